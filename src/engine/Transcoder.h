@@ -1,0 +1,144 @@
+// TCustomTranscoder: one engine object per conversion task.
+//
+// The class spans several source files, one per behaviour:
+//   TranscoderOptions.cpp      option table and ParseOptions
+//   OptionHandlers.cpp         the option handlers and their checks
+//   LibraryOptions.cpp         SetLibraryOption, ApplyRecordedOptions, LookupCodec
+//   TargetPresets.cpp          SetTarget (vcd, svcd, dvd, dv, dv50)
+//   TranscoderLifecycle.cpp    creation, reset, start, run, stop, clean-up
+//   InputFiles.cpp             OpenInputFile, MediaErrorText
+//   OutputFiles.cpp            OpenOutputFile and the stream creators
+//   TranscodeSetup.cpp         Transcode: per-run records, stream mapping, codecs, headers
+//   TranscodeLoop.cpp          the read loop, OutputPacket, flushing, trailers
+//   AudioOutput.cpp            DoAudioOut
+//   VideoOutput.cpp            DoVideoOut, DoSubtitleOut, WriteFrame
+//   ProgressReport.cpp         PrintReport, DoVideoStats
+//   FrameHooks.cpp             PreProcessVideoFrame and the hook stage
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "MediaApi.h"
+#include "TranscoderSettings.h"
+
+class TCustomTranscoder;
+class TTranscodeThread;
+class TFrameBitmap;
+
+// The engine's exception: a message only.
+class TranscodeException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum THookAction { haContinue, haIgnore, haStop };
+
+// Thread priorities a worker can run at (idle, lowest, lower, normal).
+enum TThreadPriority { tpIdle, tpLowest, tpLower, tpNormal };
+
+// Hooks through which the engine reports to its owner; Sender is always the engine.
+using TLogHook = std::function<void(TCustomTranscoder *Sender, int Level, const std::string &Text)>;
+using TProgressHook = std::function<void(TCustomTranscoder *Sender, int FrameNumber, int FPS,
+                                         int CurrentDuration, float Quality, float BitRate,
+                                         int64_t CurrentSize, int TotalOutputDuration)>;
+using TTerminateHook = std::function<void(TCustomTranscoder *Sender)>;
+using TBeforeFrameHook = std::function<void(TCustomTranscoder *Sender, int64_t PTS, THookAction &Action)>;
+using TCustomFrameHook = std::function<void(TCustomTranscoder *Sender, TFrameBitmap *Bitmap,
+                                            int FrameNumber, int64_t PTS, bool &Update,
+                                            bool &StopHook)>;
+
+// Serialises opening and closing codecs and probing streams across all engines and the
+// probe: those library calls are not safe to run at the same time.
+std::recursive_mutex &CodecLock();
+
+class TCustomTranscoder : public TranscoderSettings {
+public:
+    TCustomTranscoder();
+    virtual ~TCustomTranscoder();
+    TCustomTranscoder(const TCustomTranscoder &) = delete;
+    TCustomTranscoder &operator=(const TCustomTranscoder &) = delete;
+
+    // ---------------------------------------------------------------- hooks
+    TLogHook LogHook;
+    TProgressHook ProgressHook;
+    TTerminateHook TerminateHook;
+    TBeforeFrameHook BeforeFrameHook;
+    TCustomFrameHook CustomFrameHook;
+
+    // ---------------------------------------------------------------- run state
+    std::atomic<bool> Running{false};
+    std::atomic<bool> StopRequested{false};
+    std::atomic<bool> Finished{false};
+    std::atomic<bool> Terminated{false};
+    bool ExceptionRaised = false;
+    std::string ExceptionMessage;
+    std::atomic<TTranscodeThread *> WorkerThread{nullptr};
+    int64_t ReportInterval = 500000;   // µs between progress reports
+    int32_t TotalDuration = -1;        // ms, -1 = unknown
+    std::string LastError;
+
+    // ---------------------------------------------------------------- options (Part of the option table)
+    void ParseOptions(const std::string &Name, const std::string &Value);
+    bool SetLibraryOption(const std::string &Name, const std::string &Value);
+    bool SetLibraryOption(const std::string &Name, int64_t Value);
+    void ApplyRecordedOptions(void *Target, void *Template, int Flags);
+    bool LookupCodec(const char *Name, AVMediaType Kind, bool Encoder, AVCodecID &Id);
+    void SetTarget(const std::string &Name, const std::string &Norm, const std::string &Fallback);
+
+    // ---------------------------------------------------------------- life cycle
+    void ResetSettings();
+    void InitEngine();
+    void CleanupEngine();
+    TTranscodeThread *StartConversion(bool Threaded, TThreadPriority Priority = tpNormal);
+    void RunConversion();
+    void RequestStop();
+    void NotifyTerminated();
+    static int64_t FileSizeOf(const std::string &FileName);
+
+    // ---------------------------------------------------------------- files
+    bool OpenInputFile(const std::string &FileName);
+    bool OpenOutputFile(const std::string &FileName);
+    void NewVideoStream(AVFormatContext *Output);
+    void NewAudioStream(AVFormatContext *Output);
+    void NewSubtitleStream(AVFormatContext *Output);
+    static std::string MediaErrorText(const std::string &FileName, int ErrorCode);
+
+    // ---------------------------------------------------------------- conversion
+    // The whole run: set-up, read loop, flushing and trailers. Raises TranscodeException.
+    void Transcode();
+
+protected:
+    // Library option templates (created by InitEngine): codec contexts per stream kind
+    // (0 video, 1 audio, 2 data, 3 subtitle, 4 attachment), a format context and a scaler.
+    AVCodecContext *CodecTemplates[5] = {};
+    AVFormatContext *FormatTemplate = nullptr;
+    SwsContext *ScalerTemplate = nullptr;
+    std::vector<const char *> RecordedOptionNames;
+
+    // Codec contexts of the opened files: one decoder per input stream (made when the
+    // input opens), one encoder per output stream (made when the stream is created).
+    AVCodecContext *InputCodecs[MaxFiles][MaxStreams] = {};
+    AVCodecContext *OutputCodecs[MaxFiles][MaxStreams] = {};
+    bool OutputStreamCopy[MaxFiles][MaxStreams] = {};
+
+    // Releases the codec contexts above (called by CleanupEngine).
+    void ReleaseFileCodecs();
+    // Releases the frame-hook state (called by CleanupEngine).
+    void ReleaseFrameHooks();
+
+    // ---------------------------------------------------------------- option handlers (private to the option files)
+
+    // ---------------------------------------------------------------- lifecycle internals
+
+    // ---------------------------------------------------------------- input / output internals
+
+    // ---------------------------------------------------------------- transcode internals
+
+    // ---------------------------------------------------------------- report and hooks internals
+};
