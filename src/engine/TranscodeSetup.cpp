@@ -14,3 +14,7 @@ void TCustomTranscoder::ReleaseFileCodecs()
         for (AVCodecContext *&codec : file)
             ff.avcodec_free_context(&codec);
 }
+
+void TCustomTranscoder::ReleaseWorkBuffers()
+{
+}

@@ -131,6 +131,17 @@ protected:
     void ReleaseFileCodecs();
     // Releases the frame-hook state (called by CleanupEngine).
     void ReleaseFrameHooks();
+    // Releases the conversion's work buffers (decoded audio, audio work buffers, subtitle
+    // buffer); called by the destructor.
+    void ReleaseWorkBuffers();
+
+    // Engine state kept across the run; ResetSettings clears the counters.
+    uint8_t *BitBuffer = nullptr;      // library allocation
+    int BitBufferSize = 262144;
+    int64_t VideoSize = 0, AudioSize = 0, ExtraSize = 0;   // bytes written per kind
+    int DupFrames = 0, DropFrames = 0;
+    FILE *VStatsFile = nullptr;        // opened through libmyutil
+    int64_t TimerStart = 0;            // µs, av_gettime at the start of the loop
 
     // ---------------------------------------------------------------- option handlers (private to the option files)
 
