@@ -82,7 +82,7 @@ extern "C" {
     X(av_channel_layout_default) X(av_channel_layout_uninit) X(av_channel_layout_copy)   \
     X(av_channel_layout_describe) X(av_channel_layout_compare) X(av_strerror)             \
     X(av_gettime) X(av_gettime_relative) X(av_usleep) X(av_get_picture_type_char)        \
-    X(av_get_media_type_string) X(avutil_version) X(av_frame_is_writable)
+    X(av_get_media_type_string) X(avutil_version) X(av_frame_is_writable) X(av_buffer_unref)
 
 #define QUILLON_SWSCALE_ENTRIES(X)                                                        \
     X(sws_alloc_context) X(sws_init_context) X(sws_getContext) X(sws_getCachedContext)    \

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "MediaApi.h"
+#include "HookModules.h"
 #include "TranscoderSettings.h"
 
 class TCustomTranscoder;
@@ -152,4 +153,42 @@ protected:
     // ---------------------------------------------------------------- transcode internals
 
     // ---------------------------------------------------------------- report and hooks internals
+public:
+    // Time ranges (µs, sorted by end) in which hook modules run; walked with HookRangeIndex.
+    struct THookRange {
+        int64_t Start = 0, End = 0;
+    };
+    std::vector<THookRange> HookRanges;
+    size_t HookRangeIndex = 0;
+
+    // The vhook option: loads the module named first in Text, with the other words as
+    // its arguments. Raises TranscodeException when the module cannot be added.
+    void AddVideoHookOption(const std::string &Text);
+    // Clears the per-conversion hook decisions and ranges (ResetSettings); releases nothing.
+    void ResetFrameHookState();
+
+protected:
+    // Runs one decoded picture through deinterlacing, the owner's hooks and the hook
+    // modules. May point the frame's planes at the engine's working copy, in which case
+    // the frame no longer references the decoder's buffers.
+    void PreProcessPicture(int64_t Pts, AVFrame *Picture);
+    void DecideHookAction(int64_t Pts);
+    bool MakeWorkingCopy(const AVFrame *Picture, uint8_t *Work[4], int WorkLineSize[4], bool HooksWrite);
+    void RunCustomFrameHook(int64_t Pts, uint8_t *const Work[4], const int WorkLineSize[4], AVPixelFormat Format,
+                            int Width, int Height);
+    void StopFrameHooks();
+    void LogHookError(const std::string &Text);
+
+    FrameHook::THookList HookModules;
+    THookAction HookAction = haContinue;
+    int32_t HookFrameNumber = 0;
+    uint8_t *HookBuffer = nullptr;     // library allocation; grows only
+    int HookBufferSize = 0;
+    TFrameBitmap *HookBitmap = nullptr;
+    uint8_t *RgbBuffer = nullptr;      // library allocation; grows only
+    int RgbBufferSize = 0;
+    SwsContext *ToRgbContext = nullptr, *FromRgbContext = nullptr;
+
+    // Quantiser histogram of the report (qphist); kept for the engine's whole life.
+    uint32_t QpHistogram[52] = {};
 };
