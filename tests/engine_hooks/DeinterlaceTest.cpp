@@ -1,0 +1,76 @@
+// The line-blend deinterlacer: which formats it takes and what it makes of combed lines.
+#include <gtest/gtest.h>
+
+#include "Deinterlace.h"
+#include "HookTestSupport.h"
+
+using namespace hook_tests;
+
+namespace {
+
+struct FormatCase {
+    AVPixelFormat Format;
+    bool Supported;
+};
+
+class DeinterlaceFormats : public ::testing::TestWithParam<FormatCase> {};
+
+} // namespace
+
+TEST_P(DeinterlaceFormats, BlendsEveryPlaneOrRefuses)
+{
+    const FormatCase entry = GetParam();
+    EXPECT_EQ(CanDeinterlace(entry.Format), entry.Supported);
+    // Odd sizes: the chroma planes round up and the last line has no line below it.
+    const int width = 13, height = 7;
+    FramePtr source = MakePicture(entry.Format, width, height, [](int, int, int y) { return y % 2 ? 240 : 16; });
+    FramePtr destination = MakePicture(entry.Format, width, height, [](int, int, int) { return 0; });
+    ASSERT_TRUE(source && destination);
+    const int result = DeinterlacePicture(destination->data, destination->linesize, source->data, source->linesize,
+                                          entry.Format, width, height);
+    ASSERT_EQ(result, entry.Supported ? 0 : -1);
+    if (!entry.Supported)
+        return;
+    const AVPixFmtDescriptor *descriptor = ff.av_pix_fmt_desc_get(entry.Format);
+    for (int c = 0; c < descriptor->nb_components; ++c) {
+        const int plane = descriptor->comp[c].plane;
+        const bool chroma = c == 1 || c == 2;
+        const int w = chroma ? AV_CEIL_RSHIFT(width, descriptor->log2_chroma_w) : width;
+        const int h = chroma ? AV_CEIL_RSHIFT(height, descriptor->log2_chroma_h) : height;
+        const uint8_t *line0 = destination->data[plane];
+        EXPECT_EQ(line0[w - 1], (16 * 3 + 240 + 2) / 4) << "top line, plane " << plane;
+        for (int y = 1; y < h - 1; ++y)
+            EXPECT_EQ(destination->data[plane][y * destination->linesize[plane] + w - 1], 128)
+                << "line " << y << ", plane " << plane;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DeinterlaceFormats,
+                         ::testing::Values(FormatCase{AV_PIX_FMT_YUV420P, true}, FormatCase{AV_PIX_FMT_YUVJ422P, true},
+                                           FormatCase{AV_PIX_FMT_YUV444P, true}, FormatCase{AV_PIX_FMT_YUV411P, true},
+                                           FormatCase{AV_PIX_FMT_YUVA420P, true}, FormatCase{AV_PIX_FMT_GRAY8, true},
+                                           FormatCase{AV_PIX_FMT_NV12, false}, FormatCase{AV_PIX_FMT_YUYV422, false},
+                                           FormatCase{AV_PIX_FMT_BGR24, false}, FormatCase{AV_PIX_FMT_GBRP, false},
+                                           FormatCase{AV_PIX_FMT_YUV420P10LE, false}),
+                         [](const ::testing::TestParamInfo<FormatCase> &info) {
+                             return std::string(ff.av_get_pix_fmt_name(info.param.Format));
+                         });
+
+TEST(Deinterlace, ProgressiveFlatPictureStaysTheSame)
+{
+    FramePtr source = MakePicture(AV_PIX_FMT_YUV420P, 8, 8, [](int p, int, int) { return p ? 128 : 77; });
+    FramePtr destination = MakePicture(AV_PIX_FMT_YUV420P, 8, 8, [](int, int, int) { return 0; });
+    ASSERT_EQ(DeinterlacePicture(destination->data, destination->linesize, source->data, source->linesize,
+                                 AV_PIX_FMT_YUV420P, 8, 8),
+              0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            ASSERT_EQ(destination->data[0][y * destination->linesize[0] + x], 77);
+}
+
+TEST(Deinterlace, RefusesAnEmptyPicture)
+{
+    uint8_t *none[4] = {};
+    int sizes[4] = {};
+    EXPECT_EQ(DeinterlacePicture(none, sizes, none, sizes, AV_PIX_FMT_YUV420P, 0, 8), -1);
+}

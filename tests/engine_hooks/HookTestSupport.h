@@ -1,0 +1,67 @@
+// Helpers of the frame-hook tests: an engine that opens up the frame stage, synthetic
+// pictures and the test hook modules.
+#pragma once
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Transcoder.h"
+
+namespace hook_tests {
+
+inline std::string PaintingHookPath() { return std::string(HOOK_MODULES_DIR) + "/painting_hook.so"; }
+inline std::string ProcessOnlyHookPath() { return std::string(HOOK_MODULES_DIR) + "/process_only_hook.so"; }
+
+// An entry of a test module, found through the same handle the engine's cache holds.
+template <typename Function>
+Function ModuleEntry(const std::string &Path, const char *Name)
+{
+    void *module = dlopen(Path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    Function entry = module ? reinterpret_cast<Function>(dlsym(module, Name)) : nullptr;
+    if (module)
+        dlclose(module);   // drops only the reference NOLOAD added
+    return entry;
+}
+
+inline const std::vector<int64_t> &PaintedPts()
+{
+    using Getter = const std::vector<int64_t> *(*)();
+    return *ModuleEntry<Getter>(PaintingHookPath(), "PaintingHookProcessedPts")();
+}
+
+inline void ForgetPainting() { ModuleEntry<void (*)()>(PaintingHookPath(), "PaintingHookForget")(); }
+
+struct FrameDeleter {
+    void operator()(AVFrame *Frame) const { ff.av_frame_free(&Frame); }
+};
+using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+
+// A picture whose sample (x, y) of plane p is Fill(p, x, y).
+FramePtr MakePicture(AVPixelFormat Format, int Width, int Height,
+                     const std::function<uint8_t(int, int, int)> &Fill);
+
+// The log lines an engine sent, with their levels.
+struct LogLine {
+    int Level;
+    std::string Text;
+};
+
+// An engine with the frame stage opened up for the tests.
+class HookStageEngine : public TCustomTranscoder {
+public:
+    HookStageEngine();
+    using TCustomTranscoder::HookAction;
+    using TCustomTranscoder::HookBuffer;
+    using TCustomTranscoder::HookFrameNumber;
+    using TCustomTranscoder::HookModules;
+    using TCustomTranscoder::PreProcessPicture;
+    using TCustomTranscoder::ReleaseFrameHooks;
+    std::vector<LogLine> Lines;
+};
+
+} // namespace hook_tests
