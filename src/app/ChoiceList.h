@@ -1,0 +1,37 @@
+// One drop-down list as state: its items, the selected item, and whether the control is
+// enabled, visible and what hint it shows. The windows bind their combo boxes to this
+// state; the command line selects items by their exact text. Selecting from code raises
+// no change event: callers run the matching handler themselves.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct TChoiceList {
+    std::vector<std::string> Items;
+    int ItemIndex = -1;            // -1: nothing selected
+    bool Enabled = true;
+    bool Visible = true;
+    std::string Hint;
+
+    // The selected item's text, or empty when nothing is selected.
+    std::string Text() const;
+    int Count() const { return static_cast<int>(Items.size()); }
+
+    // Index of the first item equal to Text (exact), or -1.
+    int IndexOf(std::string_view Text) const;
+
+    // Selects the first item equal to Text; false (and the selection unchanged) when
+    // no item is equal.
+    bool SelectText(std::string_view Text);
+
+    // Selects Index; an index outside the items clears the selection.
+    void SetItemIndex(int Index);
+
+    void Clear();
+
+    // Replaces the items and clears the selection.
+    void Assign(std::span<const std::string_view> NewItems);
+};

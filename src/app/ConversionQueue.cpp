@@ -1,0 +1,276 @@
+#include "ConversionQueue.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <clocale>
+#include <filesystem>
+
+#include "EncodingOptions.h"
+#include "ProfileChoices.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view DefaultVideoSize = "640x480";
+constexpr std::string_view FallbackAspect = "1.3333";
+constexpr std::string_view DefaultFrameRate = "25";
+constexpr std::string_view ScriptSourceExtension = ".rmvb";
+
+// The aspect list's fixed choices by index; index 0 ("Original") is computed.
+struct TFixedAspect {
+    int Index;
+    std::string_view Text;
+};
+constexpr TFixedAspect FixedAspects[] = {{1, "4:3"}, {2, "16:9"}};
+
+constexpr std::string_view UnknownDurations[] = {"00:00:00", "Unknown"};
+
+std::string_view Trim(std::string_view Text)
+{
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!Text.empty() && blank(Text.front()))
+        Text.remove_prefix(1);
+    while (!Text.empty() && blank(Text.back()))
+        Text.remove_suffix(1);
+    return Text;
+}
+
+std::string LowerCase(std::string_view Text)
+{
+    std::string lower(Text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
+std::size_t FileNameStart(std::string_view Path)
+{
+    std::size_t slash = Path.rfind('/');
+    return slash == std::string_view::npos ? 0 : slash + 1;
+}
+
+// Position of the extension's dot in Path, or npos. A leading dot names a hidden file,
+// not an extension.
+std::size_t ExtensionDot(std::string_view Path)
+{
+    std::size_t start = FileNameStart(Path);
+    std::size_t dot = Path.rfind('.');
+    return dot == std::string_view::npos || dot <= start ? std::string_view::npos : dot;
+}
+
+std::string WithoutExtension(std::string_view Path)
+{
+    return std::string(Path.substr(0, ExtensionDot(Path)));
+}
+
+std::string ExtensionOf(std::string_view Path)
+{
+    std::size_t dot = ExtensionDot(Path);
+    return dot == std::string_view::npos ? std::string() : std::string(Path.substr(dot));
+}
+
+bool Exists(const std::string &Path)
+{
+    std::error_code error;
+    return fs::exists(Path, error);
+}
+
+bool SameFile(const std::string &First, const std::string &Second)
+{
+    std::error_code error;
+    return fs::equivalent(First, Second, error) && !error;
+}
+
+bool ParsePositive(std::string_view Text, int64_t &Value)
+{
+    Text = Trim(Text);
+    const char *end = Text.data() + Text.size();
+    auto [stop, error] = std::from_chars(Text.data(), end, Value);
+    return !Text.empty() && error == std::errc() && stop == end && Value > 0;
+}
+
+// Width / height rounded to four decimals, halves to even, as the shortest decimal text.
+bool RatioText(std::string_view VideoSize, std::string &Text)
+{
+    std::size_t x = VideoSize.find('x');
+    int64_t width = 0, height = 0;
+    if (x == std::string_view::npos || !ParsePositive(VideoSize.substr(0, x), width) ||
+        !ParsePositive(VideoSize.substr(x + 1), height) || width > INT32_MAX || height > INT32_MAX)
+        return false;
+    int64_t scaled = width * 10000 / height;
+    int64_t twiceRest = 2 * (width * 10000 % height);
+    if (twiceRest > height || (twiceRest == height && scaled % 2 != 0))
+        ++scaled;
+    Text = std::to_string(scaled / 10000);
+    std::string decimals = std::to_string(10000 + scaled % 10000).substr(1);
+    decimals.erase(decimals.find_last_not_of('0') + 1);
+    if (!decimals.empty())
+        Text.append(1, *std::localeconv()->decimal_point).append(decimals);
+    return true;
+}
+
+} // namespace
+
+TStartCheck CheckStart(std::size_t RowCount, std::string_view OutputFolder)
+{
+    if (RowCount == 0)
+        return TStartCheck::NoFiles;
+    if (OutputFolder.empty())
+        return TStartCheck::NoFolder;
+    std::error_code error;
+    if (!fs::is_directory(std::string(Trim(OutputFolder)), error))
+        return TStartCheck::FolderMissing;
+    return TStartCheck::Ready;
+}
+
+std::string MissingFolderMessage(std::string_view OutputFolder)
+{
+    return "The output folder \"" + std::string(OutputFolder) +
+           "\"\n\rdoes not exist or has been deleted!\n\rPlease choose a new output folder.";
+}
+
+bool AdvanceToNextRow(TQueueState &State, const std::vector<TFileRow> &Rows)
+{
+    const int32_t count = static_cast<int32_t>(Rows.size());
+    State.IsLastFile = false;
+    State.QueueFinished = false;
+    int32_t index = State.CurrentIndex + 1;
+    while (index < count - 1 && !Rows[static_cast<std::size_t>(index)].Checked)
+        ++index;
+    State.CurrentIndex = index;
+    // A list that shrank under the walk leaves nothing to convert: the batch ends.
+    State.IsLastFile = index >= count - 1;
+    const bool found = index < count && Rows[static_cast<std::size_t>(index)].Checked;
+    if (!found)
+        State.ConversionRunning = false;
+    return found;
+}
+
+std::string OutputFileExtension(std::string_view OutputExtension)
+{
+    return "." + LowerCase(OutputExtension);
+}
+
+std::string UniqueOutputName(const std::string &Path, const std::string &Extension)
+{
+    const std::string base = WithoutExtension(Path);
+    std::string name = base + Extension;
+    for (int number = 1; Exists(name); ++number)
+        name = base + "-" + std::to_string(number) + Extension;
+    return name;
+}
+
+std::string OutputFileName(const std::string &Source, const std::string &Folder, const std::string &Extension,
+                           bool Overwrite)
+{
+    const std::string source(Trim(Source));
+    std::string target = Folder;
+    if (target.empty() || target.back() != '/')
+        target += '/';
+    target += source.substr(FileNameStart(source));
+    if (Overwrite) {
+        std::string replaced = WithoutExtension(target) + Extension;
+        if (!SameFile(replaced, source))
+            return replaced;
+    }
+    return UniqueOutputName(target, Extension);
+}
+
+std::string GetFrameRateText(std::string_view FrameRateItem)
+{
+    if (LowerCase(Trim(FrameRateItem)) == "auto")
+        return std::string(DefaultFrameRate);
+    return std::string(TextPrefix(FrameRateItem));
+}
+
+std::string AspectRatioText(int AspectIndex, std::string_view VideoSize)
+{
+    for (const TFixedAspect &aspect : FixedAspects)
+        if (aspect.Index == AspectIndex)
+            return std::string(aspect.Text);
+    if (AspectIndex != 0)
+        return std::string();
+    VideoSize = Trim(VideoSize);
+    std::string text;
+    return RatioText(VideoSize.empty() ? DefaultVideoSize : VideoSize, text) ? text : std::string(FallbackAspect);
+}
+
+int32_t RecordingTimeFor(std::string_view Duration)
+{
+    for (std::string_view unknown : UnknownDurations)
+        if (Duration == unknown)
+            return UnknownDurationRecordingTime;
+    return -1;
+}
+
+void PrepareTaskInput(const TFileRow &Row, std::string_view OutputExtension, const TQueueSettings &Settings,
+                      TConversionTask &Task)
+{
+    Task.SourceFileName = std::string(Trim(Row.FileName));
+    Task.OutputFileName = OutputFileName(Task.SourceFileName, Settings.OutputFolder,
+                                         OutputFileExtension(OutputExtension), Settings.Overwrite);
+    Task.ShowsLoading = LowerCase(ExtensionOf(Task.SourceFileName)) == ScriptSourceExtension;
+    ResetInputOptions(Task.Input);
+    Task.Input.FileName = Task.SourceFileName;
+    Task.Input.StartTime = 0;
+}
+
+void PrepareTaskOutput(const TFileRow &Row, const TProfileChoices &Choices, const TQueueSettings &Settings,
+                       TOutputOptions &Output)
+{
+    ResetOutputOptions(Output);
+    Output.FrameRate = GetFrameRateText(Choices.ComboVideoFramerate.Text());
+    FillProfileOptions(Choices, Output);
+    Output.AudioVolume = Settings.OutputVolume;
+    Output.FrameAspectRatio = AspectRatioText(Choices.ComboAspectRatio.ItemIndex, Row.VideoSize);
+    Output.RecordingTime = RecordingTimeFor(Row.Duration);
+}
+
+int ProgressPercent(int64_t CurrentDuration, int64_t TotalOutputDuration)
+{
+    if (TotalOutputDuration <= 0 || CurrentDuration < 0 || CurrentDuration > 2 * TotalOutputDuration)
+        return 0;
+    return static_cast<int>(std::min<int64_t>(CurrentDuration * 100 / TotalOutputDuration, 100));
+}
+
+std::string ProgressText(int Percent)
+{
+    return std::to_string(Percent) + "%";
+}
+
+std::string FileSizeText(int64_t CurrentSize)
+{
+    // Decimal kilobytes, rounded half to even.
+    int64_t kilobytes = CurrentSize / 1000;
+    int64_t rest = CurrentSize % 1000;
+    if (rest > 500 || (rest == 500 && kilobytes % 2 != 0))
+        ++kilobytes;
+    return "File Size : " + std::to_string(kilobytes) + " KBytes";
+}
+
+std::string FramesText(int FrameNumber)
+{
+    return FrameNumber == -1 ? std::string(" ") : std::to_string(FrameNumber);
+}
+
+std::string_view TerminateMark(bool ExceptionRaised, bool Aborted)
+{
+    if (ExceptionRaised)
+        return queue_text::Fail;
+    return Aborted ? queue_text::Abort : queue_text::Done;
+}
+
+TTimerAction RestartTimerTick(TQueueState &State)
+{
+    if (State.ConversionRunning)
+        return TTimerAction::Wait;
+    if (State.QueueFinished)
+        return TTimerAction::FinishBatch;
+    if (++State.RestartTicks < 2)
+        return TTimerAction::Wait;
+    State.RestartTicks = 0;
+    State.ConversionRunning = true;
+    return TTimerAction::StartNext;
+}

@@ -1,0 +1,152 @@
+#include "ProfileChoices.h"
+
+#include <array>
+
+#include "ChoiceItems.h"
+#include "ProfileSteps.h"
+
+namespace {
+
+void Refill(TChoiceList &List, const TListFill &Fill)
+{
+    List.Assign(Fill.Items);
+    if (List.Count() == 0)
+        return;
+    if (Fill.Default.empty() || !List.SelectText(Fill.Default))
+        List.SetItemIndex(0);
+}
+
+void ApplyChannelRule(TProfileChoices &Choices, TChannelRule Rule)
+{
+    switch (Rule) {
+    case TChannelRule::Reset:
+        Choices.ComboAudioChannels.SetItemIndex(0);
+        Choices.ComboAspectRatio.SetItemIndex(0);
+        break;
+    case TChannelRule::Mono:
+        Choices.ComboAudioChannels.SelectText("Mono");
+        break;
+    case TChannelRule::Unchanged:
+        break;
+    }
+}
+
+// Selects the item equal to Wanted; no equal item leaves the selection as it was.
+void SelectRate(TChoiceList &List, const std::string &Wanted)
+{
+    List.SelectText(Wanted);
+}
+
+std::string WantedRate(const TChoiceList &Level, const std::array<std::string_view, 5> &Rates,
+                       std::string_view Suffix)
+{
+    int level = Level.ItemIndex;
+    std::string wanted = level >= 0 && level < 5 ? std::string(Rates[static_cast<size_t>(level)]) : std::string();
+    return wanted.append(Suffix);
+}
+
+} // namespace
+
+TProfileChoices::TProfileChoices()
+{
+    ComboOutputFormat.Assign(OutputFormatItems());
+    ComboOutputFormat.SetItemIndex(0);
+    ComboAudioChannels.Assign(choices::AudioChannels);
+    ComboAudioChannels.SetItemIndex(0);
+    ComboAspectRatio.Assign(choices::AspectRatios);
+    ComboAspectRatio.SetItemIndex(0);
+    ComboLetterBox.Assign(choices::LetterBox);
+    ComboLetterBox.SetItemIndex(0);
+    ComboVideoQuality.Assign(choices::QualityLevels);
+    ComboVideoQuality.SetItemIndex(choices::NormalQuality);
+    ComboAudioQuality.Assign(choices::QualityLevels);
+    ComboAudioQuality.SetItemIndex(choices::NormalQuality);
+
+    for (TChoiceList *hidden : {&ComboVideoCodec, &ComboAudioCodec, &ComboSamplingRate, &ComboVideoBitrate,
+                                &ComboAudioBitrate, &ComboLetterBox, &ComboAspectRatio})
+        hidden->Visible = false;
+}
+
+void TProfileChoices::ShowWindow()
+{
+    ComboOutputFormatChange();
+    ApplyQualityPreset();
+}
+
+bool TProfileChoices::ComboOutputFormatChange()
+{
+    const std::string text = ComboOutputFormat.Text();
+    if (IsOutputFormatSeparator(text)) {
+        ComboOutputFormat.SetItemIndex(LastFormatIndex);
+        return false;
+    }
+    if (const TheAVCodec *row = FindProfile(text)) {
+        OutputExtension = row->Extension;
+        FillProfileChoices(*row);
+    }
+    LastFormatIndex = ComboOutputFormat.ItemIndex;
+    ApplyAudioOnlyState();
+    return true;
+}
+
+bool TProfileChoices::SelectOutputFormat(std::string_view DisplayName)
+{
+    if (!ComboOutputFormat.SelectText(DisplayName))
+        return false;
+    return ComboOutputFormatChange();
+}
+
+void TProfileChoices::FillProfileChoices(const TheAVCodec &Row)
+{
+    const TProfileStep *step = FindProfileStep(Row.TypeId);
+    if (!step)
+        return;
+    Refill(ComboVideoCodec, step->VideoCodecs);
+    Refill(ComboVideoSize, step->FrameSizes);
+    Refill(ComboVideoBitrate, step->VideoBitrates);
+    Refill(ComboVideoFramerate, step->FrameRates);
+    Refill(ComboAudioCodec, step->AudioCodecs);
+    Refill(ComboAudioBitrate, step->AudioBitrates);
+    Refill(ComboSamplingRate, step->SampleRates);
+    ApplyChannelRule(*this, step->Channels);
+}
+
+void TProfileChoices::ApplyAudioOnlyState()
+{
+    const bool video = !IsAudioOnlyProfile(ComboOutputFormat.Text());
+    ComboVideoQuality.Enabled = video;
+    ComboVideoSize.Enabled = video;
+    ComboVideoFramerate.Enabled = video;
+}
+
+void TProfileChoices::ApplyQualityPreset()
+{
+    const Quality *row = FindQuality(ComboOutputFormat.Text());
+    if (!row)
+        return;
+    SelectRate(ComboVideoBitrate, WantedRate(ComboVideoQuality, row->VideoRates, " Kbps"));
+    // The AMR lists are in bit/s; their items carry " bps" instead of " Kbps".
+    const bool kilobits = ComboAudioBitrate.Text().find("Kbps") != std::string::npos;
+    SelectRate(ComboAudioBitrate, WantedRate(ComboAudioQuality, row->AudioRates, kilobits ? " Kbps" : " bps"));
+}
+
+void TProfileChoices::ComboVideoQualityMouseEnter()
+{
+    ComboVideoQuality.Hint = ComboVideoBitrate.Text();
+}
+
+void TProfileChoices::ComboAudioQualityMouseEnter()
+{
+    ComboAudioQuality.Hint = ComboAudioBitrate.Text();
+}
+
+void TProfileChoices::SetChoicesEnabled(bool Enabled)
+{
+    for (TChoiceList *list : {&ComboOutputFormat, &ComboVideoSize, &ComboVideoBitrate, &ComboVideoFramerate,
+                              &ComboAudioBitrate, &ComboAudioChannels, &ComboVideoCodec, &ComboSamplingRate,
+                              &ComboAudioCodec, &ComboAspectRatio, &ComboLetterBox, &ComboVideoQuality,
+                              &ComboAudioQuality})
+        list->Enabled = Enabled;
+    if (Enabled)
+        ApplyAudioOnlyState();
+}

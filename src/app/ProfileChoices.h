@@ -1,0 +1,84 @@
+// The main window's choice lists as a model, with the behaviour behind them: choosing
+// an output profile refills and preselects the lists, the two quality levels pick bit
+// rates from the quality table, and the audio-only profiles grey out the video choices.
+//
+// The lists carry the window's control names. Six of them are shown to the user
+// (output format, video quality, frame size, frame rate, audio quality, channels); the
+// codec, bit-rate, sample-rate, letter-box and aspect lists are never shown but are read
+// like the others: codecs and sample rate are what the profile preselects, the bit rates
+// follow the quality levels, letter box and aspect come from the options dialog.
+//
+// Nothing here raises change events: the window calls the handler that matches what the
+// user did, and the command line selects items by their exact text and then calls the
+// same handlers.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ChoiceList.h"
+#include "ProfileTable.h"
+
+struct TProfileChoices {
+    TChoiceList ComboOutputFormat;     // the 47 drop-down items (profiles and separators)
+    TChoiceList ComboVideoCodec;
+    TChoiceList ComboVideoSize;
+    TChoiceList ComboVideoBitrate;
+    TChoiceList ComboVideoFramerate;
+    TChoiceList ComboAudioCodec;
+    TChoiceList ComboAudioBitrate;
+    TChoiceList ComboSamplingRate;
+    TChoiceList ComboAudioChannels;    // "Stereo", "Mono"
+    TChoiceList ComboAspectRatio;      // "Original", "4:3 (Standard", "16:9 (Wide Screen)"
+    TChoiceList ComboLetterBox;        // "None", "LetterBox"
+    TChoiceList ComboVideoQuality;     // "Highest" .. "Lowest"
+    TChoiceList ComboAudioQuality;     // "Highest" .. "Lowest"
+
+    // Extension of the selected profile ("MP4"); empty until a profile is applied.
+    std::string OutputExtension;
+    // Drop-down index of the last accepted selection; a picked separator returns here.
+    int LastFormatIndex = 0;
+
+    // The start-up state: the output-format list filled with item 0 selected, the fixed
+    // lists filled (quality levels at "Normal", channels "Stereo", aspect "Original",
+    // letter box "None"); the profile lists stay empty until ShowWindow.
+    TProfileChoices();
+
+    // What the window does when it is first shown, after the settings have restored the
+    // format and quality selections: the format change, then the quality preset.
+    void ShowWindow();
+
+    // The user picked an item of ComboOutputFormat. A separator puts the previous
+    // selection back and returns false: nothing else changes. Otherwise the profile's
+    // lists are refilled (when the text names a profile), the selection is remembered,
+    // the audio-only state is applied and true is returned; the window then writes
+    // OutputExtension into every row's "Output" column.
+    bool ComboOutputFormatChange();
+
+    // Selects the drop-down item with exactly this text and runs the change handler.
+    // False when no item has this text (nothing changes) or when it is a separator.
+    bool SelectOutputFormat(std::string_view DisplayName);
+
+    // Refills the lists for Row's type id; a type id without a step changes nothing.
+    void FillProfileChoices(const TheAVCodec &Row);
+
+    // Greys out the video quality, frame-size and frame-rate lists for an audio-only
+    // profile and enables them for any other text.
+    void ApplyAudioOnlyState();
+
+    // Selects the bit rates that the two quality levels stand for in the selected
+    // profile's quality row; a wanted rate that no item shows leaves that list as it was.
+    // Called by both quality lists' change handlers (each runs video and audio).
+    void ApplyQualityPreset();
+    void ComboVideoQualityChange() { ApplyQualityPreset(); }
+    void ComboAudioQualityChange() { ApplyQualityPreset(); }
+
+    // The quality lists' hints show the bit rate the level stands for, refreshed when
+    // the mouse enters them.
+    void ComboVideoQualityMouseEnter();
+    void ComboAudioQualityMouseEnter();
+
+    // A running batch disables every choice list; enabling them again re-applies the
+    // audio-only state, so the video lists stay grey for an audio profile.
+    void SetChoicesEnabled(bool Enabled);
+};

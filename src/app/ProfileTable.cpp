@@ -1,0 +1,174 @@
+#include "ProfileTable.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int Reserved = -1;
+
+// One row of both tables; the type id is the row's position.
+struct ProfileSource {
+    std::string_view DisplayName;
+    std::string_view Extension;
+    int DropDownIndex;
+    std::array<std::string_view, 5> VideoRates;
+    std::array<std::string_view, 5> AudioRates;
+};
+
+using R = std::array<std::string_view, 5>;
+constexpr R None{};
+constexpr R NoVideo{"0", "0", "0", "0", "0"};
+constexpr R AmrRates{"12200", "7950", "7400", "6700", "4750"};
+
+constexpr std::array<ProfileSource, ProfileCount> Profiles{{
+    /*  0 */ {"3GP - Mobile Video Format (*.3gp)", "3GP", 0, {"512", "256", "128", "96", "64"}, AmrRates},
+    /*  1 */ {"3G2 - Mobile Video Format (*.3g2)", "3G2", 1, {"512", "256", "128", "96", "64"}, AmrRates},
+    /*  2 */ {"345 (*.mp4)", "MP4", Reserved, None, None},
+    /*  3 */ {"iPod (*.mp4)", "MP4", 27, {"1200", "800", "512", "256", "128"}, {"320", "192", "128", "96", "64"}},
+    /*  4 */ {"iPod Extra (640 x 480) (*.mp4)", "MP4", Reserved, None, None},
+    /*  5 */ {"iPod Wide Screen (*.mp4)", "MP4", Reserved, None, None},
+    /*  6 */ {"iPod Video For TV (*.mp4)", "MP4", Reserved, None, None},
+    /*  7 */ {"Apple TV H264 (320 x 240) (*.mp4)", "MP4", Reserved, None, None},
+    /*  8 */ {"Apple TV H264 (640 x 480) (*.mp4)", "MP4", Reserved, None, None},
+    /*  9 */ {"Apple TV H264 (1280 x 720) (*.mp4)", "MP4", Reserved, None, None},
+    /* 10 */ {"Apple TV (*.mp4)", "MP4", 29, {"2500", "1500", "1200", "800", "512"}, {"256", "128", "64", "48", "32"}},
+    /* 11 */ {"Apple TV (Normal Quality) (*.mp4)", "MP4", Reserved, None, None},
+    /* 12 */ {"Apple TV (High Quality) (*.mp4)", "MP4", Reserved, None, None},
+    /* 13 */ {"iPod Touch (*.mp4)", "MP4", 28, {"2500", "1500", "1200", "800", "512"}, {"256", "192", "128", "80", "64"}},
+    /* 14 */ {"iPod Touch Extra (640 x 480) (*.mp4)", "MP4", Reserved, None, None},
+    /* 15 */ {"iPod Touch Wide Screen (*.mp4)", "MP4", Reserved, None, None},
+    /* 16 */ {"iPod Touchx", "MP4", Reserved, None, None},
+    /* 17 */ {"iPod Touchy", "MP4", Reserved, None, None},
+    /* 18 */ {"iPhone (*.mp4)", "MP4", 26, {"2500", "1500", "1200", "800", "512"}, {"256", "192", "128", "80", "64"}},
+    /* 19 */ {"iPhone Extra (640 x 480) (*.mp4)", "MP4", Reserved, None, None},
+    /* 20 */ {"iPhone Wide Screen (*.mp4)", "MP4", Reserved, None, None},
+    /* 21 */ {"iphonexxxx", "MP4", Reserved, None, None},
+    /* 22 */ {"AVI - Audio Video Interleave (*.avi)", "AVI", 3, {"2500", "1500", "1200", "512", "256"}, {"320", "192", "128", "64", "48"}},
+    /* 23 */ {"AVI - DivX Video (*.avi)", "AVI", 4, {"2500", "1500", "1200", "512", "256"}, {"320", "192", "128", "64", "48"}},
+    /* 24 */ {"AVI - XviD Video (*.avi)", "AVI", 5, {"2500", "1500", "1200", "512", "256"}, {"320", "192", "128", "64", "48"}},
+    /* 25 */ {"AVI - Uncompress (*.avi)", "AVI", Reserved, None, None},
+    /* 26 */ {"MOV - QuickTime Video (*.mov)", "MOV", 7, {"2500", "2000", "1200", "768", "512"}, {"256", "192", "128", "80", "64"}},
+    /* 27 */ {"MP4 - MPEG4 Video (*.mp4)", "MP4", 8, {"2500", "1500", "1200", "768", "512"}, {"256", "192", "128", "80", "64"}},
+    /* 28 */ {"MPEG-1 Movie (*.mpg)", "MPG", 9, {"2000", "1600", "1200", "1000", "768"}, {"224", "192", "128", "80", "64"}},
+    /* 29 */ {"MPEG-2 Movie (*.mpg)", "MPG", 10, {"2000", "1600", "1200", "1000", "768"}, {"224", "192", "128", "80", "64"}},
+    /* 30 */ {"RM - Real Video (*.rm)", "RM", 11, {"1200", "512", "384", "256", "128"}, {"160", "128", "96", "64", "48"}},
+    /* 31 */ {"WMV - Windows Media Video (*.wmv)", "WMV", 15, {"2500", "2000", "1500", "1200", "768"}, {"256", "192", "128", "80", "48"}},
+    /* 32 */ {"SWF - Flash Swf Video (*.swf)", "SWF", 12, {"800", "400", "200", "128", "100"}, {"160", "128", "96", "64", "48"}},
+    /* 33 */ {"FLV - Flash Flv Video (*.flv)", "FLV", 6, {"1200", "512", "368", "200", "120"}, {"160", "128", "96", "64", "48"}},
+    /* 34 */ {"Video CD (*.mpg)", "MPG", 14, {"1150", "1150", "1150", "1150", "1150"}, {"320", "224", "192", "128", "48"}},
+    /* 35 */ {"Super Video CD (*.mpg)", "MPG", 13, {"2040", "2040", "2040", "2040", "2040"}, {"320", "224", "192", "128", "48"}},
+    /* 36 */ {"DVD - VOB (*.vob)", "VOB", Reserved, None, None},
+    /* 37 */ {"AAC - Advance Audio Coding (*.aac)", "AAC", 17, NoVideo, {"256", "192", "128", "96", "48"}},
+    /* 38 */ {"ASF - Advance Streaming Format (*.asf)", "ASF", 2, {"2000", "1500", "1200", "768", "512"}, {"320", "192", "128", "64", "32"}},
+    /* 39 */ {"AU - SUN Audio (*.au)", "AU", Reserved, None, None},
+    /* 40 */ {"M4A - Mpeg4 Audio File (*.m4a)", "M4A", 18, NoVideo, {"256", "192", "128", "80", "64"}},
+    /* 41 */ {"MP3 - Mpeg Layer3 Audio (*.mp3)", "MP3", 20, NoVideo, {"256", "192", "128", "80", "64"}},
+    /* 42 */ {"OGG - Ogg Vorbis Audio (*.ogg)", "OGG", 21, NoVideo, {"256", "192", "160", "80", "64"}},
+    /* 43 */ {"RA - Real Audio (*.ra)", "RA", 22, NoVideo, {"192", "160", "128", "64", "48"}},
+    /* 44 */ {"WAV - Waveform Audio (*.wav)", "WAV", 23, NoVideo, {"256", "192", "128", "80", "64"}},
+    /* 45 */ {"WMA - Windows Media Audio (*.wma)", "WMA", 24, NoVideo, {"256", "192", "128", "64", "48"}},
+    /* 46 */ {"MP2 - Mpeg Layer2 Audio (*.mp2)", "MP2", 19, NoVideo, {"224", "192", "128", "80", "64"}},
+    /* 47 */ {"aaaaaa", "MP4", Reserved, None, None},
+    /* 48 */ {"aaaaaaa", "MP4", Reserved, None, None},
+    /* 49 */ {"Zune Mpeg4 Video (*.mp4)", "MP4", 45, {"2000", "1500", "768", "512", "256"}, {"256", "192", "128", "80", "64"}},
+    /* 50 */ {"Zune WMV Windows Media Video (*.wmv)", "WMV", 46, {"2000", "1500", "1200", "768", "256"}, {"256", "192", "128", "80", "48"}},
+    /* 51 */ {"Zune Mpeg4 AVC Video (*.mp4)", "MP4", Reserved, None, None},
+    /* 52 */ {"Zune - Future Version", "MP4", Reserved, None, None},
+    /* 53 */ {"PSP Video (*.mp4)", "MP4", 39, {"768", "512", "384", "216", "128"}, {"160", "128", "96", "64", "48"}},
+    /* 54 */ {"PSP Video - Good Quality (*.mp4)", "MP4", Reserved, None, None},
+    /* 55 */ {"PSP Video - Normal Quality (*.mp4)", "MP4", Reserved, None, None},
+    /* 56 */ {"PSP Video - Small File Size (*.mp4)", "MP4", Reserved, None, None},
+    /* 57 */ {"PSP - Future Formats", "MP4", Reserved, None, None},
+    /* 58 */ {"PS3 Video (*.mp4)", "MP4", 40, {"3000", "2500", "2000", "1500", "1200"}, {"256", "192", "128", "80", "64"}},
+    /* 59 */ {"PS3 Video(480P) (*.mp4)", "MP4", Reserved, None, None},
+    /* 60 */ {"PS3 Video(720P) (*.mp4)", "MP4", Reserved, None, None},
+    /* 61 */ {"PS3 Video(1080P) (*.mp4)", "MP4", Reserved, None, None},
+    /* 62 */ {"PS3 - Future Version", "MP4", Reserved, None, None},
+    /* 63 */ {"Archos AV500/GMini402 (*.avi)", "AVI", 31, {"2500", "2000", "1500", "1200", "800"}, {"320", "192", "128", "64", "32"}},
+    /* 64 */ {"Archos AV700 (*.avi)", "AVI", 32, {"2500", "2000", "1500", "1200", "800"}, {"320", "192", "128", "64", "32"}},
+    /* 65 */ {"Creative Zen Vision (*.avi)", "AVI", 36, {"2500", "2000", "1500", "1200", "800"}, {"320", "192", "128", "64", "32"}},
+    /* 66 */ {"iRiver PMP100 (*.avi)", "AVI", 37, {"2500", "2000", "1500", "1200", "800"}, {"320", "192", "128", "64", "32"}},
+    /* 67 */ {"BlackBerry MPEG-4 Video (*.mp4)", "MP4", 33, {"512", "300", "256", "128", "80"}, {"112", "96", "80", "64", "40"}},
+    /* 68 */ {"BlackBerry AVI Video (*.avi)", "AVI", 34, {"512", "300", "200", "120", "80"}, {"256", "192", "80", "64", "48"}},
+    /* 69 */ {"BlackBerry 3GP Video (*.3gp)", "3GP", 35, {"512", "256", "120", "80", "40"}, AmrRates},
+    /* 70 */ {"BlackBerry AMR Audio (*.amr)", "AMR", Reserved, None, None},
+    /* 71 */ {"Xbox360 MPEG4 Video (*.mp4)", "MP4", 41, {"2500", "1500", "1200", "768", "512"}, {"256", "192", "128", "80", "64"}},
+    /* 72 */ {"Xbox360 WMV Video (*.wmv)", "WMV", 42, {"2500", "2000", "1500", "1200", "768"}, {"256", "192", "128", "80", "48"}},
+    /* 73 */ {"Xbox360 AVI Video (*.avi)", "AVI", 43, {"2500", "1500", "1200", "512", "256"}, {"320", "192", "128", "64", "48"}},
+    /* 74 */ {"Xbox360 MPEG2 Video (*.mpg)", "MPG", 44, {"2000", "1600", "1200", "1000", "768"}, {"224", "192", "128", "80", "64"}},
+}};
+
+constexpr std::array<std::string_view, 8> AudioOnlyProfiles{
+    "AAC - Advance Audio Coding (*.aac)", "M4A - Mpeg4 Audio File (*.m4a)",
+    "MP2 - Mpeg Layer2 Audio (*.mp2)",    "MP3 - Mpeg Layer3 Audio (*.mp3)",
+    "OGG - Ogg Vorbis Audio (*.ogg)",     "RA - Real Audio (*.ra)",
+    "WAV - Waveform Audio (*.wav)",       "WMA - Windows Media Audio (*.wma)",
+};
+
+constexpr std::array<TheAVCodec, ProfileCount> MakeProfileTable()
+{
+    std::array<TheAVCodec, ProfileCount> rows{};
+    for (std::size_t i = 0; i < ProfileCount; ++i)
+        rows[i] = {Profiles[i].DisplayName, Profiles[i].Extension, static_cast<int32_t>(i)};
+    return rows;
+}
+
+constexpr std::array<Quality, ProfileCount> MakeQualityTable()
+{
+    std::array<Quality, ProfileCount> rows{};
+    for (std::size_t i = 0; i < ProfileCount; ++i)
+        rows[i] = {Profiles[i].DisplayName, Profiles[i].Extension, Profiles[i].VideoRates,
+                   Profiles[i].AudioRates, static_cast<int32_t>(i)};
+    return rows;
+}
+
+// Every index the offered rows leave free holds a separator.
+constexpr std::array<std::string_view, OutputFormatItemCount> MakeOutputFormatItems()
+{
+    std::array<std::string_view, OutputFormatItemCount> items{};
+    items.fill(OutputFormatSeparator);
+    for (const ProfileSource &row : Profiles)
+        if (row.DropDownIndex != Reserved)
+            items[static_cast<std::size_t>(row.DropDownIndex)] = row.DisplayName;
+    return items;
+}
+
+constexpr auto OutputFormatItemList = MakeOutputFormatItems();
+
+template <class Row, std::size_t N>
+const Row *FindByDisplayName(const std::array<Row, N> &Rows, std::string_view DisplayName)
+{
+    auto found = std::find_if(Rows.begin(), Rows.end(),
+                              [&](const Row &row) { return row.DisplayName == DisplayName; });
+    return found == Rows.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+constinit const std::array<TheAVCodec, ProfileCount> ProfileTable = MakeProfileTable();
+constinit const std::array<Quality, ProfileCount> QualityTable = MakeQualityTable();
+
+const std::array<std::string_view, OutputFormatItemCount> &OutputFormatItems()
+{
+    return OutputFormatItemList;
+}
+
+bool IsOutputFormatSeparator(std::string_view Text)
+{
+    return Text.find(OutputFormatSeparator.substr(0, 18)) != std::string_view::npos;
+}
+
+const TheAVCodec *FindProfile(std::string_view DisplayName)
+{
+    return FindByDisplayName(ProfileTable, DisplayName);
+}
+
+const Quality *FindQuality(std::string_view DisplayName)
+{
+    return FindByDisplayName(QualityTable, DisplayName);
+}
+
+bool IsAudioOnlyProfile(std::string_view DisplayName)
+{
+    return std::find(AudioOnlyProfiles.begin(), AudioOnlyProfiles.end(), DisplayName) != AudioOnlyProfiles.end();
+}

@@ -1,0 +1,53 @@
+// The output profiles: the 75-row profile table, its parallel quality table, the order
+// of the output-format drop-down and the audio-only test.
+//
+// Every lookup is by the exact display text (case and blanks count) and takes the first
+// matching row. Type ids equal row positions; the type id selects the profile's choice
+// step and option step (ProfileSteps.h). Rows that the drop-down never offers are kept
+// so that type ids stay positions; they have no steps and no quality rates.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct TheAVCodec {
+    std::string_view DisplayName;
+    std::string_view Extension;    // upper case, no dot: "MP4"
+    int32_t TypeId;
+};
+
+// Bit rates of the five quality levels "Highest" .. "Lowest" as decimal text: video in
+// kbit/s (0 for audio-only profiles), audio in kbit/s, or bit/s for the AMR profiles.
+struct Quality {
+    std::string_view DisplayName;
+    std::string_view Extension;
+    std::array<std::string_view, 5> VideoRates;
+    std::array<std::string_view, 5> AudioRates;
+    int32_t TypeId;
+};
+
+inline constexpr std::size_t ProfileCount = 75;
+inline constexpr std::size_t OutputFormatItemCount = 47;
+
+extern const std::array<TheAVCodec, ProfileCount> ProfileTable;
+extern const std::array<Quality, ProfileCount> QualityTable;
+
+// The separator line of the drop-down: 14 blanks and 41 hyphens.
+inline constexpr std::string_view OutputFormatSeparator =
+    "              -----------------------------------------";
+
+// The 47 drop-down items in order: 43 profile names and four separators (16, 25, 30, 38).
+const std::array<std::string_view, OutputFormatItemCount> &OutputFormatItems();
+
+// True for a drop-down text that is (or begins like) a separator: it contains 14 blanks
+// followed by 4 hyphens.
+bool IsOutputFormatSeparator(std::string_view Text);
+
+const TheAVCodec *FindProfile(std::string_view DisplayName);
+const Quality *FindQuality(std::string_view DisplayName);
+
+// True for the eight audio-only profiles (AAC, M4A, MP2, MP3, OGG, RA, WAV, WMA).
+bool IsAudioOnlyProfile(std::string_view DisplayName);

@@ -1,0 +1,481 @@
+#include "MediaConverter.h"
+
+#include <QMetaObject>
+#include <QThread>
+#include <QTimer>
+
+#include <stdexcept>
+
+#include "LogRouting.h"
+#include "MediaLibraries.h"
+#include "TranscodeThread.h"
+
+namespace {
+
+constexpr int StartDelayMs = 100;        // one-shot start of a task on the component's thread
+constexpr int MinProgressIntervalMs = 100;
+
+// Delivers the end notification of a task stopped before it started, at idle priority.
+// Like every engine thread it frees itself, and the task's destruction waits for it.
+class TNeverStartedNotice : public TEngineThread {
+public:
+    explicit TNeverStartedNotice(TCustomTranscoder *Engine) : TEngineThread(Engine, tpIdle) {}
+
+protected:
+    void Execute() override { Engine->NotifyTerminated(); }
+};
+
+} // namespace
+
+TLogLevel LogLevelOfMessage(int Level)
+{
+    if (Level < 0)
+        return llQuiet;
+    if (Level >= 3)
+        return llAll;
+    return static_cast<TLogLevel>(Level + 1);
+}
+
+// ------------------------------------------------------------------ TTranscodeTask
+
+TTranscodeTask::TTranscodeTask()
+{
+    ResetInputOptions(InputOptions);
+    ResetOutputOptions(OutputOptions);
+}
+
+void TTranscodeTask::Transcode()
+{
+    // The thread running the conversion is known only here, on it; library log lines of
+    // this thread belong to this task from now until its end notification.
+    ThreadID = log_routing::CurrentThreadID();
+    TCustomTranscoder::Transcode();
+}
+
+TTranscodeTask::~TTranscodeTask()
+{
+    // The worker's end notification reads this task's own fields: it must be over before
+    // they go.
+    StopAndAwaitWorker();
+}
+
+// ------------------------------------------------------------------ TTranscodeTaskList
+
+namespace {
+
+void CheckIndex(int Index, size_t Count)
+{
+    if (Index < 0 || static_cast<size_t>(Index) >= Count)
+        throw std::out_of_range("List index out of bounds (" + std::to_string(Index) + ")");
+}
+
+} // namespace
+
+TTranscodeTaskList::~TTranscodeTaskList()
+{
+    Clear();
+}
+
+TTranscodeTask *TTranscodeTaskList::Items(int Index) const
+{
+    std::lock_guard lock(Guard);
+    CheckIndex(Index, List.size());
+    return List[Index].get();
+}
+
+int TTranscodeTaskList::Count() const
+{
+    std::lock_guard lock(Guard);
+    return static_cast<int>(List.size());
+}
+
+int TTranscodeTaskList::Add(std::unique_ptr<TTranscodeTask> Task)
+{
+    std::lock_guard lock(Guard);
+    int index = static_cast<int>(List.size());
+    Task->TaskIndex = index;
+    List.push_back(std::move(Task));
+    return index;
+}
+
+void TTranscodeTaskList::Clear()
+{
+    // Destroyed outside the guard: an engine's clean-up may log, and the log callback
+    // looks tasks up.
+    std::vector<std::unique_ptr<TTranscodeTask>> doomed;
+    {
+        std::lock_guard lock(Guard);
+        doomed.swap(List);
+    }
+    doomed.clear();
+}
+
+void TTranscodeTaskList::Delete(int Index)
+{
+    std::unique_ptr<TTranscodeTask> doomed;
+    {
+        std::lock_guard lock(Guard);
+        CheckIndex(Index, List.size());
+        doomed = std::move(List[Index]);
+        List.erase(List.begin() + Index);
+        for (size_t i = Index; i < List.size(); ++i)
+            List[i]->TaskIndex = static_cast<int>(i);
+    }
+}
+
+TTranscodeTask *TTranscodeTaskList::FindByThreadID(uint32_t ThreadID) const
+{
+    std::lock_guard lock(Guard);
+    for (const auto &task : List)
+        if (task->ThreadID == ThreadID)
+            return task.get();
+    return nullptr;
+}
+
+int TTranscodeTaskList::IndexOfThread(uint32_t ThreadID) const
+{
+    TTranscodeTask *task = FindByThreadID(ThreadID);
+    return task ? task->TaskIndex.load() : -1;
+}
+
+std::vector<TTranscodeTask *> TTranscodeTaskList::Snapshot() const
+{
+    std::lock_guard lock(Guard);
+    std::vector<TTranscodeTask *> tasks;
+    for (const auto &task : List)
+        tasks.push_back(task.get());
+    return tasks;
+}
+
+// ------------------------------------------------------------------ TCustomMediaConverter
+
+TCustomMediaConverter::TCustomMediaConverter(QObject *Owner) : QObject(Owner)
+{
+    log_routing::AddComponent(this);
+}
+
+TCustomMediaConverter::~TCustomMediaConverter()
+{
+    // Out of the list first: after this no library log line reaches this component.
+    log_routing::RemoveComponent(this);
+    {
+        std::lock_guard lock(Lock);   // an event running on a worker ends first
+        Stopping = true;
+        PendingCount = 0;
+    }
+    FTasks.Clear();   // each task stops its worker and waits for it
+}
+
+void TCustomMediaConverter::SetError(const std::string &Text)
+{
+    std::lock_guard lock(ErrorGuard);
+    FLastErrorMessage = Text;
+}
+
+std::string TCustomMediaConverter::LastErrorMessage() const
+{
+    std::lock_guard lock(ErrorGuard);
+    return FLastErrorMessage;
+}
+
+void TCustomMediaConverter::SetLogLevel(TLogLevel Value)
+{
+    FLogLevel = Value;
+    if (!binding::MediaLibrariesLoaded())
+        return;
+    ff.av_log_set_level(log_routing::LibraryLevelOf(static_cast<int>(Value) - 1));
+    binding::LogThreshold = log_routing::EngineLevelOf(ff.av_log_get_level());
+}
+
+void TCustomMediaConverter::SetProgressInterval(int Value)
+{
+    FProgressInterval = Value <= MinProgressIntervalMs ? MinProgressIntervalMs : Value;
+}
+
+bool TCustomMediaConverter::InitLibraries(const std::string &Folder, bool Versioned)
+{
+    if (!binding::LoadMediaLibraries(Folder, Versioned)) {
+        SetError(binding::LastLoadError());
+        return false;
+    }
+    ff.av_log_set_callback(log_routing::LogCallback);
+    SetLogLevel(LogLevel());
+    return true;
+}
+
+TFrameHookTargets TCustomMediaConverter::FrameHookTargets()
+{
+    TFrameHookTargets hooks;
+    hooks.Custom = [this](TCustomTranscoder *Sender, TFrameBitmap *Bitmap, int FrameNumber, int64_t PTS,
+                          bool &Update, bool &StopHook) {
+        DoCustomHook(Sender, Bitmap, FrameNumber, PTS, Update, StopHook);
+    };
+    hooks.Before = [this](TCustomTranscoder *Sender, int64_t PTS, THookAction &Action) {
+        DoBeforeHook(Sender, PTS, Action);
+    };
+    return hooks;
+}
+
+void TCustomMediaConverter::ConnectTaskHooks(TTranscodeTask &Task)
+{
+    Task.LogHook = [this](TCustomTranscoder *Sender, int Level, const std::string &Text) {
+        DoLog(Sender, Level, Text);
+    };
+    Task.ProgressHook = [this](TCustomTranscoder *Sender, int FrameNumber, int FPS, int CurrentDuration,
+                               float Quality, float BitRate, int64_t CurrentSize, int TotalOutputDuration) {
+        DoProgress(Sender, FrameNumber, FPS, CurrentDuration, Quality, BitRate, CurrentSize,
+                   TotalOutputDuration);
+    };
+    Task.TerminateHook = [this](TCustomTranscoder *Sender) { DoTerminate(Sender); };
+}
+
+int TCustomMediaConverter::CreateTask(const std::string &FileName, TInputOptions *Options)
+{
+    auto task = std::make_unique<TTranscodeTask>();
+    try {
+        task->InitEngine();
+        task->ParseOptions("v", std::to_string(static_cast<int>(LogLevel()) - 1));
+        if (Options) {
+            if (Options->FileName.empty())
+                Options->FileName = FileName;
+            task->InputOptions = *Options;
+            ApplyInputOptions(*task, task->InputOptions);
+        } else {
+            ResetInputOptions(task->InputOptions);
+        }
+        if (!task->OpenInputFile(FileName)) {
+            SetError(task->LastError);
+            return -1;
+        }
+        ConnectTaskHooks(*task);
+        return FTasks.Add(std::move(task));
+    } catch (const std::exception &error) {
+        SetError(error.what());
+        return -1;
+    }
+}
+
+bool TCustomMediaConverter::SetTaskOutput(int Index, const std::string &FileName, TOutputOptions *Options)
+{
+    TTranscodeTask *task = FTasks.Items(Index);
+    try {
+        if (Options) {
+            if (Options->FileName.empty())
+                Options->FileName = FileName;
+            task->OutputOptions = *Options;
+            ApplyOutputOptions(*task, task->OutputOptions, FrameHookTargets());
+        } else {
+            ResetOutputOptions(task->OutputOptions);
+        }
+        bool opened = task->OpenOutputFile(FileName);
+        if (!opened)
+            SetError(task->LastError);
+        return opened;
+    } catch (const std::exception &error) {
+        SetError(error.what());
+        return false;
+    }
+}
+
+// ------------------------------------------------------------------ running
+
+int TCustomMediaConverter::ClaimNext()
+{
+    if (PendingCount <= 0)
+        return -1;
+    --PendingCount;
+    return NextTaskIndex++;
+}
+
+void TCustomMediaConverter::StartTasks(int Parallel)
+{
+    std::vector<int> claimed;
+    {
+        std::lock_guard lock(Lock);
+        log_routing::LogLines().Clear();
+        NextTaskIndex = 0;
+        FinishedCount = 0;
+        FParallel = Parallel;
+        PendingCount = FTasks.Count();
+        Stopping = false;
+        RunEnded = false;
+        for (int n = Parallel; PendingCount > 0;) {
+            claimed.push_back(ClaimNext());
+            if (--n <= 0)
+                break;
+        }
+    }
+    for (int index : claimed)
+        LaunchNext(index, Parallel > 0);
+}
+
+void TCustomMediaConverter::LaunchNext(int Index, bool Threaded)
+{
+    if (Threaded)
+        StartTask(Index);
+    else
+        StartQueuedTimer(Index);
+}
+
+void TCustomMediaConverter::StartQueuedTimer(int Index)
+{
+    auto start = [this, Index] { StartTask(Index); };
+    if (QThread::currentThread() == thread())
+        QTimer::singleShot(StartDelayMs, this, start);
+    else
+        QMetaObject::invokeMethod(
+            this, [this, start] { QTimer::singleShot(StartDelayMs, this, start); }, Qt::QueuedConnection);
+}
+
+void TCustomMediaConverter::StartTask(int Index)
+{
+    TTranscodeTask *task = nullptr;
+    bool threaded = false;
+    {
+        std::lock_guard lock(Lock);
+        // A stop since the claim has already given this task its end notification.
+        if (Stopping || Index >= FTasks.Count())
+            return;
+        task = FTasks.Items(Index);
+        if (task->Claimed.exchange(true))
+            return;
+        threaded = FParallel > 0;
+    }
+    task->ReportInterval = static_cast<int64_t>(ProgressInterval()) * 1000;
+    task->ParseOptions("v", std::to_string(static_cast<int>(LogLevel()) - 1));
+    if (!threaded) {
+        task->StartConversion(false, ThreadPriority());
+        return;
+    }
+    TTranscodeThread *worker = task->StartConversion(true, ThreadPriority());
+    if (!worker)
+        return;
+    {
+        // A stop that came while the conversion was being accepted was cleared by it.
+        std::lock_guard lock(Lock);
+        if (Stopping)
+            task->RequestStop();
+    }
+    worker->Resume();
+}
+
+
+void TCustomMediaConverter::StopTasks()
+{
+    std::lock_guard lock(Lock);
+    Stopping = true;
+    PendingCount = 0;
+    for (TTranscodeTask *task : FTasks.Snapshot()) {
+        if (task->Running || task->Claimed)
+            task->RequestStop();
+        else if (!task->Terminated) {
+            task->Claimed = true;
+            (new TNeverStartedNotice(task))->Resume();
+        }
+    }
+}
+
+void TCustomMediaConverter::PauseTasks()
+{
+    std::lock_guard lock(Lock);
+    for (TTranscodeTask *task : FTasks.Snapshot())
+        if (task->WorkerThread)
+            task->PauseConversion();
+}
+
+void TCustomMediaConverter::ResumeTasks()
+{
+    std::lock_guard lock(Lock);
+    for (TTranscodeTask *task : FTasks.Snapshot())
+        task->ResumeConversion();
+}
+
+void TCustomMediaConverter::ClearTaskList()
+{
+    FTasks.Clear();
+    std::lock_guard lock(Lock);
+    SetError(std::string());
+    FParallel = 0;
+}
+
+void TCustomMediaConverter::DeleteTask(int Index)
+{
+    FTasks.Delete(Index);
+}
+
+// ------------------------------------------------------------------ event dispatch
+
+namespace {
+
+int IndexOf(TCustomTranscoder *Sender)
+{
+    auto *task = dynamic_cast<TTranscodeTask *>(Sender);
+    return task ? task->TaskIndex.load() : -1;
+}
+
+} // namespace
+
+void TCustomMediaConverter::RouteLibraryLine(uint32_t ThreadID, int Level, const std::string &Line)
+{
+    DoLog(FTasks.FindByThreadID(ThreadID), Level, Line);
+}
+
+void TCustomMediaConverter::DoBeforeHook(TCustomTranscoder *Sender, int64_t PTS, THookAction &Action)
+{
+    if (OnBeforeHook)
+        OnBeforeHook(IndexOf(Sender), PTS, Action);
+}
+
+void TCustomMediaConverter::DoCustomHook(TCustomTranscoder *Sender, TFrameBitmap *Bitmap, int FrameNumber,
+                                         int64_t PTS, bool &Update, bool &StopHook)
+{
+    if (OnCustomHook)
+        OnCustomHook(IndexOf(Sender), Bitmap, FrameNumber, PTS, Update, StopHook);
+}
+
+void TCustomMediaConverter::DoLog(TCustomTranscoder *Sender, int Level, const std::string &Text)
+{
+    if (!OnLog)
+        return;
+    std::lock_guard lock(Lock);
+    OnLog(IndexOf(Sender), LogLevelOfMessage(Level), Text);
+}
+
+void TCustomMediaConverter::DoProgress(TCustomTranscoder *Sender, int FrameNumber, int FPS, int CurrentDuration,
+                                       float Quality, float BitRate, int64_t CurrentSize, int TotalOutputDuration)
+{
+    if (!OnProgress)
+        return;
+    std::lock_guard lock(Lock);
+    OnProgress(IndexOf(Sender), FrameNumber, FPS, CurrentDuration, Quality, BitRate, CurrentSize,
+               TotalOutputDuration);
+}
+
+void TCustomMediaConverter::DoTerminate(TCustomTranscoder *Sender)
+{
+    auto *task = dynamic_cast<TTranscodeTask *>(Sender);
+    int next = -1;
+    bool threaded = false;
+    {
+        std::lock_guard lock(Lock);
+        // Nothing runs the task any more; its thread's later log lines are not its own.
+        if (task)
+            task->ThreadID = 0;
+        if (OnTerminate && task)
+            OnTerminate(task->TaskIndex, task->Finished, task->ExceptionRaised, task->ExceptionMessage);
+        ++FinishedCount;
+        if (PendingCount > 0) {
+            next = ClaimNext();
+            threaded = FParallel > 0;
+        } else if (!RunEnded && FinishedCount >= FTasks.Count()) {
+            RunEnded = true;
+            if (OnTerminate)
+                OnTerminate(-1, true, false, std::string());
+            log_routing::LogLines().Clear();
+        }
+    }
+    // Started outside the lock: starting may run engine clean-up that logs, and the log
+    // callback takes the component list before this lock.
+    if (next >= 0)
+        LaunchNext(next, threaded);
+}

@@ -1,0 +1,186 @@
+// The conversion component: a list of conversion tasks (one engine each), run one after
+// another or several at once, reporting through five events with the task's index.
+//
+// Threads. With StartTasks(n > 0) every task runs on a worker thread of its own and the
+// events come on that thread; with StartTasks(n <= 0) the tasks run one at a time inside
+// a 100 ms one-shot timer on the component's thread (which needs a running event loop),
+// and the events come there. OnLog also carries the libraries' own log lines, from
+// whatever thread logged them.
+//
+// Locks. OnLog, OnProgress and OnTerminate run under the component's lock (re-entrant:
+// a handler may call StopTasks, PauseTasks or ResumeTasks). The process-wide component
+// list is locked by the library log callback before a component's lock; a handler of
+// those three events must therefore cause no library log output of its own (do not use
+// a media probe there). OnBeforeHook and OnCustomHook are not serialised.
+//
+// Assign the event members while no task runs; the workers read them unguarded.
+#pragma once
+
+#include <QObject>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "MediaProbe.h"
+#include "TaskOptions.h"
+#include "TaskOptionsApply.h"
+#include "Transcoder.h"
+
+class TFrameBitmap;
+
+enum TLogLevel { llQuiet, llError, llInfo, llDebug, llAll };
+
+// Worker priorities: idle, lowest, lower, normal.
+using TConvertPriority = TThreadPriority;
+
+using TBeforeHookEvent = std::function<void(int AIndex, int64_t APTS, THookAction &AHookAction)>;
+using TCustomHookEvent = std::function<void(int AIndex, TFrameBitmap *ABitmap, int AFrameNumber,
+                                            int64_t APTS, bool &AUpdate, bool &AStopHook)>;
+using TLogEvent = std::function<void(int AIndex, TLogLevel ALogLevel, const std::string &AMsg)>;
+using TProgressEvent = std::function<void(int AIndex, int AFrameNumber, int AFPS, int ACurrentDuration,
+                                          float AQuality, float ABitRate, int64_t ACurrentSize,
+                                          int ATotalOutputDuration)>;
+using TTerminateEvent = std::function<void(int AIndex, bool AFinished, bool AException,
+                                           const std::string &AMessage)>;
+
+// The event level of an engine or library message level (engine scale).
+TLogLevel LogLevelOfMessage(int Level);
+
+// One conversion task: an engine plus the two option records it was set up with.
+class TTranscodeTask : public TCustomTranscoder {
+public:
+    TTranscodeTask();
+    ~TTranscodeTask() override;
+    void Transcode() override;
+
+    std::atomic<int> TaskIndex{-1};        // position in the task list, -1 before it is added
+    std::atomic<uint32_t> ThreadID{0};     // Linux id of the thread running it, 0 when none
+    TInputOptions InputOptions;
+    TOutputOptions OutputOptions;
+
+    // The component has handed the task to its runner (or to a stop notification); a
+    // task is handed over once.
+    std::atomic<bool> Claimed{false};
+};
+
+// The owned tasks. Every operation is guarded by a small lock of its own, so the log
+// callback may look tasks up from any thread; the lock is never held while a task is
+// destroyed.
+class TTranscodeTaskList {
+public:
+    TTranscodeTaskList() = default;
+    ~TTranscodeTaskList();
+    TTranscodeTaskList(const TTranscodeTaskList &) = delete;
+    TTranscodeTaskList &operator=(const TTranscodeTaskList &) = delete;
+
+    // Throws std::out_of_range ("List index out of bounds (N)") outside the list.
+    TTranscodeTask *Items(int Index) const;
+    int Count() const;
+    // Takes the task; returns its index, also stored in its TaskIndex.
+    int Add(std::unique_ptr<TTranscodeTask> Task);
+    void Clear();
+    // Frees the task and renumbers the ones after it. Throws like Items.
+    void Delete(int Index);
+    TTranscodeTask *FindByThreadID(uint32_t ThreadID) const;
+    // The index of the task running on that thread, -1 when none.
+    int IndexOfThread(uint32_t ThreadID) const;
+    std::vector<TTranscodeTask *> Snapshot() const;
+
+private:
+    mutable std::mutex Guard;
+    std::vector<std::unique_ptr<TTranscodeTask>> List;
+};
+
+class TCustomMediaConverter : public QObject {
+    Q_OBJECT
+public:
+    explicit TCustomMediaConverter(QObject *Owner = nullptr);
+    ~TCustomMediaConverter() override;
+
+    // Loads the media libraries from Folder and installs the log callback. False with
+    // LastErrorMessage set when they cannot be loaded.
+    bool InitLibraries(const std::string &Folder, bool Versioned = true);
+    // New task converting FileName; its index, or -1 with LastErrorMessage set. A given
+    // record with an empty FileName gets FileName.
+    int CreateTask(const std::string &FileName, TInputOptions *Options = nullptr);
+    // Opens one more output of the task; false with LastErrorMessage set. An index outside
+    // the list throws std::out_of_range.
+    bool SetTaskOutput(int Index, const std::string &FileName, TOutputOptions *Options = nullptr);
+    void StartTasks(int Parallel);
+    void StopTasks();
+    void PauseTasks();
+    void ResumeTasks();
+    void ClearTaskList();
+    void DeleteTask(int Index);
+
+    TLogLevel LogLevel() const { return FLogLevel; }
+    void SetLogLevel(TLogLevel Value);
+    int ProgressInterval() const { return FProgressInterval; }
+    void SetProgressInterval(int Value);
+    TConvertPriority ThreadPriority() const { return FThreadPriority; }
+    void SetThreadPriority(TConvertPriority Value) { FThreadPriority = Value; }
+
+    std::string LastErrorMessage() const;
+    TMediaProbe &MediaProbe() { return FMediaProbe; }
+    TTranscodeTaskList &Tasks() { return FTasks; }
+    int TaskCount() const { return FTasks.Count(); }
+
+    std::string About;
+
+    TBeforeHookEvent OnBeforeHook;
+    TCustomHookEvent OnCustomHook;
+    TLogEvent OnLog;
+    TProgressEvent OnProgress;
+    TTerminateEvent OnTerminate;
+
+    // A complete library log line from thread ThreadID; used by the log callback.
+    void RouteLibraryLine(uint32_t ThreadID, int Level, const std::string &Line);
+
+protected:
+    virtual void DoBeforeHook(TCustomTranscoder *Sender, int64_t PTS, THookAction &Action);
+    virtual void DoCustomHook(TCustomTranscoder *Sender, TFrameBitmap *Bitmap, int FrameNumber,
+                              int64_t PTS, bool &Update, bool &StopHook);
+    virtual void DoLog(TCustomTranscoder *Sender, int Level, const std::string &Text);
+    virtual void DoProgress(TCustomTranscoder *Sender, int FrameNumber, int FPS, int CurrentDuration,
+                            float Quality, float BitRate, int64_t CurrentSize, int TotalOutputDuration);
+    virtual void DoTerminate(TCustomTranscoder *Sender);
+
+private:
+    void LogAt(int Index, int Level, const std::string &Text);
+    void ConnectTaskHooks(TTranscodeTask &Task);
+    TFrameHookTargets FrameHookTargets();
+    // Takes the next pending task for starting (under Lock); its index or -1.
+    int ClaimNext();
+    // Starts a claimed task: at once, or in a one-shot timer when not threaded.
+    void LaunchNext(int Index, bool Threaded);
+    void StartTask(int Index);
+    void StartQueuedTimer(int Index);
+    void SetError(const std::string &Text);
+
+    std::recursive_mutex Lock;
+    mutable std::mutex ErrorGuard;
+    std::string FLastErrorMessage;
+    int NextTaskIndex = -1;
+    int FParallel = 0;
+    std::atomic<TLogLevel> FLogLevel{llInfo};
+    std::atomic<int> FProgressInterval{500};
+    std::atomic<TConvertPriority> FThreadPriority{tpNormal};
+    TMediaProbe FMediaProbe;
+    TTranscodeTaskList FTasks;
+    int FinishedCount = 0;
+    int PendingCount = 0;
+    bool Stopping = false;      // StopTasks since the last StartTasks: start nothing more
+    bool RunEnded = true;       // the final notification (-1) of the run has been given
+};
+
+class TMediaConverter : public TCustomMediaConverter {
+    Q_OBJECT
+public:
+    using TCustomMediaConverter::TCustomMediaConverter;
+    static std::string Version() { return "2.0b"; }
+};
