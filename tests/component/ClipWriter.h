@@ -1,0 +1,23 @@
+// Writes small synthetic clips (moving picture, sine tone) through the media libraries,
+// with the streams in the order a test needs.
+#pragma once
+
+#include <string>
+
+namespace component_tests {
+
+struct ClipSpec {
+    double Seconds = 1.0;
+    int Width = 160;
+    int Height = 120;
+    int FramesPerSecond = 25;
+    bool Video = true;
+    bool Audio = true;
+    bool AudioFirst = false;     // audio is stream 0, video stream 1
+    const char *Container = "avi";
+};
+
+// False with Error set when the clip could not be written.
+bool WriteClip(const std::string &Path, const ClipSpec &Spec, std::string &Error);
+
+} // namespace component_tests
