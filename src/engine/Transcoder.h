@@ -178,6 +178,16 @@ protected:
                             int Width, int Height);
     void StopFrameHooks();
     void LogHookError(const std::string &Text);
+    // The frame stage as the read loop calls it, for every picture of a video input.
+    void PreProcessVideoFrame(InputStream &Ist, AVFrame *Picture);
+
+    // Keeps what the encoder said about the picture in Packet (quality, picture type,
+    // PSNR errors) for the report and the statistics file.
+    void RecordQualityStats(OutputStream &Ost, const AVPacket *Packet);
+    // One line of the video statistics file for the frame just encoded (FrameSize bytes).
+    void DoVideoStats(AVFormatContext *Output, OutputStream &Ost, int FrameSize);
+    // The final summary line of encoded bytes.
+    std::string EncodedBytesSummary(int64_t TotalSize) const;
 
     FrameHook::THookList HookModules;
     THookAction HookAction = haContinue;

@@ -11,6 +11,7 @@ namespace {
 struct FormatCase {
     AVPixelFormat Format;
     bool Supported;
+    const char *Name;
 };
 
 class DeinterlaceFormats : public ::testing::TestWithParam<FormatCase> {};
@@ -46,15 +47,18 @@ TEST_P(DeinterlaceFormats, BlendsEveryPlaneOrRefuses)
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DeinterlaceFormats,
-                         ::testing::Values(FormatCase{AV_PIX_FMT_YUV420P, true}, FormatCase{AV_PIX_FMT_YUVJ422P, true},
-                                           FormatCase{AV_PIX_FMT_YUV444P, true}, FormatCase{AV_PIX_FMT_YUV411P, true},
-                                           FormatCase{AV_PIX_FMT_YUVA420P, true}, FormatCase{AV_PIX_FMT_GRAY8, true},
-                                           FormatCase{AV_PIX_FMT_NV12, false}, FormatCase{AV_PIX_FMT_YUYV422, false},
-                                           FormatCase{AV_PIX_FMT_BGR24, false}, FormatCase{AV_PIX_FMT_GBRP, false},
-                                           FormatCase{AV_PIX_FMT_YUV420P10LE, false}),
-                         [](const ::testing::TestParamInfo<FormatCase> &info) {
-                             return std::string(ff.av_get_pix_fmt_name(info.param.Format));
-                         });
+                         ::testing::Values(FormatCase{AV_PIX_FMT_YUV420P, true, "yuv420p"},
+                                           FormatCase{AV_PIX_FMT_YUVJ422P, true, "yuvj422p"},
+                                           FormatCase{AV_PIX_FMT_YUV444P, true, "yuv444p"},
+                                           FormatCase{AV_PIX_FMT_YUV411P, true, "yuv411p"},
+                                           FormatCase{AV_PIX_FMT_YUVA420P, true, "yuva420p"},
+                                           FormatCase{AV_PIX_FMT_GRAY8, true, "gray"},
+                                           FormatCase{AV_PIX_FMT_NV12, false, "nv12"},
+                                           FormatCase{AV_PIX_FMT_YUYV422, false, "yuyv422"},
+                                           FormatCase{AV_PIX_FMT_BGR24, false, "bgr24"},
+                                           FormatCase{AV_PIX_FMT_GBRP, false, "gbrp"},
+                                           FormatCase{AV_PIX_FMT_YUV420P10LE, false, "yuv420p10le"}),
+                         [](const ::testing::TestParamInfo<FormatCase> &info) { return std::string(info.param.Name); });
 
 TEST(Deinterlace, ProgressiveFlatPictureStaysTheSame)
 {

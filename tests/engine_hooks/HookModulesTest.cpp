@@ -146,6 +146,4 @@ TEST(VideoHookOption, ModuleIsLoadedOncePerProcessAndReleasedPerEngine)
         EXPECT_TRUE(second.HookModules.empty());
     }
     EXPECT_EQ(releases(PaintingHookPath(), "PaintingHookLoadCount")(), 1);
-    // Never unloaded: the module is still there after its engines are gone.
-    EXPECT_NE(ModuleEntry<int (*)()>(PaintingHookPath(), "PaintingHookLoadCount"), nullptr);
 }

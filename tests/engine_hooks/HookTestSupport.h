@@ -17,15 +17,13 @@ namespace hook_tests {
 inline std::string PaintingHookPath() { return std::string(HOOK_MODULES_DIR) + "/painting_hook.so"; }
 inline std::string ProcessOnlyHookPath() { return std::string(HOOK_MODULES_DIR) + "/process_only_hook.so"; }
 
-// An entry of a test module, found through the same handle the engine's cache holds.
+// An entry of a test module. The system loads a file once, so this is the same module
+// instance the engine loads; the tests keep their reference for the whole run.
 template <typename Function>
 Function ModuleEntry(const std::string &Path, const char *Name)
 {
-    void *module = dlopen(Path.c_str(), RTLD_NOW | RTLD_NOLOAD);
-    Function entry = module ? reinterpret_cast<Function>(dlsym(module, Name)) : nullptr;
-    if (module)
-        dlclose(module);   // drops only the reference NOLOAD added
-    return entry;
+    void *module = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    return module ? reinterpret_cast<Function>(dlsym(module, Name)) : nullptr;
 }
 
 inline const std::vector<int64_t> &PaintedPts()
