@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <fstream>
+
+#include "ConversionQueue.h"
+#include "EncodingOptions.h"
+#include "ProfileChoices.h"
+#include "TestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void Touch(const std::string &Path, const std::string &Content = "x")
+{
+    std::ofstream(Path) << Content;
+}
+
+std::string ReadFile(const std::string &Path)
+{
+    std::ifstream in(Path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(OutputNames, UniqueNameCountsUpPastExistingFiles)
+{
+    const std::string folder = testing_support::ScratchFolder("UniqueOutputName");
+    EXPECT_EQ(UniqueOutputName(folder + "/clip.avi", ".mp4"), folder + "/clip.mp4");
+    Touch(folder + "/clip.mp4");
+    EXPECT_EQ(UniqueOutputName(folder + "/clip.avi", ".mp4"), folder + "/clip-1.mp4");
+    Touch(folder + "/clip-1.mp4");
+    EXPECT_EQ(UniqueOutputName(folder + "/clip.avi", ".mp4"), folder + "/clip-2.mp4");
+    // Only the last extension goes; dots in folders are not extensions.
+    EXPECT_EQ(UniqueOutputName(folder + "/a.b/movie", ".mp3"), folder + "/a.b/movie.mp3");
+    EXPECT_EQ(UniqueOutputName(folder + "/x.tar.gz", ".ogg"), folder + "/x.tar.ogg");
+}
+
+TEST(OutputNames, OverwriteReplacesAnOutputButNeverTheSource)
+{
+    const std::string sources = testing_support::ScratchFolder("OverwriteSources");
+    const std::string out = testing_support::ScratchFolder("OverwriteOutput");
+    Touch(sources + "/clip.avi");
+    Touch(out + "/clip.mp4");
+
+    EXPECT_EQ(OutputFileName(sources + "/clip.avi", out, ".mp4", false), out + "/clip-1.mp4");
+    EXPECT_EQ(OutputFileName(sources + "/clip.avi", out, ".mp4", true), out + "/clip.mp4");
+    EXPECT_EQ(OutputFileName("  " + sources + "/clip.avi ", out + "/", ".mp4", true), out + "/clip.mp4");
+
+    // Converting into the source's own folder with its own extension must not write
+    // over the file being read.
+    Touch(sources + "/song.mp3", "source");
+    EXPECT_EQ(OutputFileName(sources + "/song.mp3", sources, ".mp3", true), sources + "/song-1.mp3");
+    EXPECT_EQ(ReadFile(sources + "/song.mp3"), "source");
+}
+
+TEST(OutputNames, ExtensionIsLowerCasedWithADot)
+{
+    EXPECT_EQ(OutputFileExtension("MP4"), ".mp4");
+    EXPECT_EQ(OutputFileExtension("3G2"), ".3g2");
+}
+
+struct WalkCase {
+    std::vector<bool> Checked;
+    int32_t From;
+    bool Found;
+    int32_t Index;
+    bool IsLast;
+};
+
+class NextRowWalk : public testing::TestWithParam<WalkCase> {};
+
+TEST_P(NextRowWalk, StopsAtTheNextCheckedRowOrTheLast)
+{
+    const WalkCase &c = GetParam();
+    std::vector<TFileRow> rows(c.Checked.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i].Checked = c.Checked[i];
+    TQueueState state;
+    state.ConversionRunning = true;
+    state.QueueFinished = true;
+    state.CurrentIndex = c.From;
+    EXPECT_EQ(AdvanceToNextRow(state, rows), c.Found);
+    EXPECT_EQ(state.CurrentIndex, c.Index);
+    EXPECT_EQ(state.IsLastFile, c.IsLast);
+    EXPECT_FALSE(state.QueueFinished);
+    EXPECT_EQ(state.ConversionRunning, c.Found);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NextRowWalk,
+    testing::Values(WalkCase{{true, false, true}, -1, true, 0, false},
+                    WalkCase{{true, false, true}, 0, true, 2, true},    // the middle row is skipped
+                    WalkCase{{true, true, false}, 0, true, 1, false},
+                    WalkCase{{true, true, false}, 1, false, 2, true},   // only an unchecked last row left
+                    WalkCase{{false, false}, -1, false, 1, true},
+                    WalkCase{{true}, -1, true, 0, true},
+                    WalkCase{{true, true}, 1, false, 2, true},         // rows removed under the walk
+                    WalkCase{{}, -1, false, 0, true}));
+
+TEST(TaskTexts, FrameRateFromTheListText)
+{
+    EXPECT_EQ(GetFrameRateText("Auto"), "25");
+    EXPECT_EQ(GetFrameRateText(" AUTO "), "25");
+    EXPECT_EQ(GetFrameRateText("29.97 fps"), "29.97");
+    EXPECT_EQ(GetFrameRateText("25 fps [PAL]"), "25");
+    EXPECT_EQ(GetFrameRateText(""), "");
+}
+
+struct AspectCase {
+    int Index;
+    const char *VideoSize;
+    const char *Aspect;
+};
+
+class AspectText : public testing::TestWithParam<AspectCase> {};
+
+TEST_P(AspectText, FromTheListOrTheRowsSize)
+{
+    EXPECT_EQ(AspectRatioText(GetParam().Index, GetParam().VideoSize), GetParam().Aspect);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AspectText,
+                         testing::Values(AspectCase{1, "720x576", "4:3"}, AspectCase{2, "", "16:9"},
+                                         AspectCase{-1, "720x576", ""}, AspectCase{0, "640x480", "1.3333"},
+                                         AspectCase{0, "720x576", "1.25"}, AspectCase{0, "1920x1080", "1.7778"},
+                                         AspectCase{0, "400x400", "1"}, AspectCase{0, "", "1.3333"},
+                                         AspectCase{0, " ", "1.3333"}, AspectCase{0, "wide", "1.3333"},
+                                         AspectCase{0, "640x0", "1.3333"}, AspectCase{0, "0x480", "1.3333"},
+                                         // Halves go to the even neighbour.
+                                         AspectCase{0, "1x20000", "0"}, AspectCase{0, "3x20000", "0.0002"}));
+
+TEST(TaskTexts, UnknownDurationsGetATenHourLimit)
+{
+    EXPECT_EQ(RecordingTimeFor("Unknown"), 36000000);
+    EXPECT_EQ(RecordingTimeFor("00:00:00"), 36000000);
+    EXPECT_EQ(RecordingTimeFor("00:00:01"), -1);
+    EXPECT_EQ(RecordingTimeFor(""), -1);
+}
+
+class TaskPreparation : public testing::Test {
+protected:
+    TProfileChoices choices;
+    TQueueSettings settings;
+    TConversionTask task;
+    std::string folder;
+
+    void SetUp() override
+    {
+        folder = testing_support::ScratchFolder(testing::UnitTest::GetInstance()->current_test_info()->name());
+        settings.OutputFolder = folder;
+        settings.OutputVolume = 600;
+        choices.ShowWindow();
+    }
+    void Choose(std::string_view Profile) { ASSERT_TRUE(choices.SelectOutputFormat(Profile)) << Profile; }
+};
+
+TEST_F(TaskPreparation, RealMediaSourceIsOpenedDirectlyAndNamesTheOutput)
+{
+    Choose("MP4 - MPEG4 Video (*.mp4)");
+    TFileRow row;
+    row.FileName = " /videos/Holiday.RMVB ";
+    PrepareTaskInput(row, choices.OutputExtension, settings, task);
+    EXPECT_EQ(task.SourceFileName, "/videos/Holiday.RMVB");
+    EXPECT_EQ(task.Input.FileName, "/videos/Holiday.RMVB");
+    EXPECT_EQ(task.Input.StartTime, 0);
+    EXPECT_TRUE(task.ShowsLoading);
+    EXPECT_EQ(task.OutputFileName, folder + "/Holiday.mp4");
+
+    row.FileName = "/videos/clip.avi";
+    PrepareTaskInput(row, choices.OutputExtension, settings, task);
+    EXPECT_FALSE(task.ShowsLoading);
+}
+
+TEST_F(TaskPreparation, OutputRecordForARow)
+{
+    Choose("MP4 - MPEG4 Video (*.mp4)");
+    choices.ComboVideoFramerate.SelectText("29.97 fps");
+    TFileRow row;
+    row.FileName = "/videos/clip.avi";
+    row.VideoSize = "720x576";
+    row.Duration = "Unknown";
+    PrepareTaskOutput(row, choices, settings, task.Output);
+    EXPECT_EQ(task.Output.FrameRate, "29.97");
+    EXPECT_EQ(task.Output.VideoCodec, "mpeg4");
+    EXPECT_EQ(task.Output.AudioVolume, 600);
+    EXPECT_EQ(task.Output.FrameAspectRatio, "1.25");
+    EXPECT_EQ(task.Output.RecordingTime, 36000000);
+}
+
+TEST_F(TaskPreparation, NothingLeaksFromOneFileToTheNext)
+{
+    Choose("MP4 - MPEG4 Video (*.mp4)");
+    choices.ComboVideoSize.SelectText("640 x 480");
+    TFileRow row;
+    row.Duration = "00:01:00";
+    PrepareTaskOutput(row, choices, settings, task.Output);
+    EXPECT_EQ(task.Output.FrameSize, "640x480");
+
+    Choose("MP3 - Mpeg Layer3 Audio (*.mp3)");
+    PrepareTaskOutput(row, choices, settings, task.Output);
+    EXPECT_EQ(task.Output.FrameSize, "");
+    EXPECT_EQ(task.Output.VideoCodec, "");
+    EXPECT_EQ(task.Output.FrameRate, "");
+    EXPECT_EQ(task.Output.RecordingTime, -1);
+    EXPECT_TRUE(task.Output.DisableVideo);
+}
+
+TEST(BatchStart, ChecksRowsAndFolder)
+{
+    const std::string folder = testing_support::ScratchFolder("BatchStart");
+    EXPECT_EQ(CheckStart(0, folder), TStartCheck::NoFiles);
+    EXPECT_EQ(CheckStart(2, ""), TStartCheck::NoFolder);
+    EXPECT_EQ(CheckStart(2, folder + "/gone"), TStartCheck::FolderMissing);
+    EXPECT_EQ(CheckStart(2, " " + folder + " "), TStartCheck::Ready);
+    EXPECT_EQ(MissingFolderMessage("/out"),
+              "The output folder \"/out\"\n\rdoes not exist or has been deleted!\n\rPlease choose a new output folder.");
+}
+
+TEST(Progress, PercentageAndTexts)
+{
+    EXPECT_EQ(ProgressPercent(30000, 60000), 50);
+    EXPECT_EQ(ProgressPercent(61000, 60000), 100);
+    EXPECT_EQ(ProgressPercent(3000000000LL, 36000000), 0);   // no output time yet
+    EXPECT_EQ(ProgressPercent(1000, 0), 0);
+    EXPECT_EQ(ProgressPercent(1000, -1), 0);
+    EXPECT_EQ(ProgressPercent(-5, 1000), 0);
+    EXPECT_EQ(ProgressText(42), "42%");
+    EXPECT_EQ(FileSizeText(1234567), "File Size : 1235 KBytes");
+    EXPECT_EQ(FileSizeText(2500), "File Size : 2 KBytes");
+    EXPECT_EQ(FileSizeText(3500), "File Size : 4 KBytes");
+    EXPECT_EQ(FramesText(-1), " ");
+    EXPECT_EQ(FramesText(120), "120");
+    EXPECT_EQ(TerminateMark(true, true), "Fail");
+    EXPECT_EQ(TerminateMark(false, true), "Abort");
+    EXPECT_EQ(TerminateMark(false, false), "Done");
+}
+
+TEST(RestartTimer, NextFileStartsOnTheSecondIdleTick)
+{
+    TQueueState state;
+    state.ConversionRunning = true;
+    EXPECT_EQ(RestartTimerTick(state), TTimerAction::Wait);
+    state.ConversionRunning = false;
+    EXPECT_EQ(RestartTimerTick(state), TTimerAction::Wait);
+    EXPECT_EQ(RestartTimerTick(state), TTimerAction::StartNext);
+    EXPECT_TRUE(state.ConversionRunning);
+    EXPECT_EQ(state.RestartTicks, 0);
+
+    state.ConversionRunning = false;
+    state.QueueFinished = true;
+    EXPECT_EQ(RestartTimerTick(state), TTimerAction::FinishBatch);
+}
+
+} // namespace
