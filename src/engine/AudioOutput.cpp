@@ -1,0 +1,231 @@
+// Audio output: drift correction on the decoded signed 16-bit samples, conversion to the
+// encoder's format, layout and rate, framing through the FIFO, encoding and writing.
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "RunRecords.h"
+
+namespace {
+
+// The largest block that silence insertion may produce.
+constexpr int MaxPaddedBlock = 131072;
+
+std::string Printf(const char *Pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char *Pattern, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, Pattern);
+    std::vsnprintf(text, sizeof text, Pattern, args);
+    va_end(args);
+    return text;
+}
+
+} // namespace
+
+void TCustomTranscoder::EnsureAudioConverter(OutputStream &Ost, int InChannels, int InRate)
+{
+    AVCodecContext *enc = Ost.Encoder;
+    if (!Ost.AudioResample && enc->sample_fmt == AV_SAMPLE_FMT_S16)
+        return;
+    if (Ost.Resample && Ost.ResampleInChannels == InChannels && Ost.ResampleInRate == InRate)
+        return;
+    ff.swr_free(&Ost.Resample);
+    AVChannelLayout inLayout = {};
+    ff.av_channel_layout_default(&inLayout, InChannels);
+    if (ff.swr_alloc_set_opts2(&Ost.Resample, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &inLayout,
+                               AV_SAMPLE_FMT_S16, InRate, 0, nullptr) < 0 ||
+        ff.swr_init(Ost.Resample) < 0) {
+        ff.swr_free(&Ost.Resample);
+        throw TranscodeException(Printf("Can not resample %d channels @ %d Hz to %d channels @ %d Hz", InChannels, InRate,
+                                        enc->ch_layout.nb_channels, enc->sample_rate));
+    }
+    Ost.ResampleInChannels = InChannels;
+    Ost.ResampleInRate = InRate;
+}
+
+// Keeps the output in step with the input clock: drops leading samples, puts silence in
+// front, or asks the resampler to stretch. False when nothing of the block is left.
+bool TCustomTranscoder::CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, const uint8_t *&Samples, int &Size)
+{
+    AVCodecContext *enc = Ost.Encoder;
+    int encRate = enc->sample_rate;
+    int decRate = Ist.DecodedRate, decChannels = Ist.DecodedChannels;
+    double ipts = static_cast<double>(Ost.SyncInput->Pts - StartTime) / 1000000.0;
+    int fifoSamples = Ost.Fifo ? ff.av_audio_fifo_size(Ost.Fifo) : 0;
+    if (AudioSyncMethod == 0) {
+        Ost.SyncOpts = std::llrint(ipts * encRate) - fifoSamples;
+        return true;
+    }
+    double delta = ipts * encRate - Ost.SyncOpts - fifoSamples;
+    double idelta = delta * decRate / encRate;
+    int sampleBytes = 2 * decChannels;
+    int64_t byteDelta = static_cast<int64_t>(idelta) * sampleBytes;
+    if (std::fabs(delta) <= 50)
+        return true;
+    if (Ist.IsStart || std::fabs(delta) > AudioDriftThreshold * encRate) {
+        if (byteDelta < 0) {
+            byteDelta = std::max<int64_t>(byteDelta, -Size);
+            Size += static_cast<int>(byteDelta);
+            Samples -= byteDelta;
+            if (Verbose > 2 && LogHook)
+                LogHook(this, 1, Printf("discarding %d audio samples", static_cast<int>(-delta)));
+            if (Size == 0)
+                return false;
+            Ist.IsStart = 0;
+            return true;
+        }
+        if (Size + byteDelta <= MaxPaddedBlock)
+            Ist.IsStart = 0;
+        else
+            byteDelta = std::max(0, (MaxPaddedBlock - Size) / sampleBytes * sampleBytes);
+        int padded = Size + static_cast<int>(byteDelta);
+        if (AudioPadBufferSize < padded) {
+            auto *grown = static_cast<uint8_t *>(ff.av_realloc(AudioPadBuffer, padded));
+            if (!grown)
+                return false;
+            AudioPadBuffer = grown;
+            AudioPadBufferSize = padded;
+        }
+        std::memset(AudioPadBuffer, 0, byteDelta);
+        std::memcpy(AudioPadBuffer + byteDelta, Samples, Size);
+        Samples = AudioPadBuffer;
+        Size = padded;
+        if (Verbose > 2 && LogHook)
+            LogHook(this, 1, Printf("adding %d audio samples of silence", static_cast<int>(delta)));
+        return true;
+    }
+    if (AudioSyncMethod > 1) {
+        int compensation = std::clamp(static_cast<int>(delta), -AudioSyncMethod, AudioSyncMethod);
+        if (Verbose > 2 && LogHook)
+            LogHook(this, 1, Printf("compensating audio timestamp drift:%.2f compensation:%d in:%d", delta,
+                                    compensation, encRate));
+        if (Ost.Resample)
+            ff.swr_set_compensation(Ost.Resample, compensation, encRate);
+    }
+    return true;
+}
+
+void TCustomTranscoder::DoAudioOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, const uint8_t *Samples,
+                                   int Size)
+{
+    (void)Output;
+    AVCodecContext *enc = Ost.Encoder;
+    int decChannels = Ist.DecodedChannels, decRate = Ist.DecodedRate;
+    if (enc->ch_layout.nb_channels != decChannels)
+        Ost.AudioResample = 1;
+    EnsureAudioConverter(Ost, decChannels, decRate);
+    if (!CorrectAudioDrift(Ost, Ist, Samples, Size))
+        return;
+    int inSamples = Size / (2 * decChannels);
+    if (!Ost.Resample) {
+        EncodeAudioFrames(Ost, &Samples, inSamples);
+        return;
+    }
+    int capacity = ff.swr_get_out_samples(Ost.Resample, inSamples);
+    if (capacity > Ost.ConvertedCapacity) {
+        ff.av_freep(&Ost.ConvertedData[0]);
+        Ost.ConvertedCapacity = 0;
+        int lineSize = 0;
+        if (ff.av_samples_alloc(Ost.ConvertedData, &lineSize, enc->ch_layout.nb_channels, capacity, enc->sample_fmt, 0) < 0)
+            return;
+        Ost.ConvertedCapacity = capacity;
+    }
+    int converted = ff.swr_convert(Ost.Resample, Ost.ConvertedData, Ost.ConvertedCapacity, &Samples, inSamples);
+    if (converted > 0)
+        EncodeAudioFrames(Ost, Ost.ConvertedData, converted);
+}
+
+namespace {
+
+// An encoder frame of Samples samples whose buffer nobody else holds.
+bool PrepareAudioFrame(AVFrame *Frame, const AVCodecContext *Encoder, int Samples)
+{
+    if (Frame->buf[0] && Frame->nb_samples == Samples && ff.av_frame_is_writable(Frame))
+        return true;
+    ff.av_frame_unref(Frame);
+    Frame->nb_samples = Samples;
+    Frame->format = Encoder->sample_fmt;
+    Frame->sample_rate = Encoder->sample_rate;
+    if (ff.av_channel_layout_copy(&Frame->ch_layout, &Encoder->ch_layout) < 0)
+        return false;
+    return ff.av_frame_get_buffer(Frame, 0) >= 0;
+}
+
+} // namespace
+
+void TCustomTranscoder::EncodeAudioFrames(OutputStream &Ost, const uint8_t *const *Data, int Samples)
+{
+    AVCodecContext *enc = Ost.Encoder;
+    AVFrame *frame = Ost.AudioFrame;
+    if (enc->frame_size <= 1) {
+        // Sample-based encoders (PCM) take the block as it is.
+        ff.av_frame_unref(frame);
+        frame->nb_samples = Samples;
+        frame->format = enc->sample_fmt;
+        frame->sample_rate = enc->sample_rate;
+        ff.av_channel_layout_copy(&frame->ch_layout, &enc->ch_layout);
+        int planes = ff.av_sample_fmt_is_planar(enc->sample_fmt) ? enc->ch_layout.nb_channels : 1;
+        for (int i = 0; i < planes && i < AV_NUM_DATA_POINTERS; ++i)
+            frame->data[i] = const_cast<uint8_t *>(Data[i]);
+        frame->linesize[0] = Samples * ff.av_get_bytes_per_sample(enc->sample_fmt) *
+                             (planes == 1 ? enc->ch_layout.nb_channels : 1);
+        frame->extended_data = frame->data;
+        frame->pts = Ost.SyncOpts;
+        Ost.SyncOpts += Samples;
+        int result = ff.avcodec_send_frame(enc, frame);
+        frame->extended_data = nullptr;
+        ff.av_frame_unref(frame);
+        if (result < 0)
+            throw TranscodeException("Audio encoding failed");
+        ReceivePackets(Ost, false);
+        return;
+    }
+    if (ff.av_audio_fifo_write(Ost.Fifo, reinterpret_cast<void **>(const_cast<uint8_t **>(Data)), Samples) < Samples)
+        return;
+    while (ff.av_audio_fifo_size(Ost.Fifo) >= enc->frame_size) {
+        if (!PrepareAudioFrame(frame, enc, enc->frame_size))
+            return;
+        ff.av_audio_fifo_read(Ost.Fifo, reinterpret_cast<void **>(frame->data), enc->frame_size);
+        frame->pts = Ost.SyncOpts;
+        if (ff.avcodec_send_frame(enc, frame) < 0)
+            throw TranscodeException("Audio encoding failed");
+        ReceivePackets(Ost, false);
+        Ost.SyncOpts += enc->frame_size;
+    }
+}
+
+void TCustomTranscoder::FlushAudioEncoder(OutputStream &Ost)
+{
+    AVCodecContext *enc = Ost.Encoder;
+    // Samples still inside the resampler belong to the end of the stream.
+    if (Ost.Resample && Ost.ConvertedCapacity > 0) {
+        int converted;
+        while ((converted = ff.swr_convert(Ost.Resample, Ost.ConvertedData, Ost.ConvertedCapacity, nullptr, 0)) > 0)
+            ff.av_audio_fifo_write(Ost.Fifo, reinterpret_cast<void **>(Ost.ConvertedData), converted);
+        while (ff.av_audio_fifo_size(Ost.Fifo) >= enc->frame_size) {
+            if (!PrepareAudioFrame(Ost.AudioFrame, enc, enc->frame_size))
+                break;
+            ff.av_audio_fifo_read(Ost.Fifo, reinterpret_cast<void **>(Ost.AudioFrame->data), enc->frame_size);
+            Ost.AudioFrame->pts = Ost.SyncOpts;
+            if (ff.avcodec_send_frame(enc, Ost.AudioFrame) < 0)
+                throw TranscodeException("Audio encoding failed");
+            ReceivePackets(Ost, false);
+            Ost.SyncOpts += enc->frame_size;
+        }
+    }
+    int left = ff.av_audio_fifo_size(Ost.Fifo);
+    if (left > 0 && (enc->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) &&
+        PrepareAudioFrame(Ost.AudioFrame, enc, left)) {
+        ff.av_audio_fifo_read(Ost.Fifo, reinterpret_cast<void **>(Ost.AudioFrame->data), left);
+        Ost.AudioFrame->pts = Ost.SyncOpts;
+        if (ff.avcodec_send_frame(enc, Ost.AudioFrame) >= 0) {
+            ReceivePackets(Ost, false);
+            Ost.SyncOpts += left;
+        }
+    }
+    if (ff.avcodec_send_frame(enc, nullptr) >= 0)
+        ReceivePackets(Ost, false);
+}

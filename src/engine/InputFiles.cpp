@@ -1,0 +1,274 @@
+// Opening input files: probing, one decoder context per stream, and the option state that
+// the output set-up inherits from the source.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "Transcoder.h"
+
+namespace {
+
+// Library error codes (as the table knows them) and the message for each.
+struct ErrorTextRow {
+    int Code;
+    const char *Format;
+};
+
+constexpr int UnknownFormatCode = -42;
+constexpr int HeaderErrorCode = -22;
+constexpr int IoErrorCode = -5;
+
+const ErrorTextRow ErrorTexts[] = {
+    {UnknownFormatCode, "%s: Unknown format"},
+    {-33, "%s: Incorrect image filename syntax.\r\nUse '%%d' to specify the image number:\r\n"
+          "  for img1.jpg, img2.jpg, ..., use 'img%%d.jpg';\r\n"
+          "  for img001.jpg, img002.jpg, ..., use 'img%%03d.jpg'."},
+    {HeaderErrorCode, "%s: Error while parsing header"},
+    {-12, "%s: memory allocation error occurred"},
+    {IoErrorCode, "%s: I/O error occurred\r\nUsually that means that input file is truncated and/or corrupted."},
+    {-2, "%s: no such file or directory"},
+};
+const char *const OtherErrorText = "%s: Error while opening file";
+
+std::string FormatWithName(const char *Format, const std::string &Name)
+{
+    int size = std::snprintf(nullptr, 0, Format, Name.c_str());
+    std::string text(size > 0 ? size : 0, '\0');
+    std::snprintf(text.data(), text.size() + 1, Format, Name.c_str());
+    return text;
+}
+
+std::string FormatRational(AVRational Rate)
+{
+    return std::to_string(Rate.num) + "/" + std::to_string(Rate.den);
+}
+
+// True when Extension (lower case, with its dot) is a leading part of ".rmvb".
+bool IsRealMediaExtension(const std::string &FileName)
+{
+    size_t dot = FileName.find_last_of('.');
+    size_t slash = FileName.find_last_of('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return false;
+    std::string extension = FileName.substr(dot);
+    std::transform(extension.begin(), extension.end(), extension.begin(), ::tolower);
+    return std::string(".rmvb").compare(0, extension.size(), extension) == 0;
+}
+
+// Whether any demuxer recognises the first bytes of the file with some confidence.
+bool SomeDemuxerRecognises(const std::string &FileName)
+{
+    std::ifstream file(FileName, std::ios::binary);
+    if (!file)
+        return true;   // not readable: not a question of format
+    std::vector<unsigned char> buffer(4096 + AVPROBE_PADDING_SIZE, 0);
+    file.read(reinterpret_cast<char *>(buffer.data()), 4096);
+    AVProbeData probe = {};
+    probe.filename = FileName.c_str();
+    probe.buf = buffer.data();
+    probe.buf_size = static_cast<int>(file.gcount());
+    int score = AVPROBE_SCORE_RETRY;
+    return ff.av_probe_input_format2(&probe, 1, &score) != nullptr;
+}
+
+} // namespace
+
+std::string TCustomTranscoder::MediaErrorText(const std::string &FileName, int ErrorCode)
+{
+    for (const ErrorTextRow &row : ErrorTexts)
+        if (row.Code == ErrorCode)
+            return FormatWithName(row.Format, FileName);
+    return FormatWithName(OtherErrorText, FileName);
+}
+
+// The libraries of today report an unrecognised file and a broken header with the same
+// code, and a short read with their own end-of-file code; map them onto the table's codes.
+int TCustomTranscoder::TranslateOpenError(const std::string &FileName, int ErrorCode) const
+{
+    if (ErrorCode == AVERROR_INVALIDDATA)
+        return InputFormat || SomeDemuxerRecognises(FileName) ? HeaderErrorCode : UnknownFormatCode;
+    if (ErrorCode == AVERROR(EILSEQ))
+        return UnknownFormatCode;
+    if (ErrorCode == AVERROR_EOF)
+        return IoErrorCode;
+    return ErrorCode;
+}
+
+void TCustomTranscoder::ResetPerInputSettings()
+{
+    InputFormat = nullptr;
+    OutputFormat = nullptr;
+    VideoChannel = 0;
+    RateEmu = 0;
+    ff.av_freep(&VideoCodecName);
+    ff.av_freep(&AudioCodecName);
+    ff.av_freep(&SubtitleCodecName);
+}
+
+bool TCustomTranscoder::FailInputOpen(AVFormatContext *&Context, const std::string &Message)
+{
+    LastError = Message;
+    if (Context && Context->iformat)
+        ff.avformat_close_input(&Context);
+    else if (Context)
+        ff.avformat_free_context(Context);
+    Context = nullptr;
+    for (AVCodecContext *&codec : InputCodecs[InputFileCount < MaxFiles ? InputFileCount : 0])
+        ff.avcodec_free_context(&codec);
+    ResetPerInputSettings();
+    return false;
+}
+
+void TCustomTranscoder::ConfigureVideoInput(AVStream *Stream, AVCodecContext *Decoder, const std::string &FileName)
+{
+    AVCodecParameters *par = Stream->codecpar;
+    FrameWidth = par->width;
+    FrameHeight = par->height;
+    AVRational sar = par->sample_aspect_ratio.num ? par->sample_aspect_ratio : Stream->sample_aspect_ratio;
+    FrameAspectRatio = static_cast<float>(par->width * (static_cast<double>(sar.num) / sar.den) / par->height);
+    if (FrameAspectRatio == 0.0f || std::isnan(FrameAspectRatio))
+        ParseOptions("aspect", std::to_string(par->width) + ":" + std::to_string(par->height));
+    if (par->format == AV_PIX_FMT_NONE && IsRealMediaExtension(FileName)) {
+        par->format = AV_PIX_FMT_YUV420P;
+        Decoder->pix_fmt = AV_PIX_FMT_YUV420P;
+    }
+    FramePixelFormat = par->format;
+    FrameRate = Stream->r_frame_rate;
+    if (VideoDisable)
+        Stream->discard = AVDISCARD_ALL;
+    else if (VideoDiscard)
+        Stream->discard = static_cast<AVDiscard>(VideoDiscard);
+}
+
+void TCustomTranscoder::ConfigureInputStreams(int FileIndex, const std::string &FileName)
+{
+    AVFormatContext *context = InputFiles[FileIndex];
+    unsigned count = std::min<unsigned>(context->nb_streams, MaxStreams);
+    for (unsigned i = 0; i < count; ++i) {
+        AVStream *stream = context->streams[i];
+        AVCodecParameters *par = stream->codecpar;
+        const AVCodec *decoder = ff.avcodec_find_decoder(par->codec_id);
+        AVCodecContext *codec = ff.avcodec_alloc_context3(decoder);
+        if (!codec)
+            throw TranscodeException("av_mallocz fail");
+        InputCodecs[FileIndex][i] = codec;
+        ff.avcodec_parameters_to_context(codec, par);
+        codec->pkt_timebase = stream->time_base;
+        codec->thread_count = ThreadCount;
+        switch (par->codec_type) {
+        case AVMEDIA_TYPE_AUDIO:
+            ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_AUDIO],
+                                 AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);
+            AudioChannels = par->ch_layout.nb_channels;
+            AudioSampleRate = par->sample_rate;
+            if (AudioDisable)
+                stream->discard = AVDISCARD_ALL;
+            break;
+        case AVMEDIA_TYPE_VIDEO:
+            ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_VIDEO],
+                                 AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_VIDEO_PARAM);
+            ConfigureVideoInput(stream, codec, FileName);
+            break;
+        case AVMEDIA_TYPE_SUBTITLE:
+            if (SubtitleDisable)
+                stream->discard = AVDISCARD_ALL;
+            break;
+        case AVMEDIA_TYPE_DATA:
+        case AVMEDIA_TYPE_ATTACHMENT:
+        case AVMEDIA_TYPE_UNKNOWN:
+            break;
+        default:
+            throw TranscodeException("invalid codec_type");
+        }
+    }
+}
+
+bool TCustomTranscoder::OpenInputFile(const std::string &FileName)
+{
+    AVFormatContext *context = nullptr;
+    if (InputFileCount >= MaxFiles)
+        return FailInputOpen(context, "Too many input files");
+    context = ff.avformat_alloc_context();
+    if (!context)
+        return FailInputOpen(context, MediaErrorText(FileName, AVERROR(ENOMEM)));
+
+    // Parameters for demuxers that cannot find them in the file (raw streams, devices).
+    AVDictionary *demuxerOptions = nullptr;
+    if (FrameRate.num > 0 && FrameRate.den > 0)
+        ff.av_dict_set(&demuxerOptions, "framerate", FormatRational(FrameRate).c_str(), 0);
+    if (AudioSampleRate > 0)
+        ff.av_dict_set(&demuxerOptions, "sample_rate", std::to_string(AudioSampleRate).c_str(), 0);
+    if (AudioChannels > 0)
+        ff.av_dict_set(&demuxerOptions, "channels", std::to_string(AudioChannels).c_str(), 0);
+    int width = FrameWidth + FramePadLeft + FramePadRight, height = FrameHeight + FramePadTop + FramePadBottom;
+    if (width > 0 && height > 0)
+        ff.av_dict_set(&demuxerOptions, "video_size", (std::to_string(width) + "x" + std::to_string(height)).c_str(), 0);
+    if (FramePixelFormat >= 0)
+        if (const char *name = ff.av_get_pix_fmt_name(static_cast<AVPixelFormat>(FramePixelFormat)))
+            ff.av_dict_set(&demuxerOptions, "pixel_format", name, 0);
+    if (VideoChannel)
+        ff.av_dict_set(&demuxerOptions, "channel", std::to_string(VideoChannel).c_str(), 0);
+    if (VideoStandard)
+        ff.av_dict_set(&demuxerOptions, "standard", VideoStandard, 0);
+
+    AVCodecID videoId = AV_CODEC_ID_NONE, audioId = AV_CODEC_ID_NONE, subtitleId = AV_CODEC_ID_NONE;
+    if (!LookupCodec(VideoCodecName, AVMEDIA_TYPE_VIDEO, false, videoId) ||
+        !LookupCodec(AudioCodecName, AVMEDIA_TYPE_AUDIO, false, audioId) ||
+        !LookupCodec(SubtitleCodecName, AVMEDIA_TYPE_SUBTITLE, false, subtitleId)) {
+        ff.av_dict_free(&demuxerOptions);
+        return FailInputOpen(context, LastError);
+    }
+    if (UsingImage2 && videoId == AV_CODEC_ID_NONE)
+        videoId = AV_CODEC_ID_PGMYUV;
+    ApplyRecordedOptions(context, FormatTemplate, AV_OPT_FLAG_DECODING_PARAM);
+    context->video_codec_id = videoId;
+    context->audio_codec_id = audioId;
+    context->subtitle_codec_id = subtitleId;
+
+    int result = ff.avformat_open_input(&context, FileName.c_str(), InputFormat, &demuxerOptions);
+    ff.av_dict_free(&demuxerOptions);
+    if (result < 0)
+        return FailInputOpen(context, MediaErrorText(FileName, TranslateOpenError(FileName, result)));
+
+    if (OptProgramId)
+        for (unsigned i = 0; i < context->nb_programs; ++i)
+            if (context->programs[i]->id != OptProgramId)
+                context->programs[i]->discard = AVDISCARD_ALL;
+
+    {
+        std::lock_guard<std::recursive_mutex> lock(CodecLock());
+        result = ff.avformat_find_stream_info(context, nullptr);
+    }
+    if (result < 0 && Verbose >= 0)
+        return FailInputOpen(context, FormatWithName("%s: could not find codec parameters", FileName));
+
+    int64_t startTimestamp = StartTime;
+    if (context->start_time != AV_NOPTS_VALUE)
+        startTimestamp += context->start_time;
+    if (StartTime != 0) {
+        ff.av_seek_frame(context, -1, startTimestamp, AVSEEK_FLAG_BACKWARD);
+        StartTime = 0;
+    }
+
+    int index = InputFileCount;
+    InputFiles[index] = context;
+    try {
+        ConfigureInputStreams(index, FileName);
+    } catch (...) {
+        InputFiles[index] = nullptr;
+        FailInputOpen(context, "");
+        throw;
+    }
+
+    if (context->duration != AV_NOPTS_VALUE && context->duration / 1000 > TotalDuration)
+        TotalDuration = static_cast<int32_t>(context->duration / 1000);
+    InputTsOffsets[index] = CopyTs ? InputTsOffset : InputTsOffset - startTimestamp;
+    InputRateEmu[index] = RateEmu != 0;
+    if (Verbose >= 0)
+        ff.av_dump_format(context, index, FileName.c_str(), 0);
+    InputFileCount++;
+    ResetPerInputSettings();
+    return true;
+}

@@ -1,0 +1,491 @@
+// Opening output files and creating their video, audio and subtitle streams from the
+// option state (which, after an input was opened, holds the source's values).
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "Transcoder.h"
+
+namespace {
+
+// Muxers whose default video codec only carries an attached cover picture: a moving
+// picture source must not become one still image per frame there.
+const char *const CoverArtMuxers[] = {"mp3", "flac", "aiff"};
+
+// Engine metadata settings and the library's generic metadata keys.
+struct MetaDataRow {
+    const char *Key;
+    std::string TranscoderSettings::*Setting;
+};
+const MetaDataRow MetaDataRows[] = {
+    {"title", &TranscoderSettings::StrTitle},         {"artist", &TranscoderSettings::StrAuthor},
+    {"copyright", &TranscoderSettings::StrCopyright}, {"comment", &TranscoderSettings::StrComment},
+    {"album", &TranscoderSettings::StrAlbum},         {"genre", &TranscoderSettings::StrGenre},
+};
+
+std::string Format(const char *Pattern, const std::string &Value)
+{
+    int size = std::snprintf(nullptr, 0, Pattern, Value.c_str());
+    std::string text(size > 0 ? size : 0, '\0');
+    std::snprintf(text.data(), text.size() + 1, Pattern, Value.c_str());
+    return text;
+}
+
+AVCodecID DefaultVideoCodec(const AVOutputFormat *Format)
+{
+    for (const char *name : CoverArtMuxers)
+        if (std::strcmp(Format->name, name) == 0)
+            return AV_CODEC_ID_NONE;
+    return Format->video_codec;
+}
+
+// The encoder named by the user when the libraries have it under that name and it is not
+// experimental; otherwise the libraries' preferred encoder for the codec.
+const AVCodec *ChooseEncoder(const char *Name, AVCodecID Id)
+{
+    const AVCodec *named = Name ? ff.avcodec_find_encoder_by_name(Name) : nullptr;
+    if (named && named->id == Id && !(named->capabilities & AV_CODEC_CAP_EXPERIMENTAL))
+        return named;
+    const AVCodec *preferred = ff.avcodec_find_encoder(Id);
+    return preferred ? preferred : named;
+}
+
+// The entry of the encoder's frame-rate list nearest to the requested rate (first on ties).
+bool NearestSupportedRate(const AVCodec *Encoder, AVRational Requested, AVRational &Chosen)
+{
+    if (!Encoder || !Encoder->supported_framerates)
+        return false;
+    AVRational bestDiff = {INT32_MAX, 1};
+    bool found = false;
+    for (const AVRational *entry = Encoder->supported_framerates; entry->den; ++entry) {
+        int64_t num = static_cast<int64_t>(Requested.num) * entry->den - static_cast<int64_t>(entry->num) * Requested.den;
+        int64_t den = static_cast<int64_t>(Requested.den) * entry->den;
+        AVRational diff;
+        ff.av_reduce(&diff.num, &diff.den, std::llabs(num), std::llabs(den), INT32_MAX);
+        if (static_cast<int64_t>(diff.num) * bestDiff.den < static_cast<int64_t>(bestDiff.num) * diff.den) {
+            bestDiff = diff;
+            Chosen = *entry;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// A ratio as a fraction whose terms do not exceed 255.
+AVRational SmallFraction(double Value)
+{
+    int exponent = std::max(0, static_cast<int>(std::lround(std::log2(std::fabs(Value) + 1e-20))));
+    int64_t denominator = int64_t(1) << (29 - std::min(exponent, 29));
+    AVRational result = {0, 1};
+    ff.av_reduce(&result.num, &result.den, static_cast<int64_t>(Value * denominator + 0.5), denominator, 255);
+    return result;
+}
+
+AVPixelFormat SupportedPixelFormat(const AVCodec *Encoder, int Wanted)
+{
+    if (!Encoder || !Encoder->pix_fmts)
+        return static_cast<AVPixelFormat>(Wanted);
+    for (const AVPixelFormat *format = Encoder->pix_fmts; *format != AV_PIX_FMT_NONE; ++format)
+        if (*format == Wanted)
+            return *format;
+    return Encoder->pix_fmts[0];
+}
+
+// Decoded audio reaches the encoders as signed 16-bit samples, so that format is kept
+// wherever the encoder takes it.
+AVSampleFormat SupportedSampleFormat(const AVCodec *Encoder)
+{
+    if (!Encoder || !Encoder->sample_fmts)
+        return AV_SAMPLE_FMT_S16;
+    for (const AVSampleFormat *format = Encoder->sample_fmts; *format != AV_SAMPLE_FMT_NONE; ++format)
+        if (*format == AV_SAMPLE_FMT_S16)
+            return *format;
+    return Encoder->sample_fmts[0];
+}
+
+uint16_t *CopyMatrix(const uint16_t *Matrix)
+{
+    auto *copy = static_cast<uint16_t *>(ff.av_malloc(64 * sizeof(uint16_t)));
+    if (copy)
+        std::memcpy(copy, Matrix, 64 * sizeof(uint16_t));
+    return copy;
+}
+
+void SetLanguage(AVStream *Stream, std::string &Language)
+{
+    if (Language.empty())
+        return;
+    char code[4] = {};
+    ff.av_strlcpy(code, Language.c_str(), sizeof code);
+    ff.av_dict_set(&Stream->metadata, "language", code, 0);
+    Language.clear();
+}
+
+} // namespace
+
+int TCustomTranscoder::OutputFileIndexOf(AVFormatContext *Output) const
+{
+    for (int i = 0; i < OutputFileCount; ++i)
+        if (OutputFiles[i] == Output)
+            return i;
+    return OutputFileCount;   // the file being opened
+}
+
+void TCustomTranscoder::CheckInputStreamKinds(bool &HasVideo, bool &HasAudio, bool &HasSubtitle) const
+{
+    HasVideo = HasAudio = HasSubtitle = false;
+    for (int i = 0; i < InputFileCount; ++i)
+        for (unsigned j = 0; j < InputFiles[i]->nb_streams; ++j)
+            switch (InputFiles[i]->streams[j]->codecpar->codec_type) {
+            case AVMEDIA_TYPE_VIDEO: HasVideo = true; break;
+            case AVMEDIA_TYPE_AUDIO: HasAudio = true; break;
+            case AVMEDIA_TYPE_SUBTITLE: HasSubtitle = true; break;
+            case AVMEDIA_TYPE_DATA:
+            case AVMEDIA_TYPE_ATTACHMENT:
+            case AVMEDIA_TYPE_UNKNOWN: break;
+            default: throw TranscodeException("invalid codec_type of input file");
+            }
+}
+
+// Writing over a source would destroy it before it is read.
+bool TCustomTranscoder::OutputIsAnInput(const std::string &FileName, std::string &Message) const
+{
+    struct stat output;
+    if (stat(FileName.c_str(), &output) != 0)
+        return false;
+    for (int i = 0; i < InputFileCount; ++i) {
+        struct stat input;
+        if (InputFiles[i] && InputFiles[i]->url && stat(InputFiles[i]->url, &input) == 0 &&
+            input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
+            Message = Format("Output file '%s' is the same file as an input file", FileName);
+            return true;
+        }
+    }
+    return false;
+}
+
+AVStream *TCustomTranscoder::AddOutputStream(AVFormatContext *Output, const AVCodec *Encoder, AVMediaType Kind,
+                                             AVCodecContext *&Codec)
+{
+    int fileIndex = OutputFileIndexOf(Output);
+    AVStream *stream = Output->nb_streams < MaxStreams && fileIndex < MaxFiles ? ff.avformat_new_stream(Output, nullptr) : nullptr;
+    Codec = stream ? ff.avcodec_alloc_context3(Encoder) : nullptr;
+    if (!Codec)
+        throw TranscodeException("Could not alloc stream");
+    ff.avcodec_free_context(&OutputCodecs[fileIndex][stream->index]);
+    OutputCodecs[fileIndex][stream->index] = Codec;
+    OutputStreamCopy[fileIndex][stream->index] = false;
+    OutputStreamQuality[fileIndex][stream->index] = 0.0f;
+    Codec->codec_type = Kind;
+    Codec->thread_count = ThreadCount;
+    return stream;
+}
+
+void TCustomTranscoder::ApplyRcOverride(AVCodecContext *Codec)
+{
+    if (!VideoRcOverrideString)
+        return;
+    const char *text = VideoRcOverrideString;
+    int count = 0;
+    while (text) {
+        int values[3];
+        for (int k = 0; k < 3; ++k) {
+            char *end = nullptr;
+            values[k] = static_cast<int>(std::strtol(text, &end, 10));
+            if (k < 2 && (end == text || *end == '\0'))
+                throw TranscodeException("error parsing rc_override");
+            text = (k < 2) ? end + 1 : end;
+        }
+        auto *grown = static_cast<RcOverride *>(ff.av_realloc(Codec->rc_override, sizeof(RcOverride) * (count + 1)));
+        if (!grown)
+            throw TranscodeException("error parsing rc_override");
+        Codec->rc_override = grown;
+        RcOverride &entry = grown[count++];
+        entry.start_frame = values[0];
+        entry.end_frame = values[1];
+        entry.qscale = values[2] > 0 ? values[2] : 0;
+        entry.quality_factor = values[2] > 0 ? 1.0f : -values[2] / 100.0f;
+        text = std::strchr(text, '/');
+        if (text)
+            ++text;
+    }
+    Codec->rc_override_count = count;
+}
+
+void TCustomTranscoder::ApplyVideoEncoderSettings(AVFormatContext *Output, AVCodecContext *Codec, const AVCodec *Encoder)
+{
+    int fileIndex = OutputFileIndexOf(Output);
+    int streamIndex = Output->nb_streams - 1;
+    AVRational rate = FrameRate.num ? FrameRate : AVRational{25, 1};
+    Codec->time_base = AVRational{rate.den, rate.num};
+    AVRational chosen;
+    if (NearestSupportedRate(Encoder, rate, chosen))
+        Codec->time_base = AVRational{chosen.den, chosen.num};
+    Codec->framerate = AVRational{Codec->time_base.den, Codec->time_base.num};
+    Codec->width = FrameWidth + FramePadRight + FramePadLeft;
+    Codec->height = FrameHeight + FramePadTop + FramePadBottom;
+    if (Codec->width > 0)
+        Codec->sample_aspect_ratio = SmallFraction(double(FrameAspectRatio) * Codec->height / Codec->width);
+    Codec->pix_fmt = SupportedPixelFormat(Encoder, FramePixelFormat);
+    if (IntraOnly)
+        Codec->gop_size = 0;
+    if (VideoQScale != 0.0f || SameQuality) {
+        Codec->flags |= AV_CODEC_FLAG_QSCALE;
+        OutputStreamQuality[fileIndex][streamIndex] = FF_QP2LAMBDA * VideoQScale;
+        Codec->global_quality = static_cast<int>(OutputStreamQuality[fileIndex][streamIndex]);
+    }
+    if (IntraMatrix)
+        Codec->intra_matrix = CopyMatrix(IntraMatrix);
+    if (InterMatrix)
+        Codec->inter_matrix = CopyMatrix(InterMatrix);
+    Codec->thread_count = ThreadCount;
+    ApplyRcOverride(Codec);
+    if (Codec->rc_initial_buffer_occupancy == 0)
+        Codec->rc_initial_buffer_occupancy = Codec->rc_buffer_size * 3 / 4;
+    Codec->intra_dc_precision = IntraDcPrecision - 8;
+    if (DoPsnr)
+        Codec->flags |= AV_CODEC_FLAG_PSNR;
+    if (DoPass == 1)
+        Codec->flags |= AV_CODEC_FLAG_PASS1;
+    else if (DoPass == 2)
+        Codec->flags |= AV_CODEC_FLAG_PASS2;
+}
+
+void TCustomTranscoder::NewVideoStream(AVFormatContext *Output)
+{
+    AVCodecID id = AV_CODEC_ID_NONE;
+    const AVCodec *encoder = nullptr;
+    if (!VideoStreamCopy) {
+        if (VideoCodecName) {
+            if (!LookupCodec(VideoCodecName, AVMEDIA_TYPE_VIDEO, true, id))
+                throw TranscodeException(LastError);
+        } else {
+            id = ff.av_guess_codec(Output->oformat, nullptr, Output->url, nullptr, AVMEDIA_TYPE_VIDEO);
+        }
+        encoder = ChooseEncoder(VideoCodecName, id);
+    }
+    AVCodecContext *codec = nullptr;
+    AVStream *stream = nullptr;
+    try {
+        stream = AddOutputStream(Output, encoder, AVMEDIA_TYPE_VIDEO, codec);
+    } catch (...) {
+        ff.av_freep(&VideoCodecName);
+        throw;
+    }
+    if (VideoCodecTag)
+        codec->codec_tag = VideoCodecTag;
+    if ((VideoGlobalHeader & 1) || (VideoGlobalHeader == 0 && (Output->oformat->flags & AVFMT_GLOBALHEADER))) {
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        CodecTemplates[AVMEDIA_TYPE_VIDEO]->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    if (VideoGlobalHeader & 2) {
+        codec->flags2 |= AV_CODEC_FLAG2_LOCAL_HEADER;
+        CodecTemplates[AVMEDIA_TYPE_VIDEO]->flags2 |= AV_CODEC_FLAG2_LOCAL_HEADER;
+    }
+    if (VideoStreamCopy) {
+        OutputStreamCopy[OutputFileIndexOf(Output)][stream->index] = true;
+    } else {
+        codec->codec_id = id;
+        ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_VIDEO], AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_VIDEO_PARAM);
+        ApplyVideoEncoderSettings(Output, codec, encoder);
+    }
+    VideoDisable = 0;
+    ff.av_freep(&VideoCodecName);
+    VideoStreamCopy = 0;
+}
+
+void TCustomTranscoder::NewAudioStream(AVFormatContext *Output)
+{
+    AVCodecID id = AV_CODEC_ID_NONE;
+    const AVCodec *encoder = nullptr;
+    if (!AudioStreamCopy) {
+        id = ff.av_guess_codec(Output->oformat, nullptr, Output->url, nullptr, AVMEDIA_TYPE_AUDIO);
+        if (AudioCodecName && !LookupCodec(AudioCodecName, AVMEDIA_TYPE_AUDIO, true, id))
+            throw TranscodeException(LastError);
+        encoder = ChooseEncoder(AudioCodecName, id);
+    }
+    AVCodecContext *codec = nullptr;
+    AVStream *stream = nullptr;
+    try {
+        stream = AddOutputStream(Output, encoder, AVMEDIA_TYPE_AUDIO, codec);
+    } catch (...) {
+        ff.av_freep(&AudioCodecName);
+        AudioLanguage.clear();
+        throw;
+    }
+    if (AudioCodecTag)
+        codec->codec_tag = AudioCodecTag;
+    if (Output->oformat->flags & AVFMT_GLOBALHEADER) {
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        CodecTemplates[AVMEDIA_TYPE_AUDIO]->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    if (AudioStreamCopy) {
+        OutputStreamCopy[OutputFileIndexOf(Output)][stream->index] = true;
+    } else {
+        ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_AUDIO], AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);
+        codec->codec_id = id;
+        if (AudioQScale > -99999.0f) {
+            codec->flags |= AV_CODEC_FLAG_QSCALE;
+            OutputStreamQuality[OutputFileIndexOf(Output)][stream->index] = FF_QP2LAMBDA * AudioQScale;
+            codec->global_quality = static_cast<int>(FF_QP2LAMBDA * AudioQScale);
+        }
+        codec->sample_fmt = SupportedSampleFormat(encoder);
+        codec->thread_count = ThreadCount;
+    }
+    ff.av_channel_layout_uninit(&codec->ch_layout);
+    ff.av_channel_layout_default(&codec->ch_layout, AudioChannels);
+    codec->sample_rate = AudioSampleRate;
+    codec->time_base = AVRational{1, AudioSampleRate > 0 ? AudioSampleRate : 1};
+    SetLanguage(stream, AudioLanguage);
+    AudioDisable = 0;
+    ff.av_freep(&AudioCodecName);
+    AudioStreamCopy = 0;
+}
+
+void TCustomTranscoder::NewSubtitleStream(AVFormatContext *Output)
+{
+    AVCodecID id = AV_CODEC_ID_NONE;
+    const AVCodec *encoder = nullptr;
+    if (!SubtitleStreamCopy) {
+        if (SubtitleCodecName && !LookupCodec(SubtitleCodecName, AVMEDIA_TYPE_SUBTITLE, true, id))
+            throw TranscodeException(LastError);
+        // Without a name the format's own subtitle codec is used, so that a source with
+        // subtitles still converts to a format that asks for them.
+        if (!SubtitleCodecName)
+            id = ff.av_guess_codec(Output->oformat, nullptr, Output->url, nullptr, AVMEDIA_TYPE_SUBTITLE);
+        encoder = ChooseEncoder(SubtitleCodecName, id);
+    }
+    AVCodecContext *codec = nullptr;
+    AVStream *stream = nullptr;
+    try {
+        stream = AddOutputStream(Output, encoder, AVMEDIA_TYPE_SUBTITLE, codec);
+    } catch (...) {
+        ff.av_freep(&SubtitleCodecName);
+        SubtitleLanguage.clear();
+        throw;
+    }
+    if (SubtitleStreamCopy) {
+        OutputStreamCopy[OutputFileIndexOf(Output)][stream->index] = true;
+    } else {
+        ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_SUBTITLE], AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_SUBTITLE_PARAM);
+        codec->codec_id = id;
+    }
+    SetLanguage(stream, SubtitleLanguage);
+    SubtitleDisable = 0;
+    ff.av_freep(&SubtitleCodecName);
+    SubtitleStreamCopy = 0;
+}
+
+void TCustomTranscoder::CopyFileMetaData(AVFormatContext *Output)
+{
+    if (RecordingTimestamp) {
+        time_t seconds = static_cast<time_t>(RecordingTimestamp);
+        struct tm utc;
+        char text[64];
+        if (gmtime_r(&seconds, &utc) && std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000000Z", &utc))
+            ff.av_dict_set(&Output->metadata, "creation_time", text, 0);
+    }
+    for (const MetaDataRow &row : MetaDataRows)
+        if (!(this->*row.Setting).empty())
+            ff.av_dict_set(&Output->metadata, row.Key, (this->*row.Setting).c_str(), 0);
+    if (Year > 0)
+        ff.av_dict_set(&Output->metadata, "date", std::to_string(Year).c_str(), 0);
+    if (Track > 0)
+        ff.av_dict_set(&Output->metadata, "track", std::to_string(Track).c_str(), 0);
+}
+
+bool TCustomTranscoder::FailOutputOpen(AVFormatContext *&Context, int FileIndex, const std::string &Message)
+{
+    LastError = Message;
+    if (Context) {
+        if (Context->pb && !(Context->oformat->flags & AVFMT_NOFILE))
+            ff.avio_closep(&Context->pb);
+        if (FileIndex < OutputFileCount && OutputFiles[FileIndex] == Context) {
+            OutputFiles[FileIndex] = nullptr;
+            OutputFileCount = FileIndex;
+        }
+        ff.avformat_free_context(Context);
+        Context = nullptr;
+    }
+    if (FileIndex < MaxFiles)
+        for (int i = 0; i < MaxStreams; ++i) {
+            ff.avcodec_free_context(&OutputCodecs[FileIndex][i]);
+            OutputStreamCopy[FileIndex][i] = false;
+        }
+    OutputFormat = nullptr;
+    InputFormat = nullptr;
+    return false;
+}
+
+bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
+{
+    AVFormatContext *context = nullptr;
+    int index = OutputFileCount;
+    if (index >= MaxFiles)
+        return FailOutputOpen(context, index, "Too many output files");
+    std::string sameFile;
+    if (OutputIsAnInput(FileName, sameFile))
+        return FailOutputOpen(context, index, sameFile);
+    const AVOutputFormat *format = OutputFormat ? OutputFormat : ff.av_guess_format(nullptr, FileName.c_str(), nullptr);
+    if (!format)
+        return FailOutputOpen(context, index, Format("Unable to find a suitable output format for '%s'", FileName));
+    if (ff.avformat_alloc_output_context2(&context, format, nullptr, FileName.c_str()) < 0 || !context)
+        return FailOutputOpen(context, index, MediaErrorText(FileName, AVERROR(ENOMEM)));
+
+    bool video = VideoStreamCopy || DefaultVideoCodec(format) != AV_CODEC_ID_NONE || VideoCodecName;
+    bool audio = AudioStreamCopy || format->audio_codec != AV_CODEC_ID_NONE || AudioCodecName;
+    bool subtitle = SubtitleStreamCopy || format->subtitle_codec != AV_CODEC_ID_NONE || SubtitleCodecName;
+    if (InputFileCount > 0) {
+        bool hasVideo, hasAudio, hasSubtitle;
+        try {
+            CheckInputStreamKinds(hasVideo, hasAudio, hasSubtitle);
+        } catch (const std::exception &e) {
+            return FailOutputOpen(context, index, Format("check_audio_video_sub_inputs fail: %s", e.what()));
+        }
+        video = video && hasVideo;
+        audio = audio && hasAudio;
+        subtitle = subtitle && hasSubtitle;
+    }
+    if (SubtitleDisable)
+        subtitle = false;
+
+    struct StreamStep {
+        bool Wanted;
+        void (TCustomTranscoder::*Create)(AVFormatContext *);
+        const char *Failure;
+    };
+    const StreamStep steps[] = {
+        {video && !VideoDisable, &TCustomTranscoder::NewVideoStream, "new_video_stream fail: %s"},
+        {audio && !AudioDisable, &TCustomTranscoder::NewAudioStream, "new_audio_stream fail: %s"},
+        {subtitle, &TCustomTranscoder::NewSubtitleStream, "new_subtitle_stream fail: %s"},
+    };
+    for (const StreamStep &step : steps) {
+        if (!step.Wanted)
+            continue;
+        try {
+            (this->*step.Create)(context);
+        } catch (const std::exception &e) {
+            return FailOutputOpen(context, index, Format(step.Failure, e.what()));
+        }
+    }
+    CopyFileMetaData(context);
+
+    OutputFiles[index] = context;
+    OutputFileCount++;
+    if ((format->flags & AVFMT_NEEDNUMBER) && !ff.av_filename_number_test(context->url))
+        return FailOutputOpen(context, index, MediaErrorText(context->url, -33));
+    if (!(format->flags & AVFMT_NOFILE) && ff.avio_open(&context->pb, context->url, AVIO_FLAG_WRITE) < 0)
+        return FailOutputOpen(context, index, Format("Could not open '%s'", FileName));
+
+    context->max_delay = static_cast<int>(MuxMaxDelay * 1000000);
+    ff.av_opt_set_int(context, "preload", static_cast<int64_t>(MuxPreload * 1000000), AV_OPT_SEARCH_CHILDREN);
+    ff.av_opt_set_int(context, "loop", LoopOutput, AV_OPT_SEARCH_CHILDREN);
+    ApplyRecordedOptions(context, FormatTemplate, AV_OPT_FLAG_ENCODING_PARAM);
+    OutputFormat = nullptr;
+    InputFormat = nullptr;
+    return true;
+}

@@ -1,0 +1,86 @@
+// Records of one conversion run: the input files, input streams and output streams that
+// Transcode connects. They live from the start of Transcode to its clean-up.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Transcoder.h"
+
+struct TCustomTranscoder::InputFile {
+    int32_t EofReached = 0;    // reading failed once; the file is no longer chosen
+    int32_t StreamBase = 0;    // index of the file's first stream in the input-stream table
+    int32_t BufferSize = 0;
+    int32_t StreamCount = 0;   // streams known at set-up; packets of later streams are dropped
+};
+
+struct TCustomTranscoder::InputStream {
+    int32_t FileIndex = 0;
+    int32_t Index = 0;
+    int32_t TableIndex = 0;              // position in the input-stream table
+    AVStream *Stream = nullptr;
+    AVCodecContext *Decoder = nullptr;   // owned by the engine's InputCodecs table
+    int32_t Discard = 1;                 // no output takes this stream: its packets are dropped
+    int32_t DecodingNeeded = 0;
+    int64_t SampleIndex = 0;
+    int64_t Start = 0;                   // av_gettime at set-up, under rate emulation
+    uint32_t Frame = 0;                  // units passed under rate emulation
+    int64_t NextPts = NoPts;             // µs, predicted time of the next decoded unit
+    int64_t Pts = 0;                     // µs, time of the current decoded unit
+    int32_t IsStart = 1;                 // audio drift may still be corrected by cutting or padding
+    bool RateEmu = false;
+    bool DecoderOpen = false;
+    float Quality = 0.0f;                // quality of the last decoded picture
+
+    // Conversion of decoded audio to signed 16-bit interleaved, made on first need.
+    SwrContext *ToS16 = nullptr;
+    int ToS16Format = -1, ToS16Channels = 0, ToS16Rate = 0;
+    int DecodedChannels = 0, DecodedRate = 0;   // of the last decoded audio block
+};
+
+struct TCustomTranscoder::OutputStream {
+    int32_t FileIndex = 0;
+    int32_t Index = 0;
+    int32_t SourceIndex = 0;
+    AVStream *Stream = nullptr;
+    AVCodecContext *Encoder = nullptr;   // owned by the engine's OutputCodecs table
+    bool StreamCopy = false;
+    int32_t EncodingNeeded = 0;
+    bool EncoderOpen = false;
+    int32_t FrameNumber = 0;
+    InputStream *SyncInput = nullptr;
+    int64_t SyncOpts = 0;                // video: next frame index; audio: samples encoded
+    int64_t RunningPts = 0;              // end of the last packet written, stream time base
+    int32_t LastQuality = 0;             // quality (lambda) of the last coded picture
+
+    // video
+    int32_t VideoResample = 0;
+    AVFrame *PictTmp = nullptr;          // scaled or padded picture of the output size
+    SwsContext *ImageResampleContext = nullptr;
+    int32_t ResampleHeight = 0;
+    int32_t VideoCrop = 0, TopBand = 0, LeftBand = 0;
+    int32_t VideoPad = 0, PadTop = 0, PadBottom = 0, PadLeft = 0, PadRight = 0;
+    AVFrame *CropView = nullptr;         // views: references to other pictures, never pixel copies
+    AVFrame *EncodeFrame = nullptr;
+
+    // audio
+    int32_t AudioResample = 0;
+    SwrContext *Resample = nullptr;      // signed 16-bit input to the encoder's format
+    int ResampleInChannels = 0, ResampleInRate = 0;
+    AVAudioFifo *Fifo = nullptr;         // encoder samples waiting for a whole frame
+    uint8_t *ConvertedData[AV_NUM_DATA_POINTERS] = {};
+    int ConvertedCapacity = 0;           // samples per channel ConvertedData can hold
+    AVFrame *AudioFrame = nullptr;
+
+    FILE *LogFile = nullptr;             // first-pass statistics
+};
+
+struct TCustomTranscoder::TranscodeRun {
+    std::vector<InputFile> Files;
+    std::vector<std::unique_ptr<InputStream>> InputStreams;
+    std::vector<std::unique_ptr<OutputStream>> OutputStreams;
+    AVPacket *Packet = nullptr;          // the packet read
+    AVPacket *OutPacket = nullptr;       // packets made by encoders and stream copy
+    AVFrame *Decoded = nullptr;          // the unit the decoders deliver
+    int64_t LastReportTime = 0;
+};

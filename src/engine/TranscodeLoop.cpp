@@ -1,0 +1,415 @@
+// The read loop: choose the input whose output lags most, read a packet, correct its
+// timestamps, decode it (or pass it through for stream copy) and feed the output streams;
+// at the end drain the decoders, flush the encoders and write the trailers.
+#include <chrono>
+#include <cinttypes>
+#include <cstdarg>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "RunRecords.h"
+
+namespace {
+
+constexpr AVRational Microseconds = {1, AV_TIME_BASE};
+
+std::string Printf(const char *Pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char *Pattern, ...)
+{
+    char text[512];
+    va_list args;
+    va_start(args, Pattern);
+    std::vsnprintf(text, sizeof text, Pattern, args);
+    va_end(args);
+    return text;
+}
+
+// Frame limits per stream kind: video, audio, data, subtitle.
+int FrameLimitIndex(AVMediaType Kind)
+{
+    return Kind >= AVMEDIA_TYPE_VIDEO && Kind <= AVMEDIA_TYPE_SUBTITLE ? static_cast<int>(Kind) : -1;
+}
+
+// Duration of one video frame in µs: the frame's own, else the stream's rate.
+int64_t VideoFrameDuration(const AVStream *Stream, const AVCodecContext *Decoder, int64_t UnitDuration)
+{
+    if (UnitDuration > 0)
+        return ff.av_rescale_q(UnitDuration, Stream->time_base, Microseconds);
+    AVRational rate = Stream->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0)
+        rate = Stream->r_frame_rate;
+    if ((rate.num <= 0 || rate.den <= 0) && Decoder)
+        rate = Decoder->framerate;
+    if (rate.num <= 0 || rate.den <= 0)
+        return 0;
+    return ff.av_rescale(AV_TIME_BASE, rate.den, rate.num);
+}
+
+} // namespace
+
+void TCustomTranscoder::ReadLoop()
+{
+    AVPacket *packet = Run->Packet;
+    while (!StopRequested) {
+        WaitWhilePaused();
+        if (StopRequested)
+            break;
+        double minOutputTime = 0;
+        int fileIndex = ChooseInputFile(minOutputTime);
+        if (fileIndex < 0 || RecordingTime / 1000000.0 <= minOutputTime)
+            break;
+        AVIOContext *firstOutput = OutputFiles[0]->pb;
+        if (LimitFileSize && firstOutput && avio_tell(firstOutput) > LimitFileSize)
+            break;
+
+        InputFile &file = Run->Files[fileIndex];
+        if (ff.av_read_frame(InputFiles[fileIndex], packet) < 0) {
+            file.EofReached = 1;
+            if (OptShortest)
+                break;
+            continue;
+        }
+        if (DoPktDump && packet->stream_index < static_cast<int>(InputFiles[fileIndex]->nb_streams))
+            ff.av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, packet, DoHexDump,
+                                InputFiles[fileIndex]->streams[packet->stream_index]);
+        if (packet->stream_index >= file.StreamCount) {
+            ff.av_packet_unref(packet);
+            continue;
+        }
+        InputStream &ist = *Run->InputStreams[file.StreamBase + packet->stream_index];
+        if (ist.Discard) {
+            ff.av_packet_unref(packet);
+            continue;
+        }
+        CorrectTimestamps(fileIndex, ist, packet);
+        if (OutputPacket(ist, ist.TableIndex, packet) < 0) {
+            if (Verbose >= 0 && LogHook)
+                LogHook(this, 1, Printf("Error while decoding stream #%d.%d", ist.FileIndex, ist.Index));
+            ff.av_packet_unref(packet);
+            continue;
+        }
+        ff.av_packet_unref(packet);
+        int64_t now = ff.av_gettime();
+        if (now - Run->LastReportTime > ReportInterval) {
+            Run->LastReportTime = now;
+            PrintReport(false);
+        }
+    }
+}
+
+int TCustomTranscoder::ChooseInputFile(double &MinOutputTime)
+{
+    double minInputTime = 1e100;
+    MinOutputTime = 1e100;
+    int chosen = -1;
+    for (auto &ost : Run->OutputStreams) {
+        const InputStream &ist = *Run->InputStreams[ost->SourceIndex];
+        double opts = ost->Encoder->codec_type == AVMEDIA_TYPE_VIDEO
+                          ? ost->SyncOpts * av_q2d(ost->Encoder->time_base)
+                          : ost->RunningPts * av_q2d(ost->Stream->time_base);
+        double ipts = static_cast<double>(ist.Pts);
+        if (!Run->Files[ist.FileIndex].EofReached) {
+            if (ipts < minInputTime) {
+                minInputTime = ipts;
+                if (InputSync)
+                    chosen = ist.FileIndex;
+            }
+            if (opts < MinOutputTime) {
+                MinOutputTime = opts;
+                if (!InputSync)
+                    chosen = ist.FileIndex;
+            }
+        }
+        int limit = FrameLimitIndex(ost->Encoder->codec_type);
+        if (limit >= 0 && ost->FrameNumber >= MaxFrames[limit])
+            return -1;
+    }
+    return chosen;
+}
+
+void TCustomTranscoder::CorrectTimestamps(int FileIndex, InputStream &Ist, AVPacket *Packet)
+{
+    AVRational base = Ist.Stream->time_base;
+    int64_t offset = ff.av_rescale_q(InputTsOffsets[FileIndex], Microseconds, base);
+    if (Packet->dts != AV_NOPTS_VALUE)
+        Packet->dts += offset;
+    if (Packet->pts != AV_NOPTS_VALUE)
+        Packet->pts += offset;
+    double scale = InputTsScales[FileIndex][Packet->stream_index];
+    if (scale != 0.0) {
+        if (Packet->pts != AV_NOPTS_VALUE)
+            Packet->pts = std::llrint(Packet->pts * scale);
+        if (Packet->dts != AV_NOPTS_VALUE)
+            Packet->dts = std::llrint(Packet->dts * scale);
+    }
+    if (Packet->dts == AV_NOPTS_VALUE || Ist.NextPts == AV_NOPTS_VALUE || CopyTs)
+        return;
+    int64_t packetDts = ff.av_rescale_q(Packet->dts, base, Microseconds);
+    int64_t delta = packetDts - Ist.NextPts;
+    if (std::llabs(delta) > DtsDeltaThreshold * 1000000.0 || packetDts + 1 < Ist.Pts) {
+        InputTsOffsets[FileIndex] -= delta;
+        if (Verbose >= 3 && LogHook)
+            LogHook(this, 1, Printf("timestamp discontinuity %" PRId64 ", new offset= %" PRId64, delta,
+                                    InputTsOffsets[FileIndex]));
+        int64_t shift = ff.av_rescale_q(delta, Microseconds, base);
+        Packet->dts -= shift;
+        if (Packet->pts != AV_NOPTS_VALUE)
+            Packet->pts -= shift;
+    }
+}
+
+int TCustomTranscoder::OutputPacket(InputStream &Ist, int IstIndex, AVPacket *Packet)
+{
+    (void)IstIndex;
+    if (Ist.NextPts == AV_NOPTS_VALUE)
+        Ist.NextPts = Ist.Pts;
+    if (Packet && Packet->dts != AV_NOPTS_VALUE)
+        Ist.Pts = Ist.NextPts = ff.av_rescale_q(Packet->dts, Ist.Stream->time_base, Microseconds);
+
+    if (Ist.DecodingNeeded) {
+        int result = -1;
+        switch (Ist.Decoder->codec_type) {
+        case AVMEDIA_TYPE_AUDIO: result = DecodeAudioPacket(Ist, Packet); break;
+        case AVMEDIA_TYPE_VIDEO: result = DecodeVideoPacket(Ist, Packet); break;
+        case AVMEDIA_TYPE_SUBTITLE: result = Packet ? DecodeSubtitlePacket(Ist, Packet) : 0; break;
+        default: break;
+        }
+        if (result < 0)
+            return -1;
+        if (!Packet)
+            FlushEncoders(Ist);
+        return 0;
+    }
+    if (!Packet)
+        return 0;
+
+    // Stream copy: nothing is decoded, the clock advances by one unit per packet.
+    Ist.Pts = Ist.NextPts;
+    const AVCodecParameters *par = Ist.Stream->codecpar;
+    if (par->codec_type == AVMEDIA_TYPE_AUDIO) {
+        if (par->frame_size > 0 && par->sample_rate > 0)
+            Ist.NextPts += int64_t(AV_TIME_BASE) * par->frame_size / par->sample_rate;
+        else if (Packet->duration > 0)
+            Ist.NextPts += ff.av_rescale_q(Packet->duration, Ist.Stream->time_base, Microseconds);
+    } else if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
+        Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, Packet->duration);
+    }
+    EmulateRate(Ist);
+    if (!(StartTime && Ist.Pts < StartTime))
+        DeliverCopy(Ist, Packet);
+    return 0;
+}
+
+int TCustomTranscoder::DecodeAudioPacket(InputStream &Ist, AVPacket *Packet)
+{
+    AVFrame *frame = Run->Decoded;
+    int result = ff.avcodec_send_packet(Ist.Decoder, Packet);
+    if (result < 0 && result != AVERROR_EOF)
+        return -1;
+    int frames = 0;
+    while ((result = ff.avcodec_receive_frame(Ist.Decoder, frame)) >= 0) {
+        if (frames++ && Packet && Verbose > 0 && LogHook)
+            LogHook(this, 0, Printf("Multiple frames in a packet from stream %d", Packet->stream_index));
+        Ist.Pts = Ist.NextPts;
+        const uint8_t *samples = nullptr;
+        int size = ConvertDecodedAudio(Ist, frame, samples);
+        if (size <= 0) {
+            ff.av_frame_unref(frame);
+            continue;
+        }
+        Ist.NextPts += int64_t(500000) * size / (int64_t(Ist.DecodedRate) * Ist.DecodedChannels);
+        if (AudioVolume != 256) {
+            auto *values = reinterpret_cast<int16_t *>(const_cast<uint8_t *>(samples));
+            for (int i = 0; i < size / 2; ++i) {
+                int value = (values[i] * AudioVolume + 128) >> 8;
+                values[i] = static_cast<int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
+            }
+        }
+        EmulateRate(Ist);
+        if (!(StartTime && Ist.Pts < StartTime))
+            DeliverAudio(Ist, samples, size);
+        ff.av_frame_unref(frame);
+    }
+    return result == AVERROR(EAGAIN) || result == AVERROR_EOF ? 0 : -1;
+}
+
+// Decoded audio as signed 16-bit interleaved samples of the decoder's layout and rate:
+// the frame itself when it is already so and stays untouched, else the engine's buffer.
+int TCustomTranscoder::ConvertDecodedAudio(InputStream &Ist, AVFrame *Frame, const uint8_t *&Samples)
+{
+    int channels = Frame->ch_layout.nb_channels;
+    if (channels <= 0 || Frame->sample_rate <= 0 || Frame->nb_samples <= 0)
+        return 0;
+    Ist.DecodedChannels = channels;
+    Ist.DecodedRate = Frame->sample_rate;
+    int size = Frame->nb_samples * 2 * channels;
+    int format = Frame->format;
+    // Samples stay inside the buffer when they are scaled; the frame may be shared.
+    int wanted = std::max(size, 192000);
+    if (DecodedAudioSize < wanted) {
+        auto *grown = static_cast<uint8_t *>(ff.av_realloc(DecodedAudio, wanted));
+        if (!grown)
+            return 0;
+        DecodedAudio = grown;
+        DecodedAudioSize = wanted;
+    }
+    if (format == AV_SAMPLE_FMT_S16) {
+        if (AudioVolume == 256) {
+            Samples = Frame->data[0];
+            return size;
+        }
+        std::memcpy(DecodedAudio, Frame->data[0], size);
+        Samples = DecodedAudio;
+        return size;
+    }
+    if (!Ist.ToS16 || Ist.ToS16Format != format || Ist.ToS16Channels != channels || Ist.ToS16Rate != Frame->sample_rate) {
+        ff.swr_free(&Ist.ToS16);
+        AVChannelLayout layout = {};
+        ff.av_channel_layout_default(&layout, channels);
+        if (ff.swr_alloc_set_opts2(&Ist.ToS16, &layout, AV_SAMPLE_FMT_S16, Frame->sample_rate, &layout,
+                                   static_cast<AVSampleFormat>(format), Frame->sample_rate, 0, nullptr) < 0 ||
+            ff.swr_init(Ist.ToS16) < 0) {
+            ff.swr_free(&Ist.ToS16);
+            return 0;
+        }
+        Ist.ToS16Format = format;
+        Ist.ToS16Channels = channels;
+        Ist.ToS16Rate = Frame->sample_rate;
+    }
+    uint8_t *out = DecodedAudio;
+    int converted = ff.swr_convert(Ist.ToS16, &out, DecodedAudioSize / (2 * channels),
+                                   const_cast<const uint8_t **>(Frame->extended_data), Frame->nb_samples);
+    if (converted <= 0)
+        return 0;
+    Samples = DecodedAudio;
+    return converted * 2 * channels;
+}
+
+int TCustomTranscoder::DecodeVideoPacket(InputStream &Ist, AVPacket *Packet)
+{
+    AVFrame *frame = Run->Decoded;
+    int result = ff.avcodec_send_packet(Ist.Decoder, Packet);
+    if (result < 0 && result != AVERROR_EOF)
+        return -1;
+    while ((result = ff.avcodec_receive_frame(Ist.Decoder, frame)) >= 0) {
+        Ist.Pts = Ist.NextPts;
+        Ist.Quality = static_cast<float>(frame->quality);
+        Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, frame->pkt_duration);
+        EmulateRate(Ist);
+        if (!(StartTime && Ist.Pts < StartTime))
+            DeliverVideo(Ist, frame);
+        ff.av_frame_unref(frame);
+    }
+    return result == AVERROR(EAGAIN) || result == AVERROR_EOF ? 0 : -1;
+}
+
+int TCustomTranscoder::DecodeSubtitlePacket(InputStream &Ist, AVPacket *Packet)
+{
+    AVSubtitle subtitle = {};
+    int got = 0;
+    if (ff.avcodec_decode_subtitle2(Ist.Decoder, &subtitle, &got, Packet) < 0)
+        return -1;
+    if (!got)
+        return 0;
+    Ist.Pts = Ist.NextPts;
+    try {
+        if (!(StartTime && Ist.Pts < StartTime))
+            for (auto &ost : Run->OutputStreams)
+                if (ost->SourceIndex == Ist.TableIndex && ost->EncodingNeeded)
+                    DoSubtitleOut(OutputFiles[ost->FileIndex], *ost, Ist, &subtitle, Packet->pts);
+    } catch (...) {
+        ff.avsubtitle_free(&subtitle);
+        throw;
+    }
+    ff.avsubtitle_free(&subtitle);
+    return 0;
+}
+
+void TCustomTranscoder::EmulateRate(InputStream &Ist)
+{
+    if (!Ist.RateEmu)
+        return;
+    int64_t due = Ist.Pts;
+    int64_t elapsed = ff.av_gettime() - Ist.Start;
+    if (due - elapsed > 50000)
+        std::this_thread::sleep_for(std::chrono::milliseconds((due - elapsed) / 1000));
+    Ist.Frame++;
+}
+
+void TCustomTranscoder::DeliverAudio(InputStream &Ist, const uint8_t *Samples, int Size)
+{
+    for (auto &ost : Run->OutputStreams)
+        if (ost->SourceIndex == Ist.TableIndex && ost->EncodingNeeded)
+            DoAudioOut(OutputFiles[ost->FileIndex], *ost, Ist, Samples, Size);
+}
+
+void TCustomTranscoder::DeliverVideo(InputStream &Ist, AVFrame *Picture)
+{
+    for (auto &ost : Run->OutputStreams)
+        if (ost->SourceIndex == Ist.TableIndex && ost->EncodingNeeded) {
+            int frameSize = 0;
+            DoVideoOut(OutputFiles[ost->FileIndex], *ost, Ist, Picture, frameSize);
+        }
+}
+
+void TCustomTranscoder::DeliverCopy(InputStream &Ist, AVPacket *Packet)
+{
+    AVRational from = Ist.Stream->time_base;
+    for (auto &ost : Run->OutputStreams) {
+        if (ost->SourceIndex != Ist.TableIndex || ost->EncodingNeeded)
+            continue;
+        if (ost->FrameNumber == 0 && !(Packet->flags & AV_PKT_FLAG_KEY))
+            continue;
+        AVMediaType kind = Ist.Stream->codecpar->codec_type;
+        if (kind == AVMEDIA_TYPE_AUDIO) {
+            AudioSize += Packet->size;
+        } else if (kind == AVMEDIA_TYPE_VIDEO) {
+            VideoSize += Packet->size;
+            ost->SyncOpts++;
+        }
+        AVPacket *out = Run->OutPacket;
+        if (ff.av_packet_ref(out, Packet) < 0)
+            throw TranscodeException("av_mallocz fail");
+        AVRational to = ost->Stream->time_base;
+        out->stream_index = ost->Index;
+        out->pts = Packet->pts != AV_NOPTS_VALUE ? ff.av_rescale_q(Packet->pts, from, to) : AV_NOPTS_VALUE;
+        out->dts = Packet->dts != AV_NOPTS_VALUE ? ff.av_rescale_q(Packet->dts, from, to)
+                                                 : ff.av_rescale_q(Ist.Pts, Microseconds, to);
+        out->duration = ff.av_rescale_q(Packet->duration, from, to);
+        int64_t end = (out->pts != AV_NOPTS_VALUE ? out->pts : out->dts) + out->duration;
+        ost->RunningPts = std::max(ost->RunningPts, end);
+        WriteFrame(OutputFiles[ost->FileIndex], out, ost->Encoder);
+        ost->FrameNumber++;
+        ff.av_packet_unref(out);
+    }
+}
+
+void TCustomTranscoder::FlushEncoders(InputStream &Ist)
+{
+    for (auto &ost : Run->OutputStreams) {
+        if (ost->SourceIndex != Ist.TableIndex || !ost->EncodingNeeded || !ost->EncoderOpen)
+            continue;
+        AVCodecContext *enc = ost->Encoder;
+        if (enc->codec_type == AVMEDIA_TYPE_AUDIO && enc->frame_size > 1) {
+            FlushAudioEncoder(*ost);
+        } else if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
+            if (ff.avcodec_send_frame(enc, nullptr) < 0)
+                continue;
+            ReceivePackets(*ost, true);
+        }
+    }
+}
+
+void TCustomTranscoder::DrainAndFinish()
+{
+    for (auto &ist : Run->InputStreams)
+        if (ist->DecodingNeeded)
+            OutputPacket(*ist, ist->TableIndex, nullptr);
+    for (int i = 0; i < OutputFileCount; ++i)
+        ff.av_write_trailer(OutputFiles[i]);
+    PrintReport(true);
+    CloseRunCodecs();
+    Finished = !StopRequested;
+}

@@ -1,0 +1,305 @@
+// Video output: frame-rate synchronisation (duplicate, drop), crop and pad as views and
+// band painting, scaling, encoding; subtitle encoding; writing through the interleaver.
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "RunRecords.h"
+
+namespace {
+
+constexpr AVRational Milliseconds = {1, 1000};
+
+std::string Printf(const char *Pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char *Pattern, ...)
+{
+    char text[256];
+    va_list args;
+    va_start(args, Pattern);
+    std::vsnprintf(text, sizeof text, Pattern, args);
+    va_end(args);
+    return text;
+}
+
+// Bytes per pixel step of each plane, from the pixel-format descriptor.
+bool PlaneSteps(const AVPixFmtDescriptor *Descriptor, int Steps[4])
+{
+    if (!Descriptor || (Descriptor->flags & (AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_BITSTREAM)))
+        return false;
+    for (int p = 0; p < 4; ++p)
+        Steps[p] = 0;
+    for (int c = 0; c < Descriptor->nb_components; ++c)
+        Steps[Descriptor->comp[c].plane] = std::max(Steps[Descriptor->comp[c].plane], Descriptor->comp[c].step);
+    return true;
+}
+
+bool IsChromaPlane(int Plane) { return Plane == 1 || Plane == 2; }
+
+// Moves plane pointers Top rows down and Left columns right (in luma units), so that
+// they address an inner rectangle of the same picture: a view, no pixels move.
+bool OffsetPlanes(uint8_t *Data[], const int Linesize[], int Format, int Top, int Left)
+{
+    const AVPixFmtDescriptor *descriptor = ff.av_pix_fmt_desc_get(static_cast<AVPixelFormat>(Format));
+    int steps[4];
+    if (!PlaneSteps(descriptor, steps))
+        return false;
+    for (int p = 0; p < 4 && Data[p]; ++p) {
+        int shiftX = IsChromaPlane(p) ? descriptor->log2_chroma_w : 0;
+        int shiftY = IsChromaPlane(p) ? descriptor->log2_chroma_h : 0;
+        Data[p] += static_cast<ptrdiff_t>(Top >> shiftY) * Linesize[p] + (Left >> shiftX) * steps[p];
+    }
+    return true;
+}
+
+// Paints the four bands of a planar 8-bit YUV picture with the colour (Y, Cb, Cr).
+bool PaintBands(AVFrame *Picture, const int32_t Color[3], int Top, int Bottom, int Left, int Right)
+{
+    const AVPixFmtDescriptor *descriptor = ff.av_pix_fmt_desc_get(static_cast<AVPixelFormat>(Picture->format));
+    if (!descriptor || (descriptor->flags & AV_PIX_FMT_FLAG_RGB) || !(descriptor->flags & AV_PIX_FMT_FLAG_PLANAR) ||
+        descriptor->nb_components < 3 || descriptor->comp[0].depth != 8)
+        return false;
+    for (int p = 0; p < 3; ++p) {
+        int shiftX = IsChromaPlane(p) ? descriptor->log2_chroma_w : 0;
+        int shiftY = IsChromaPlane(p) ? descriptor->log2_chroma_h : 0;
+        int width = -((-Picture->width) >> shiftX), height = -((-Picture->height) >> shiftY);
+        int top = Top >> shiftY, bottom = Bottom >> shiftY, left = Left >> shiftX, right = Right >> shiftX;
+        uint8_t *plane = Picture->data[p];
+        int lineSize = Picture->linesize[p];
+        auto color = static_cast<uint8_t>(Color[p]);
+        for (int y = 0; y < height; ++y) {
+            uint8_t *row = plane + static_cast<ptrdiff_t>(y) * lineSize;
+            if (y < top || y >= height - bottom) {
+                std::memset(row, color, width);
+            } else {
+                std::memset(row, color, left);
+                std::memset(row + width - right, color, right);
+            }
+        }
+    }
+    return true;
+}
+
+// A picture of the output size that no encoder still holds.
+bool MakeWritable(AVFrame *Picture)
+{
+    if (ff.av_frame_is_writable(Picture))
+        return true;
+    int format = Picture->format, width = Picture->width, height = Picture->height;
+    ff.av_frame_unref(Picture);
+    Picture->format = format;
+    Picture->width = width;
+    Picture->height = height;
+    return ff.av_frame_get_buffer(Picture, 0) >= 0;
+}
+
+} // namespace
+
+AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
+{
+    AVCodecContext *enc = Ost.Encoder;
+    AVFrame *formatted = Picture;
+    if (Ost.VideoCrop) {
+        AVFrame *view = Ost.CropView;
+        ff.av_frame_unref(view);
+        if (ff.av_frame_ref(view, Picture) < 0 || !OffsetPlanes(view->data, view->linesize, view->format, Ost.TopBand, Ost.LeftBand)) {
+            if (LogHook)
+                LogHook(this, 0, "error cropping picture");
+            return nullptr;
+        }
+        view->width = Picture->width - FrameLeftBand - FrameRightBand;
+        view->height = Picture->height - FrameTopBand - FrameBottomBand;
+        formatted = view;
+    }
+    int innerWidth = enc->width - Ost.PadLeft - Ost.PadRight;
+    int innerHeight = enc->height - Ost.PadTop - Ost.PadBottom;
+    // A source whose pictures differ from what its header said is scaled as well.
+    bool scale = Ost.VideoResample || formatted->width != innerWidth || formatted->height != innerHeight ||
+                 formatted->format != enc->pix_fmt;
+    if (!scale && !Ost.VideoPad)
+        return formatted;
+
+    if (!Ost.PictTmp) {
+        Ost.PictTmp = ff.av_frame_alloc();
+        if (Ost.PictTmp) {
+            Ost.PictTmp->format = enc->pix_fmt;
+            Ost.PictTmp->width = enc->width;
+            Ost.PictTmp->height = enc->height;
+        }
+    }
+    if (!Ost.PictTmp || !MakeWritable(Ost.PictTmp)) {
+        if (LogHook)
+            LogHook(this, 0, "error padding picture");
+        return nullptr;
+    }
+    AVFrame *target = Ost.PictTmp;
+    uint8_t *inner[4] = {target->data[0], target->data[1], target->data[2], target->data[3]};
+    if (Ost.VideoPad && !OffsetPlanes(inner, target->linesize, target->format, Ost.PadTop, Ost.PadLeft)) {
+        if (LogHook)
+            LogHook(this, 0, "error padding picture");
+        return nullptr;
+    }
+    if (scale) {
+        Ost.ImageResampleContext = ff.sws_getCachedContext(Ost.ImageResampleContext, formatted->width, formatted->height,
+                                                           static_cast<AVPixelFormat>(formatted->format), innerWidth,
+                                                           innerHeight, enc->pix_fmt, SwsFlags, nullptr, nullptr, nullptr);
+        if (!Ost.ImageResampleContext)
+            throw TranscodeException("Cannot get resampling context");
+        ff.sws_scale(Ost.ImageResampleContext, formatted->data, formatted->linesize, 0, formatted->height, inner,
+                     target->linesize);
+    } else {
+        // Padding alone: the picture goes into the inner rectangle once.
+        ff.av_image_copy(inner, target->linesize, const_cast<const uint8_t **>(formatted->data), formatted->linesize,
+                         enc->pix_fmt, innerWidth, innerHeight);
+    }
+    if (Ost.VideoPad && !PaintBands(target, PadColor, Ost.PadTop, Ost.PadBottom, Ost.PadLeft, Ost.PadRight)) {
+        if (LogHook)
+            LogHook(this, 0, "error padding picture");
+        return nullptr;
+    }
+    return target;
+}
+
+void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture,
+                                   int &FrameSize)
+{
+    (void)Output;
+    FrameSize = 0;
+    AVCodecContext *enc = Ost.Encoder;
+    int64_t repeats = 1;
+    double timeBase = av_q2d(enc->time_base);
+    double ipts = static_cast<double>(Ost.SyncInput->Pts - StartTime) / 1000000.0;
+    bool sync = VideoSyncMethod > 0 || (VideoSyncMethod < 0 && timeBase > 0.001);
+    if (sync) {
+        double vdelta = ipts / timeBase - Ost.SyncOpts;
+        if (vdelta < -1.1)
+            repeats = 0;
+        else if (VideoSyncMethod == 2)
+            Ost.SyncOpts = std::llrint(ipts / timeBase);
+        else if (vdelta > 1.1)
+            repeats = std::llrint(vdelta);
+        if (repeats == 0) {
+            DropFrames++;
+            if (Verbose > 2 && LogHook)
+                LogHook(this, 1, "*** drop!");
+        } else if (repeats > 1) {
+            DupFrames += static_cast<int>(repeats);
+            if (Verbose > 2 && LogHook)
+                LogHook(this, 1, Printf("*** %d dup!", static_cast<int>(repeats - 1)));
+        }
+    } else {
+        Ost.SyncOpts = std::llrint(ipts / timeBase);
+    }
+    repeats = std::min<int64_t>(repeats, static_cast<int64_t>(MaxFrames[0]) - Ost.FrameNumber);
+    if (repeats <= 0)
+        return;
+
+    AVFrame *final = PreparePicture(Ost, Picture);
+    if (!final)
+        return;
+    AVFrame *frame = Ost.EncodeFrame;
+    for (int64_t i = 0; i < repeats && !StopRequested; ++i) {
+        if (ff.av_frame_ref(frame, final) < 0)
+            throw TranscodeException("Video encoding failed");
+        frame->interlaced_frame = Picture->interlaced_frame;
+        if (enc->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME))
+            frame->top_field_first = TopFieldFirst != -1 ? TopFieldFirst : Picture->top_field_first;
+        frame->quality = static_cast<int>(std::lrint(SameQuality ? Ist.Quality : OutputStreamQuality[Ost.FileIndex][Ost.Index]));
+        if (!MeThreshold)
+            frame->pict_type = AV_PICTURE_TYPE_NONE;
+        frame->pts = Ost.SyncOpts;
+        int result = ff.avcodec_send_frame(enc, frame);
+        ff.av_frame_unref(frame);
+        if (result < 0)
+            throw TranscodeException("Video encoding failed");
+        if (int size = ReceivePackets(Ost, true))
+            FrameSize = size;
+        Ost.SyncOpts++;
+        Ost.FrameNumber++;
+    }
+}
+
+int TCustomTranscoder::ReceivePackets(OutputStream &Ost, bool Video)
+{
+    AVCodecContext *enc = Ost.Encoder;
+    AVPacket *packet = Run->OutPacket;
+    int lastSize = 0;
+    int result;
+    while ((result = ff.avcodec_receive_packet(enc, packet)) >= 0) {
+        lastSize = packet->size;
+        if (Video) {
+            size_t size = 0;
+            if (const uint8_t *stats = ff.av_packet_get_side_data(packet, AV_PKT_DATA_QUALITY_STATS, &size); stats && size >= 4)
+                Ost.LastQuality = stats[0] | stats[1] << 8 | stats[2] << 16 | stats[3] << 24;
+            VideoSize += packet->size;
+            if (Ost.LogFile && enc->stats_out)
+                ff.my_fprintf(Ost.LogFile, "%s", enc->stats_out);
+            if (packet->duration == 0)
+                packet->duration = 1;
+        } else {
+            AudioSize += packet->size;
+            packet->flags |= AV_PKT_FLAG_KEY;
+        }
+        WriteEncodedPacket(Ost, packet);
+    }
+    if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
+        throw TranscodeException(Video ? "Video encoding failed" : "Audio encoding failed");
+    return lastSize;
+}
+
+void TCustomTranscoder::WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet)
+{
+    Packet->stream_index = Ost.Index;
+    ff.av_packet_rescale_ts(Packet, Ost.Encoder->time_base, Ost.Stream->time_base);
+    int64_t start = Packet->pts != AV_NOPTS_VALUE ? Packet->pts : Packet->dts;
+    if (start != AV_NOPTS_VALUE)
+        Ost.RunningPts = std::max(Ost.RunningPts, start + Packet->duration);
+    WriteFrame(OutputFiles[Ost.FileIndex], Packet, Ost.Encoder);
+    ff.av_packet_unref(Packet);
+}
+
+void TCustomTranscoder::DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle,
+                                      int64_t Pts)
+{
+    if (Pts == AV_NOPTS_VALUE) {
+        if (LogHook)
+            LogHook(this, 0, "Subtitle packets must have a pts");
+        return;
+    }
+    constexpr int SubtitleBufferSize = 65536;
+    if (!SubtitleBuffer)
+        SubtitleBuffer = static_cast<uint8_t *>(ff.av_malloc(SubtitleBufferSize));
+    if (!SubtitleBuffer)
+        return;
+    AVCodecContext *enc = Ost.Encoder;
+    bool dvb = enc->codec_id == AV_CODEC_ID_DVB_SUBTITLE;
+    int count = dvb ? 2 : 1;
+    AVPacket *packet = Run->OutPacket;
+    for (int i = 0; i < count; ++i) {
+        int size = ff.avcodec_encode_subtitle(enc, SubtitleBuffer, SubtitleBufferSize, Subtitle);
+        if (size < 0)
+            return;
+        if (ff.av_new_packet(packet, size) < 0)
+            throw TranscodeException("av_mallocz fail");
+        std::memcpy(packet->data, SubtitleBuffer, size);
+        packet->stream_index = Ost.Index;
+        packet->pts = ff.av_rescale_q(Pts, Ist.Stream->time_base, Ost.Stream->time_base);
+        if (dvb)
+            packet->pts += 90 * static_cast<int64_t>(i == 0 ? Subtitle->start_display_time : Subtitle->end_display_time);
+        else
+            packet->duration = ff.av_rescale_q(Subtitle->end_display_time - Subtitle->start_display_time, Milliseconds,
+                                               Ost.Stream->time_base);
+        packet->dts = packet->pts;
+        Ost.RunningPts = std::max(Ost.RunningPts, packet->pts + packet->duration);
+        WriteFrame(Output, packet, enc);
+        ff.av_packet_unref(packet);
+    }
+}
+
+void TCustomTranscoder::WriteFrame(AVFormatContext *Output, AVPacket *Packet, AVCodecContext *Encoder)
+{
+    (void)Encoder;   // no bitstream-filter chain is ever set up
+    int result = ff.av_interleaved_write_frame(Output, Packet);
+    if (result < 0)
+        throw TranscodeException(MediaErrorText("av_interleaved_write_frame()", result));
+}

@@ -1,0 +1,392 @@
+#include "MediaFixtures.h"
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <random>
+
+#include "MediaApi.h"
+
+namespace testing_support {
+
+namespace {
+
+struct Encoded {
+    AVCodecContext *Codec = nullptr;
+    AVStream *Stream = nullptr;
+    AVFrame *Frame = nullptr;
+    int64_t NextPts = 0;
+    bool Done = false;
+};
+
+struct Writer {
+    AVFormatContext *Output = nullptr;
+    Encoded Video, Audio;
+    SwsContext *ToVideo = nullptr;
+    SwrContext *ToAudio = nullptr;
+    AVFrame *Source = nullptr;   // yuv420p picture the pattern is drawn into
+    AVPacket *Packet = nullptr;
+
+    ~Writer()
+    {
+        ff.avcodec_free_context(&Video.Codec);
+        ff.avcodec_free_context(&Audio.Codec);
+        ff.av_frame_free(&Video.Frame);
+        ff.av_frame_free(&Audio.Frame);
+        ff.av_frame_free(&Source);
+        ff.av_packet_free(&Packet);
+        ff.sws_freeContext(ToVideo);
+        ff.swr_free(&ToAudio);
+        if (Output) {
+            if (Output->pb && !(Output->oformat->flags & AVFMT_NOFILE))
+                ff.avio_closep(&Output->pb);
+            ff.avformat_free_context(Output);
+        }
+    }
+};
+
+std::string ErrorText(const std::string &What, int Code)
+{
+    char text[128] = "";
+    ff.av_strerror(Code, text, sizeof text);
+    return What + ": " + text;
+}
+
+std::string AddVideo(Writer &W, const ClipSpec &Spec)
+{
+    const AVCodec *codec = ff.avcodec_find_encoder_by_name(Spec.VideoCodec.c_str());
+    if (!codec)
+        return "no encoder " + Spec.VideoCodec;
+    AVCodecContext *c = W.Video.Codec = ff.avcodec_alloc_context3(codec);
+    c->width = Spec.Width;
+    c->height = Spec.Height;
+    c->time_base = AVRational{Spec.RateDen, Spec.RateNum};
+    c->framerate = AVRational{Spec.RateNum, Spec.RateDen};
+    c->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+    for (const AVPixelFormat *f = codec->pix_fmts; f && *f != AV_PIX_FMT_NONE; ++f)
+        if (*f == AV_PIX_FMT_YUV420P)
+            c->pix_fmt = *f;
+    c->gop_size = Spec.GopSize;
+    if (Spec.VideoBitRate)
+        c->bit_rate = Spec.VideoBitRate;
+    if (W.Output->oformat->flags & AVFMT_GLOBALHEADER)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (int r = ff.avcodec_open2(c, codec, nullptr); r < 0)
+        return ErrorText("open " + Spec.VideoCodec, r);
+    W.Video.Stream = ff.avformat_new_stream(W.Output, nullptr);
+    ff.avcodec_parameters_from_context(W.Video.Stream->codecpar, c);
+    W.Video.Stream->time_base = c->time_base;
+    W.Video.Stream->avg_frame_rate = c->framerate;
+    W.Video.Frame = ff.av_frame_alloc();
+    W.Source = ff.av_frame_alloc();
+    W.Source->format = AV_PIX_FMT_YUV420P;
+    W.Source->width = Spec.Width;
+    W.Source->height = Spec.Height;
+    ff.av_frame_get_buffer(W.Source, 0);
+    if (c->pix_fmt != AV_PIX_FMT_YUV420P)
+        W.ToVideo = ff.sws_getContext(Spec.Width, Spec.Height, AV_PIX_FMT_YUV420P, Spec.Width, Spec.Height, c->pix_fmt,
+                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
+    return "";
+}
+
+std::string AddAudio(Writer &W, const ClipSpec &Spec)
+{
+    const AVCodec *codec = ff.avcodec_find_encoder_by_name(Spec.AudioCodec.c_str());
+    if (!codec)
+        return "no encoder " + Spec.AudioCodec;
+    AVCodecContext *c = W.Audio.Codec = ff.avcodec_alloc_context3(codec);
+    c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
+    c->sample_rate = Spec.SampleRate;
+    ff.av_channel_layout_default(&c->ch_layout, Spec.Channels);
+    c->time_base = AVRational{1, Spec.SampleRate};
+    if (Spec.AudioBitRate)
+        c->bit_rate = Spec.AudioBitRate;
+    if (W.Output->oformat->flags & AVFMT_GLOBALHEADER)
+        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (int r = ff.avcodec_open2(c, codec, nullptr); r < 0)
+        return ErrorText("open " + Spec.AudioCodec, r);
+    W.Audio.Stream = ff.avformat_new_stream(W.Output, nullptr);
+    ff.avcodec_parameters_from_context(W.Audio.Stream->codecpar, c);
+    W.Audio.Stream->time_base = c->time_base;
+    W.Audio.Frame = ff.av_frame_alloc();
+    if (ff.swr_alloc_set_opts2(&W.ToAudio, &c->ch_layout, c->sample_fmt, c->sample_rate, &c->ch_layout,
+                               AV_SAMPLE_FMT_S16, c->sample_rate, 0, nullptr) < 0 ||
+        ff.swr_init(W.ToAudio) < 0)
+        return "no audio converter";
+    return "";
+}
+
+std::string Drain(Writer &W, Encoded &E, AVFrame *Frame)
+{
+    int r = ff.avcodec_send_frame(E.Codec, Frame);
+    if (r < 0)
+        return ErrorText("encode", r);
+    while ((r = ff.avcodec_receive_packet(E.Codec, W.Packet)) >= 0) {
+        ff.av_packet_rescale_ts(W.Packet, E.Codec->time_base, E.Stream->time_base);
+        W.Packet->stream_index = E.Stream->index;
+        if (int w = ff.av_interleaved_write_frame(W.Output, W.Packet); w < 0)
+            return ErrorText("write", w);
+    }
+    return r == AVERROR(EAGAIN) || r == AVERROR_EOF ? "" : ErrorText("receive", r);
+}
+
+// Moving diagonal bands and a square that travels across the picture.
+void DrawPicture(AVFrame *P, int64_t Index)
+{
+    int t = static_cast<int>(Index);
+    for (int y = 0; y < P->height; ++y)
+        for (int x = 0; x < P->width; ++x) {
+            bool square = ((x - t * 3) % P->width + P->width) % P->width < 24 && y > P->height / 3 && y < P->height / 3 + 24;
+            P->data[0][y * P->linesize[0] + x] = square ? 235 : static_cast<uint8_t>(16 + ((x + y + t * 4) % 200));
+        }
+    for (int y = 0; y < P->height / 2; ++y)
+        for (int x = 0; x < P->width / 2; ++x) {
+            P->data[1][y * P->linesize[1] + x] = static_cast<uint8_t>(128 + 60 * std::sin((x + t) * 0.1));
+            P->data[2][y * P->linesize[2] + x] = static_cast<uint8_t>(128 + 60 * std::cos((y + t) * 0.1));
+        }
+}
+
+std::string WriteVideoFrame(Writer &W, const ClipSpec &Spec)
+{
+    Encoded &e = W.Video;
+    if (ff.av_frame_make_writable(W.Source) < 0)
+        return "picture not writable";
+    DrawPicture(W.Source, e.NextPts);
+    AVFrame *frame = W.Source;
+    if (W.ToVideo) {
+        ff.av_frame_unref(e.Frame);
+        e.Frame->format = e.Codec->pix_fmt;
+        e.Frame->width = Spec.Width;
+        e.Frame->height = Spec.Height;
+        ff.av_frame_get_buffer(e.Frame, 0);
+        ff.sws_scale(W.ToVideo, W.Source->data, W.Source->linesize, 0, Spec.Height, e.Frame->data, e.Frame->linesize);
+        frame = e.Frame;
+    }
+    frame->pts = e.NextPts++;
+    return Drain(W, e, frame);
+}
+
+std::string WriteAudioFrame(Writer &W, const ClipSpec &Spec)
+{
+    Encoded &e = W.Audio;
+    int samples = e.Codec->frame_size > 1 ? e.Codec->frame_size : 1024;
+    std::vector<int16_t> tone(samples * Spec.Channels);
+    for (int i = 0; i < samples; ++i) {
+        double t = static_cast<double>(e.NextPts + i) / Spec.SampleRate;
+        for (int c = 0; c < Spec.Channels; ++c)
+            tone[i * Spec.Channels + c] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * (440 + 110 * c) * t));
+    }
+    ff.av_frame_unref(e.Frame);
+    e.Frame->nb_samples = samples;
+    e.Frame->format = e.Codec->sample_fmt;
+    e.Frame->sample_rate = e.Codec->sample_rate;
+    ff.av_channel_layout_copy(&e.Frame->ch_layout, &e.Codec->ch_layout);
+    if (ff.av_frame_get_buffer(e.Frame, 0) < 0)
+        return "no audio frame";
+    const uint8_t *in = reinterpret_cast<const uint8_t *>(tone.data());
+    ff.swr_convert(W.ToAudio, e.Frame->data, samples, &in, samples);
+    e.Frame->pts = e.NextPts;
+    e.NextPts += samples;
+    return Drain(W, e, e.Frame);
+}
+
+} // namespace
+
+std::string MakeClip(const std::string &Path, const ClipSpec &Spec)
+{
+    Writer w;
+    const char *container = Spec.Container.empty() ? nullptr : Spec.Container.c_str();
+    if (int r = ff.avformat_alloc_output_context2(&w.Output, nullptr, container, Path.c_str()); r < 0 || !w.Output)
+        return ErrorText("no muxer for " + Path, r);
+    w.Packet = ff.av_packet_alloc();
+    if (!Spec.VideoCodec.empty())
+        if (std::string error = AddVideo(w, Spec); !error.empty())
+            return error;
+    if (!Spec.AudioCodec.empty())
+        if (std::string error = AddAudio(w, Spec); !error.empty())
+            return error;
+    if (int r = ff.avio_open(&w.Output->pb, Path.c_str(), AVIO_FLAG_WRITE); r < 0)
+        return ErrorText("cannot create " + Path, r);
+    if (int r = ff.avformat_write_header(w.Output, nullptr); r < 0)
+        return ErrorText("header", r);
+
+    int64_t frames = w.Video.Codec ? std::llround(Spec.Seconds * Spec.RateNum / Spec.RateDen) : 0;
+    int64_t samples = w.Audio.Codec ? std::llround(Spec.Seconds * Spec.SampleRate) : 0;
+    for (;;) {
+        bool videoLeft = w.Video.Codec && w.Video.NextPts < frames;
+        bool audioLeft = w.Audio.Codec && w.Audio.NextPts < samples;
+        if (!videoLeft && !audioLeft)
+            break;
+        double videoTime = videoLeft ? static_cast<double>(w.Video.NextPts) * Spec.RateDen / Spec.RateNum : 1e100;
+        double audioTime = audioLeft ? static_cast<double>(w.Audio.NextPts) / Spec.SampleRate : 1e100;
+        std::string error = videoTime <= audioTime ? WriteVideoFrame(w, Spec) : WriteAudioFrame(w, Spec);
+        if (!error.empty())
+            return error;
+    }
+    for (Encoded *e : {&w.Video, &w.Audio})
+        if (e->Codec)
+            if (std::string error = Drain(w, *e, nullptr); !error.empty())
+                return error;
+    if (int r = ff.av_write_trailer(w.Output); r < 0)
+        return ErrorText("trailer", r);
+    return "";
+}
+
+ClipSpec Mpeg4Mp3Clip()
+{
+    ClipSpec spec;
+    spec.Container = "avi";
+    spec.VideoCodec = "mpeg4";
+    spec.AudioCodec = "libmp3lame";
+    return spec;
+}
+
+ClipSpec Mpeg4AacClip()
+{
+    ClipSpec spec;
+    spec.Container = "mp4";
+    spec.VideoCodec = "mpeg4";
+    spec.AudioCodec = "aac";
+    return spec;
+}
+
+ClipSpec Mpeg2Mp2Clip()
+{
+    ClipSpec spec;
+    spec.Container = "mpeg";
+    spec.VideoCodec = "mpeg2video";
+    spec.AudioCodec = "mp2";
+    spec.VideoBitRate = 800000;
+    return spec;
+}
+
+ClipSpec ToneOnlyClip()
+{
+    ClipSpec spec;
+    spec.Container = "wav";
+    spec.AudioCodec = "pcm_s16le";
+    return spec;
+}
+
+ClipSpec MonoNarrowToneClip()
+{
+    ClipSpec spec = ToneOnlyClip();
+    spec.SampleRate = 8000;
+    spec.Channels = 1;
+    return spec;
+}
+
+const StreamFacts *MediaFacts::Find(const std::string &Kind) const
+{
+    for (const StreamFacts &stream : Streams)
+        if (stream.Kind == Kind)
+            return &stream;
+    return nullptr;
+}
+
+MediaFacts InspectMedia(const std::string &Path)
+{
+    MediaFacts facts;
+    AVFormatContext *input = nullptr;
+    if (int r = ff.avformat_open_input(&input, Path.c_str(), nullptr, nullptr); r < 0) {
+        facts.Error = ErrorText("open", r);
+        return facts;
+    }
+    if (int r = ff.avformat_find_stream_info(input, nullptr); r < 0) {
+        facts.Error = ErrorText("stream info", r);
+        ff.avformat_close_input(&input);
+        return facts;
+    }
+    facts.Opened = true;
+    facts.Format = input->iformat->name;
+    facts.Duration = input->duration != AV_NOPTS_VALUE ? input->duration / 1e6 : 0;
+    std::vector<AVCodecContext *> decoders(input->nb_streams, nullptr);
+    std::vector<int64_t> first(input->nb_streams, AV_NOPTS_VALUE), end(input->nb_streams, AV_NOPTS_VALUE);
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream *st = input->streams[i];
+        const AVCodecParameters *par = st->codecpar;
+        StreamFacts s;
+        const char *kind = ff.av_get_media_type_string(par->codec_type);
+        s.Kind = kind ? kind : "unknown";
+        s.Codec = ff.avcodec_get_name(par->codec_id);
+        s.Width = par->width;
+        s.Height = par->height;
+        s.RateNum = st->avg_frame_rate.num;
+        s.RateDen = st->avg_frame_rate.den;
+        s.SampleRate = par->sample_rate;
+        s.Channels = par->ch_layout.nb_channels;
+        facts.Streams.push_back(s);
+        const AVCodec *decoder = ff.avcodec_find_decoder(par->codec_id);
+        if (decoder && (par->codec_type == AVMEDIA_TYPE_VIDEO || par->codec_type == AVMEDIA_TYPE_AUDIO)) {
+            decoders[i] = ff.avcodec_alloc_context3(decoder);
+            ff.avcodec_parameters_to_context(decoders[i], par);
+            decoders[i]->pkt_timebase = st->time_base;
+            if (ff.avcodec_open2(decoders[i], decoder, nullptr) < 0)
+                ff.avcodec_free_context(&decoders[i]);
+        }
+    }
+    AVPacket *packet = ff.av_packet_alloc();
+    AVFrame *frame = ff.av_frame_alloc();
+    auto receive = [&](unsigned index) {
+        while (ff.avcodec_receive_frame(decoders[index], frame) >= 0) {
+            facts.Streams[index].DecodedUnits++;
+            facts.Streams[index].Samples += frame->nb_samples;
+            ff.av_frame_unref(frame);
+        }
+    };
+    while (ff.av_read_frame(input, packet) >= 0) {
+        unsigned i = packet->stream_index;
+        if (i < input->nb_streams) {
+            facts.Streams[i].Packets++;
+            int64_t start = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (start != AV_NOPTS_VALUE) {
+                if (first[i] == AV_NOPTS_VALUE || start < first[i])
+                    first[i] = start;
+                int64_t stop = start + packet->duration;
+                if (end[i] == AV_NOPTS_VALUE || stop > end[i])
+                    end[i] = stop;
+            }
+            if (decoders[i]) {
+                if (ff.avcodec_send_packet(decoders[i], packet) < 0)
+                    facts.Streams[i].DecodeErrors++;
+                receive(i);
+            }
+        }
+        ff.av_packet_unref(packet);
+    }
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        if (decoders[i]) {
+            ff.avcodec_send_packet(decoders[i], nullptr);
+            receive(i);
+            ff.avcodec_free_context(&decoders[i]);
+        }
+        AVRational base = input->streams[i]->time_base;
+        if (first[i] != AV_NOPTS_VALUE) {
+            facts.Streams[i].StartTime = first[i] * av_q2d(base);
+            facts.Streams[i].Duration = (end[i] - first[i]) * av_q2d(base);
+        }
+    }
+    ff.av_packet_free(&packet);
+    ff.av_frame_free(&frame);
+    ff.avformat_close_input(&input);
+    return facts;
+}
+
+void WriteRandomFile(const std::string &Path, size_t Size, unsigned Seed)
+{
+    std::mt19937 generator(Seed);
+    std::ofstream file(Path, std::ios::binary);
+    for (size_t i = 0; i < Size; ++i)
+        file.put(static_cast<char>(generator() & 0xFF));
+}
+
+void WriteTruncatedCopy(const std::string &Source, const std::string &Target, double Fraction)
+{
+    std::ifstream in(Source, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream out(Target, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size() * Fraction));
+}
+
+} // namespace testing_support

@@ -1,0 +1,72 @@
+// Small synthetic media files for tests, written through the media libraries (moving
+// pictures and a tone), and a reader that opens a file again and describes it.
+//
+//   testing_support::ClipSpec spec;            // 160x120, 25 fps, 2 s, 44.1 kHz stereo
+//   spec.VideoCodec = "mpeg4"; spec.AudioCodec = "libmp3lame";
+//   std::string error = testing_support::MakeClip(folder + "/clip.avi", spec);
+//   testing_support::MediaFacts facts = testing_support::InspectMedia(folder + "/clip.avi");
+//
+// The media libraries must be bound (quillon_test_main does that).
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ClipSpec {
+    std::string Container;         // muxer name ("avi", "mp4", "mpeg", "wav"...); empty = from the file name
+    std::string VideoCodec;        // encoder name; empty = no video
+    std::string AudioCodec;        // encoder name; empty = no audio
+    int Width = 160, Height = 120;
+    int RateNum = 25, RateDen = 1; // frame rate
+    double Seconds = 2.0;
+    int SampleRate = 44100;
+    int Channels = 2;
+    int VideoBitRate = 400000;     // 0 = the encoder's default
+    int AudioBitRate = 0;          // 0 = the encoder's default
+    int GopSize = 12;
+};
+
+// Writes the clip; returns an empty text on success, else what failed.
+std::string MakeClip(const std::string &Path, const ClipSpec &Spec);
+
+// A few clips the engine tests keep reusing.
+ClipSpec Mpeg4Mp3Clip();       // avi
+ClipSpec Mpeg4AacClip();       // mp4
+ClipSpec Mpeg2Mp2Clip();       // mpeg program stream
+ClipSpec ToneOnlyClip();       // wav, pcm_s16le
+ClipSpec MonoNarrowToneClip(); // wav, 8 kHz mono
+
+struct StreamFacts {
+    std::string Kind;              // "video", "audio", "subtitle", "data", ...
+    std::string Codec;             // codec name
+    int Width = 0, Height = 0;
+    int RateNum = 0, RateDen = 0;  // average frame rate
+    int SampleRate = 0, Channels = 0;
+    double Duration = 0;           // seconds, from the packets' times
+    double StartTime = 0;          // seconds, first packet time
+    int Packets = 0;
+    int DecodedUnits = 0;          // pictures or audio frames the decoder delivered
+    int Samples = 0;               // audio samples decoded (per channel)
+    int DecodeErrors = 0;
+};
+
+struct MediaFacts {
+    bool Opened = false;
+    std::string Error;
+    std::string Format;            // demuxer name
+    double Duration = 0;           // seconds, the container's duration
+    std::vector<StreamFacts> Streams;
+    const StreamFacts *Find(const std::string &Kind) const;
+};
+
+// Opens the file, reads every packet and decodes it.
+MediaFacts InspectMedia(const std::string &Path);
+
+// Writes Size pseudo-random bytes (fixed seed).
+void WriteRandomFile(const std::string &Path, size_t Size, unsigned Seed = 7);
+// Copies the first Fraction of a file to another file.
+void WriteTruncatedCopy(const std::string &Source, const std::string &Target, double Fraction);
+
+} // namespace testing_support
