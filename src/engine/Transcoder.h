@@ -149,8 +149,83 @@ protected:
     // ---------------------------------------------------------------- lifecycle internals
 
     // ---------------------------------------------------------------- input / output internals
+    // Rate emulation asked for each input file (re), and the fixed quality (lambda) each
+    // output stream encodes at; both are set when the file or stream is created.
+    bool InputRateEmu[MaxFiles] = {};
+    float OutputStreamQuality[MaxFiles][MaxStreams] = {};
+
+    bool FailInputOpen(AVFormatContext *&Context, const std::string &Message);
+    void ResetPerInputSettings();
+    void ConfigureInputStreams(int FileIndex, const std::string &FileName);
+    void ConfigureVideoInput(AVStream *Stream, AVCodecContext *Decoder, const std::string &FileName);
+    int TranslateOpenError(const std::string &FileName, int ErrorCode) const;
+    bool FailOutputOpen(AVFormatContext *&Context, int FileIndex, const std::string &Message);
+    bool OutputIsAnInput(const std::string &FileName, std::string &Message) const;
+    void CheckInputStreamKinds(bool &HasVideo, bool &HasAudio, bool &HasSubtitle) const;
+    int OutputFileIndexOf(AVFormatContext *Output) const;
+    AVStream *AddOutputStream(AVFormatContext *Output, const AVCodec *Encoder, AVMediaType Kind,
+                              AVCodecContext *&Codec);
+    void ApplyVideoEncoderSettings(AVFormatContext *Output, AVCodecContext *Codec, const AVCodec *Encoder);
+    void ApplyRcOverride(AVCodecContext *Codec);
+    void CopyFileMetaData(AVFormatContext *Output);
+
 
     // ---------------------------------------------------------------- transcode internals
+    // Per-run records (RunRecords.h); they live for one Transcode.
+    struct InputFile;
+    struct InputStream;
+    struct OutputStream;
+    struct TranscodeRun;
+    TranscodeRun *Run = nullptr;
+
+    // Work buffers kept for the engine's life (released by ReleaseWorkBuffers).
+    uint8_t *DecodedAudio = nullptr;       // decoded audio as signed 16-bit interleaved
+    int DecodedAudioSize = 0;
+    uint8_t *AudioPadBuffer = nullptr;     // a block with inserted leading silence
+    int AudioPadBufferSize = 0;
+    uint8_t *SubtitleBuffer = nullptr;     // encoded subtitle, 65536 bytes
+
+    void BuildRunRecords();
+    void ChooseSources();
+    void PrepareOutputStream(OutputStream &Ost);
+    void PrepareStreamCopy(OutputStream &Ost, InputStream &Ist);
+    void PrepareVideoEncoding(OutputStream &Ost, InputStream &Ist);
+    void OpenTwoPassLog(OutputStream &Ost, int Number);
+    void LogStreamMapping();
+    void OpenEncoders();
+    void OpenDecoders();
+    void ApplyMetaDataMaps();
+    void WriteHeaders();
+    void ReadLoop();
+    void DrainAndFinish();
+    void CloseRunCodecs();
+    void ReleaseRun();
+    int ChooseInputFile(double &MinOutputTime);
+    void CorrectTimestamps(int FileIndex, InputStream &Ist, AVPacket *Packet);
+    int OutputPacket(InputStream &Ist, int IstIndex, AVPacket *Packet);
+    int DecodeAudioPacket(InputStream &Ist, AVPacket *Packet);
+    int DecodeVideoPacket(InputStream &Ist, AVPacket *Packet);
+    int DecodeSubtitlePacket(InputStream &Ist, AVPacket *Packet);
+    int ConvertDecodedAudio(InputStream &Ist, AVFrame *Frame, const uint8_t *&Samples);
+    void DeliverAudio(InputStream &Ist, const uint8_t *Samples, int Size);
+    void DeliverVideo(InputStream &Ist, AVFrame *Picture);
+    void DeliverCopy(InputStream &Ist, AVPacket *Packet);
+    void EmulateRate(InputStream &Ist);
+    void AdvanceVideoClock(InputStream &Ist, const AVFrame *Picture);
+    void FlushEncoders(InputStream &Ist);
+    void FlushAudioEncoder(OutputStream &Ost);
+    int ReceivePackets(OutputStream &Ost, bool Video);
+    void DoAudioOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, const uint8_t *Samples, int Size);
+    bool CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, const uint8_t *&Samples, int &Size);
+    void EnsureAudioConverter(OutputStream &Ost, int InChannels, int InRate);
+    void EncodeAudioFrames(OutputStream &Ost, const uint8_t *const *Data, int Samples);
+    void DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture, int &FrameSize);
+    AVFrame *PreparePicture(OutputStream &Ost, AVFrame *Picture);
+    void DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle, int64_t Pts);
+    void WriteFrame(AVFormatContext *Output, AVPacket *Packet, AVCodecContext *Encoder);
+    void WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet);
+    void PrintReport(bool Last);
+
 
     // ---------------------------------------------------------------- report and hooks internals
 public:
