@@ -1,0 +1,336 @@
+// The task runner: tasks one after another, several at once, or on the component's own
+// thread; stop, pause and resume; failures reported through the calls and OnTerminate;
+// library log lines routed to the task running on the logging thread.
+#include <algorithm>
+#include <set>
+
+#include "ComponentTestSupport.h"
+
+namespace component_tests {
+namespace {
+
+class MediaConverterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(Converter.InitLibraries(testing_support::CommonFolder())) << Converter.LastErrorMessage();
+        Converter.SetLogLevel(llInfo);
+        Converter.SetProgressInterval(100);
+        Folder = testing_support::ScratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    }
+
+    static std::string ShortClip()
+    {
+        ClipSpec spec;
+        spec.Seconds = 1.0;
+        return Clip("short.avi", spec);
+    }
+
+    // Converted at its own pace ("re"), so a task lasts about as long as the clip.
+    static TInputOptions AtNativeRate()
+    {
+        TInputOptions options;
+        options.ExtraOptions = "re";
+        return options;
+    }
+
+    static TOutputOptions Mpeg4WithMp2()
+    {
+        TOutputOptions options;
+        options.VideoCodec = "mpeg4";
+        options.AudioCodec = "mp2";
+        options.FileFormat = "avi";
+        return options;
+    }
+
+    int AddTask(const std::string &Input, const std::string &Output, TInputOptions *In = nullptr)
+    {
+        int index = Converter.CreateTask(Input, In);
+        EXPECT_GE(index, 0) << Converter.LastErrorMessage();
+        if (index < 0)
+            return index;
+        TOutputOptions out = Mpeg4WithMp2();
+        EXPECT_TRUE(Converter.SetTaskOutput(index, Output, &out)) << Converter.LastErrorMessage();
+        return index;
+    }
+
+    std::string OutputPath(int Number) const { return Folder + "/out" + std::to_string(Number) + ".avi"; }
+
+    static std::vector<int> Indexes(const std::vector<TerminateEvent> &Events)
+    {
+        std::vector<int> indexes;
+        for (const TerminateEvent &event : Events)
+            indexes.push_back(event.Index);
+        return indexes;
+    }
+
+    // Seconds of the file as the probe reads it; -1 when it cannot be read.
+    static double ProbedSeconds(const std::string &Path)
+    {
+        TMediaProbe probe;
+        if (!probe.LoadFile(Path) || probe.VideoStreams != 1)
+            return -1;
+        TFileInfo info;
+        probe.GetFileInfo(info);
+        return info.Duration / 1e6;
+    }
+
+    TMediaConverter Converter;
+    EventRecorder Recorder{Converter};
+    std::string Folder;
+};
+
+TEST_F(MediaConverterTest, PublishedDefaultsAndSetters)
+{
+    TMediaConverter fresh;
+    EXPECT_EQ(fresh.LogLevel(), llInfo);
+    EXPECT_EQ(fresh.ProgressInterval(), 500);
+    EXPECT_EQ(fresh.ThreadPriority(), tpNormal);
+    EXPECT_EQ(TMediaConverter::Version(), "2.0b");
+    EXPECT_EQ(fresh.TaskCount(), 0);
+    for (auto [given, stored] : {std::pair{50, 100}, {100, 100}, {101, 101}, {-5, 100}}) {
+        fresh.SetProgressInterval(given);
+        EXPECT_EQ(fresh.ProgressInterval(), stored) << given;
+    }
+}
+
+TEST_F(MediaConverterTest, OneAtATimeEndsWithEachIndexThenMinusOne)
+{
+    for (int i = 0; i < 3; ++i)
+        AddTask(ShortClip(), OutputPath(i));
+    Converter.StartTasks(1);
+    ASSERT_TRUE(Recorder.WaitForRunEnd());
+    Pause(200);
+
+    std::vector<TerminateEvent> ends = Recorder.TerminationsSoFar();
+    ASSERT_EQ(Indexes(ends), (std::vector<int>{0, 1, 2, -1}));
+    uint32_t mainThread = log_routing::CurrentThreadID();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(ends[i].Finished) << i;
+        EXPECT_FALSE(ends[i].Exception) << ends[i].Message;
+        EXPECT_NE(ends[i].Thread, mainThread);
+        EXPECT_NEAR(ProbedSeconds(OutputPath(i)), 1.0, 0.2) << i;
+        EXPECT_EQ(Converter.Tasks().Items(i)->ThreadID, 0u);
+    }
+    EXPECT_TRUE(ends[3].Finished);
+    EXPECT_FALSE(ends[3].Exception);
+    EXPECT_EQ(ends[3].Message, "");
+}
+
+TEST_F(MediaConverterTest, SeveralAtOnceInterleaveAndLogWithTheirOwnIndexes)
+{
+    ClipSpec spec;
+    spec.Seconds = 2.0;
+    std::string clip = Clip("two_seconds.avi", spec);
+    TInputOptions input = AtNativeRate();
+    AddTask(clip, OutputPath(0), &input);
+    AddTask(clip, OutputPath(1), &input);
+    Converter.SetLogLevel(llDebug);
+    Converter.StartTasks(5);
+    ASSERT_TRUE(Recorder.WaitForRunEnd());
+    Converter.SetLogLevel(llInfo);
+
+    EXPECT_EQ(Indexes(Recorder.TerminationsSoFar()).back(), -1);
+    std::vector<ProgressEvent> progress = Recorder.ProgressSoFar();
+    // Both ran at once: task 1 reported between two reports of task 0.
+    auto first0 = std::find_if(progress.begin(), progress.end(), [](auto &e) { return e.Index == 0; });
+    auto last0 = std::find_if(progress.rbegin(), progress.rend(), [](auto &e) { return e.Index == 0; });
+    ASSERT_NE(first0, progress.end());
+    EXPECT_TRUE(std::any_of(first0, last0.base(), [](auto &e) { return e.Index == 1; }));
+
+    std::map<int, uint32_t> threadOf;
+    for (const ProgressEvent &event : progress)
+        threadOf[event.Index] = event.Thread;
+    ASSERT_EQ(threadOf.size(), 2u);
+    EXPECT_NE(threadOf[0], threadOf[1]);
+
+    // Library lines ("[name @ ...]") logged on a task's worker carry that task's index.
+    std::set<int> libraryIndexes;
+    for (const LogEvent &event : Recorder.LogsSoFar()) {
+        if (event.Text.empty() || event.Text[0] != '[')
+            continue;
+        libraryIndexes.insert(event.Index);
+        if (event.Index >= 0) {
+            EXPECT_EQ(event.Thread, threadOf[event.Index]) << event.Text;
+        }
+    }
+    EXPECT_TRUE(libraryIndexes.count(0));
+    EXPECT_TRUE(libraryIndexes.count(1));
+}
+
+TEST_F(MediaConverterTest, WithoutWorkersEveryEventComesOnTheComponentThread)
+{
+    AddTask(ShortClip(), OutputPath(0));
+    AddTask(ShortClip(), OutputPath(1));
+    Converter.StartTasks(0);
+    EXPECT_TRUE(Recorder.TerminationsSoFar().empty());   // the start waits for the timer
+    ASSERT_TRUE(Recorder.WaitForRunEnd());
+
+    uint32_t mainThread = log_routing::CurrentThreadID();
+    std::vector<TerminateEvent> ends = Recorder.TerminationsSoFar();
+    ASSERT_EQ(Indexes(ends), (std::vector<int>{0, 1, -1}));
+    for (const TerminateEvent &event : ends)
+        EXPECT_EQ(event.Thread, mainThread);
+    EXPECT_TRUE(ends[0].Finished && ends[1].Finished);
+    for (const ProgressEvent &event : Recorder.ProgressSoFar())
+        EXPECT_EQ(event.Thread, mainThread);
+    for (const LogEvent &event : Recorder.LogsSoFar())
+        EXPECT_EQ(event.Thread, mainThread) << event.Text;
+}
+
+TEST_F(MediaConverterTest, StopDuringTheFirstOfThreeTasks)
+{
+    ClipSpec spec;
+    spec.Seconds = 4.0;
+    std::string clip = Clip("four_seconds.avi", spec);
+    TInputOptions input = AtNativeRate();
+    for (int i = 0; i < 3; ++i)
+        AddTask(clip, OutputPath(i), &input);
+    Converter.StartTasks(1);
+    ASSERT_TRUE(WaitFor([this] { return Recorder.ProgressCount() >= 3; }));
+    Converter.StopTasks();
+    ASSERT_TRUE(Recorder.WaitForRunEnd());
+    Pause(500);   // no second end of the run may follow
+
+    std::vector<TerminateEvent> ends = Recorder.TerminationsSoFar();
+    ASSERT_EQ(ends.size(), 4u);
+    EXPECT_EQ(ends.back().Index, -1);
+    std::vector<int> tasks = Indexes(ends);
+    tasks.pop_back();
+    std::sort(tasks.begin(), tasks.end());
+    EXPECT_EQ(tasks, (std::vector<int>{0, 1, 2}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(ends[i].Finished) << ends[i].Index;
+        EXPECT_FALSE(ends[i].Exception) << ends[i].Index << ": " << ends[i].Message;
+        EXPECT_EQ(ends[i].Message, "") << ends[i].Index;
+    }
+    // The stopped conversion still closed its file properly.
+    double seconds = ProbedSeconds(OutputPath(0));
+    EXPECT_GT(seconds, 0.0);
+    EXPECT_LT(seconds, 3.9);
+}
+
+TEST_F(MediaConverterTest, PauseHoldsProgressAndResumeCompletes)
+{
+    ClipSpec spec;
+    spec.Seconds = 3.0;
+    std::string clip = Clip("three_seconds.avi", spec);
+    TInputOptions input = AtNativeRate();
+    AddTask(clip, OutputPath(0), &input);
+    Converter.StartTasks(1);
+    ASSERT_TRUE(WaitFor([this] { return Recorder.ProgressCount() >= 2; }));
+    Converter.PauseTasks();
+    Pause(300);   // a packet in flight may still finish
+
+    size_t progress = Recorder.ProgressCount();
+    auto size = std::filesystem::file_size(OutputPath(0));
+    Pause(1200);
+    EXPECT_EQ(Recorder.ProgressCount(), progress);
+    EXPECT_EQ(std::filesystem::file_size(OutputPath(0)), size);
+    EXPECT_FALSE(Recorder.RunEnded());
+
+    Converter.ResumeTasks();
+    ASSERT_TRUE(Recorder.WaitForRunEnd());
+    std::vector<TerminateEvent> ends = Recorder.TerminationsSoFar();
+    ASSERT_EQ(Indexes(ends), (std::vector<int>{0, -1}));
+    EXPECT_TRUE(ends[0].Finished) << ends[0].Message;
+    EXPECT_GT(Recorder.ProgressCount(), progress);
+    EXPECT_NEAR(ProbedSeconds(OutputPath(0)), 3.0, 0.2);
+}
+
+TEST_F(MediaConverterTest, CreateTaskOnAMissingFile)
+{
+    std::string missing = Folder + "/absent.avi";
+    TInputOptions options;
+    EXPECT_EQ(Converter.CreateTask(missing, &options), -1);
+    EXPECT_EQ(Converter.LastErrorMessage(), missing + ": no such file or directory");
+    EXPECT_EQ(options.FileName, missing);
+    EXPECT_EQ(Converter.TaskCount(), 0);
+}
+
+TEST_F(MediaConverterTest, CreateTaskWithABadInputOption)
+{
+    TInputOptions options;
+    options.FileFormat = "no-such-format";
+    EXPECT_EQ(Converter.CreateTask(ShortClip(), &options), -1);
+    EXPECT_EQ(Converter.LastErrorMessage(), "Unknown input format: no-such-format");
+    EXPECT_EQ(Converter.TaskCount(), 0);
+}
+
+TEST_F(MediaConverterTest, SetTaskOutputWithABadOption)
+{
+    int index = Converter.CreateTask(ShortClip());
+    ASSERT_EQ(index, 0) << Converter.LastErrorMessage();
+    EXPECT_EQ(Converter.Tasks().Items(0)->InputOptions.FileName, "");
+
+    TOutputOptions options = Mpeg4WithMp2();
+    options.FrameSize = "641x480";
+    EXPECT_FALSE(Converter.SetTaskOutput(index, OutputPath(0), &options));
+    EXPECT_EQ(Converter.LastErrorMessage(), "Frame size must be a multiple of 2");
+    EXPECT_EQ(options.FileName, OutputPath(0));
+    EXPECT_EQ(Converter.Tasks().Items(0)->OutputOptions.FrameSize, "641x480");
+
+    EXPECT_THROW(Converter.SetTaskOutput(1, OutputPath(1)), std::out_of_range);
+
+    Converter.ClearTaskList();
+    EXPECT_EQ(Converter.LastErrorMessage(), "");
+    EXPECT_EQ(Converter.TaskCount(), 0);
+}
+
+TEST_F(MediaConverterTest, FailuresOfARunReachOnTerminate)
+{
+    // No output: the start check fails.
+    ASSERT_EQ(Converter.CreateTask(ShortClip()), 0);
+    // An encoder that refuses its parameters: the run fails.
+    TOutputOptions refused = Mpeg4WithMp2();
+    refused.AudioSampleRate = 12345;
+    ASSERT_EQ(Converter.CreateTask(ShortClip()), 1);
+    ASSERT_TRUE(Converter.SetTaskOutput(1, OutputPath(1), &refused)) << Converter.LastErrorMessage();
+
+    Converter.StartTasks(1);
+    ASSERT_TRUE(Recorder.WaitForRunEnd());
+    std::vector<TerminateEvent> ends = Recorder.TerminationsSoFar();
+    ASSERT_EQ(Indexes(ends), (std::vector<int>{0, 1, -1}));
+    EXPECT_FALSE(ends[0].Finished);
+    EXPECT_TRUE(ends[0].Exception);
+    EXPECT_EQ(ends[0].Message, "Must supply at least one output file");
+    EXPECT_FALSE(ends[1].Finished);
+    EXPECT_TRUE(ends[1].Exception);
+    EXPECT_FALSE(ends[1].Message.empty());
+
+    // The exception texts also arrive as quiet-level lines of their task.
+    std::vector<LogEvent> logs = Recorder.LogsSoFar();
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const LogEvent &e) {
+        return e.Index == 0 && e.Level == llQuiet && e.Text == "Must supply at least one output file";
+    }));
+}
+
+TEST_F(MediaConverterTest, DeleteTaskRenumbersTheRest)
+{
+    for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(Converter.CreateTask(ShortClip()), i);
+    Converter.DeleteTask(0);
+    ASSERT_EQ(Converter.TaskCount(), 2);
+    EXPECT_EQ(Converter.Tasks().Items(0)->TaskIndex, 0);
+    EXPECT_EQ(Converter.Tasks().Items(1)->TaskIndex, 1);
+    EXPECT_THROW(Converter.DeleteTask(2), std::out_of_range);
+}
+
+TEST_F(MediaConverterTest, StopBeforeTheTimerStartsAnyTask)
+{
+    AddTask(ShortClip(), OutputPath(0));
+    AddTask(ShortClip(), OutputPath(1));
+    Converter.StartTasks(0);
+    Converter.StopTasks();   // the first task's timer has not fired yet
+    ASSERT_TRUE(Recorder.WaitForRunEnd());
+    Pause(300);   // the timer fires and must start nothing
+    std::vector<TerminateEvent> ends = Recorder.TerminationsSoFar();
+    ASSERT_EQ(ends.size(), 3u);
+    EXPECT_EQ(ends.back().Index, -1);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_FALSE(ends[i].Finished || ends[i].Exception);
+    EXPECT_TRUE(Recorder.ProgressSoFar().empty());
+}
+
+} // namespace
+} // namespace component_tests
