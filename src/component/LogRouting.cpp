@@ -56,8 +56,6 @@ struct LevelStep {
 const LevelStep LibraryToEngine[] = {
     {AV_LOG_QUIET, -1}, {AV_LOG_ERROR, 0}, {AV_LOG_INFO, 1}, {AV_LOG_DEBUG, 2},
 };
-// The library level that engine verbosity -1, 0, 1, 2 and 3 (or more) sets.
-const int EngineToLibrary[] = {AV_LOG_QUIET, AV_LOG_ERROR, AV_LOG_INFO, AV_LOG_DEBUG, AV_LOG_TRACE};
 
 std::vector<TCustomMediaConverter *> &Components()
 {
@@ -125,12 +123,6 @@ int EngineLevelOf(int LibraryLevel)
         if (LibraryLevel <= step.UpToLibraryLevel)
             return step.EngineLevel;
     return 3;
-}
-
-int LibraryLevelOf(int EngineLevel)
-{
-    int row = std::clamp(EngineLevel, -1, 3) + 1;
-    return EngineToLibrary[row];
 }
 
 uint32_t CurrentThreadID()

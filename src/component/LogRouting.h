@@ -58,10 +58,8 @@ std::recursive_mutex &ComponentListLock();
 // The callback installed with av_log_set_callback.
 void LogCallback(void *Context, int Level, const char *Format, va_list Arguments);
 
-// The engine's verbosity scale (-1 quiet ... 3 everything) of a library log level, and
-// the library level that an engine verbosity sets.
+// The engine's verbosity scale (-1 quiet ... 3 everything) of a library log level.
 int EngineLevelOf(int LibraryLevel);
-int LibraryLevelOf(int EngineLevel);
 
 // The Linux id of the calling thread.
 uint32_t CurrentThreadID();

@@ -183,7 +183,7 @@ void TCustomMediaConverter::SetLogLevel(TLogLevel Value)
     FLogLevel = Value;
     if (!binding::MediaLibrariesLoaded())
         return;
-    ff.av_log_set_level(log_routing::LibraryLevelOf(static_cast<int>(Value) - 1));
+    ff.av_log_set_level(TCustomTranscoder::LibraryLogLevelOf(static_cast<int>(Value) - 1));
     binding::LogThreshold = log_routing::EngineLevelOf(ff.av_log_get_level());
 }
 
