@@ -29,19 +29,19 @@ class QSlider;
 class QToolButton;
 class QVideoFrame;
 class QVideoSink;
+class TDialogSeam;
 
 // What the pane needs from the window. Unset members count as "no" / "nothing": no batch
-// running, no row selected, no output folder, no dialogs.
+// running, no row selected, no output folder.
 struct TPreviewHost {
     std::function<bool()> ConversionRunning;
     std::function<int()> SelectedIndex;                  // -1 when no row is selected
     std::function<QString(int Index)> RowCaption;        // the row's caption: the file path
     std::function<QString()> OutputFolder;               // the output-folder box's text
     std::function<void()> BrowseForFolder;               // the folder button's handler
-    // Message boxes, routed through the window's dialog seam: an information box
-    // captioned "Information", and the program's error box for playback failures.
-    std::function<void(const QString &Text)> ShowInformation;
-    std::function<void(const QString &Text)> ShowError;
+    // The window's dialog seam: the information boxes of the snapshot and the error box
+    // of a file the player cannot play. Null: no messages.
+    TDialogSeam *Dialogs = nullptr;
 };
 
 // The linear volume scale of the preview: 0 silent .. 10000 full.

@@ -13,3 +13,8 @@ QString GlyphResourcePath(const QString &Name);
 
 // Makes the compiled-in resources known; safe to call more than once.
 void InitQuillonResources();
+
+// Qt Multimedia picks its backend once, when it is first used: this makes it the
+// GStreamer one. The preview pane and the sounds call it before they touch Qt
+// Multimedia; main() may call it first thing as well.
+void UseGStreamerMediaBackend();
