@@ -61,7 +61,7 @@ void TCustomTranscoder::ReadLoop()
         if (fileIndex < 0 || RecordingTime / 1000000.0 <= minOutputTime)
             break;
         AVIOContext *firstOutput = OutputFiles[0]->pb;
-        if (LimitFileSize && firstOutput && avio_tell(firstOutput) > LimitFileSize)
+        if (LimitFileSize && firstOutput && ff.avio_seek(firstOutput, 0, SEEK_CUR) > LimitFileSize)
             break;
 
         InputFile &file = Run->Files[fileIndex];
@@ -297,6 +297,7 @@ int TCustomTranscoder::DecodeVideoPacket(InputStream &Ist, AVPacket *Packet)
         Ist.Pts = Ist.NextPts;
         Ist.Quality = static_cast<float>(frame->quality);
         Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, frame->pkt_duration);
+        PreProcessVideoFrame(Ist, frame);
         EmulateRate(Ist);
         if (!(StartTime && Ist.Pts < StartTime))
             DeliverVideo(Ist, frame);

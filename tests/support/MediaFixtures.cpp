@@ -373,6 +373,66 @@ MediaFacts InspectMedia(const std::string &Path)
     return facts;
 }
 
+Picture DecodePicture(const std::string &Path, int Index)
+{
+    Picture picture;
+    AVFormatContext *input = nullptr;
+    if (ff.avformat_open_input(&input, Path.c_str(), nullptr, nullptr) < 0)
+        return picture;
+    ff.avformat_find_stream_info(input, nullptr);
+    int stream = -1;
+    for (unsigned i = 0; i < input->nb_streams && stream < 0; ++i)
+        if (input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            stream = static_cast<int>(i);
+    AVCodecContext *decoder = nullptr;
+    if (stream >= 0) {
+        const AVCodecParameters *par = input->streams[stream]->codecpar;
+        const AVCodec *codec = ff.avcodec_find_decoder(par->codec_id);
+        decoder = ff.avcodec_alloc_context3(codec);
+        ff.avcodec_parameters_to_context(decoder, par);
+        if (!codec || ff.avcodec_open2(decoder, codec, nullptr) < 0)
+            ff.avcodec_free_context(&decoder);
+    }
+    AVPacket *packet = ff.av_packet_alloc();
+    AVFrame *frame = ff.av_frame_alloc();
+    int seen = 0;
+    bool done = !decoder;
+    auto take = [&]() {
+        while (!done && ff.avcodec_receive_frame(decoder, frame) >= 0) {
+            if (seen++ == Index) {
+                picture.Width = frame->width;
+                picture.Height = frame->height;
+                picture.Y.resize(size_t(frame->width) * frame->height);
+                picture.U.resize(size_t(frame->width / 2) * (frame->height / 2));
+                picture.V.resize(picture.U.size());
+                uint8_t *planes[4] = {picture.Y.data(), picture.U.data(), picture.V.data(), nullptr};
+                int lines[4] = {frame->width, frame->width / 2, frame->width / 2, 0};
+                SwsContext *scaler = ff.sws_getContext(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                                       frame->width, frame->height, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr,
+                                                       nullptr, nullptr);
+                ff.sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, lines);
+                ff.sws_freeContext(scaler);
+                done = true;
+            }
+            ff.av_frame_unref(frame);
+        }
+    };
+    while (!done && ff.av_read_frame(input, packet) >= 0) {
+        if (packet->stream_index == stream && ff.avcodec_send_packet(decoder, packet) >= 0)
+            take();
+        ff.av_packet_unref(packet);
+    }
+    if (!done) {
+        ff.avcodec_send_packet(decoder, nullptr);
+        take();
+    }
+    ff.av_packet_free(&packet);
+    ff.av_frame_free(&frame);
+    ff.avcodec_free_context(&decoder);
+    ff.avformat_close_input(&input);
+    return picture;
+}
+
 void WriteRandomFile(const std::string &Path, size_t Size, unsigned Seed)
 {
     std::mt19937 generator(Seed);

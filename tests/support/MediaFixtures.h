@@ -64,6 +64,20 @@ struct MediaFacts {
 // Opens the file, reads every packet and decodes it.
 MediaFacts InspectMedia(const std::string &Path);
 
+// One decoded picture as planar YUV 4:2:0.
+struct Picture {
+    int Width = 0, Height = 0;
+    std::vector<unsigned char> Y, U, V;
+    int Luma(int X, int Y_) const { return Y[Y_ * Width + X]; }
+    int Cb(int X, int Y_) const { return U[(Y_ / 2) * (Width / 2) + X / 2]; }
+    int Cr(int X, int Y_) const { return V[(Y_ / 2) * (Width / 2) + X / 2]; }
+};
+// The Index-th picture (from 0) of the first video stream; Width 0 when there is none.
+Picture DecodePicture(const std::string &Path, int Index = 0);
+
+// The luma the clips draw at (X, Y) of picture 0, away from the moving square.
+inline int PatternLuma(int X, int Y) { return 16 + (X + Y) % 200; }
+
 // Writes Size pseudo-random bytes (fixed seed).
 void WriteRandomFile(const std::string &Path, size_t Size, unsigned Seed = 7);
 // Copies the first Fraction of a file to another file.

@@ -1,0 +1,118 @@
+#include "TranscodeTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <unistd.h>
+
+#include "TestSupport.h"
+
+namespace transcode_test {
+
+namespace {
+
+testing_support::ClipSpec SpecOf(Source Which)
+{
+    using namespace testing_support;
+    ClipSpec spec;
+    switch (Which) {
+    case Source::Avi: return Mpeg4Mp3Clip();
+    case Source::Mp4: return Mpeg4AacClip();
+    case Source::Mpeg: return Mpeg2Mp2Clip();
+    case Source::Wav: return ToneOnlyClip();
+    case Source::MonoWav: return MonoNarrowToneClip();
+    case Source::OddRate:
+        spec = Mpeg4AacClip();
+        spec.RateNum = 30000;
+        spec.RateDen = 1001;
+        return spec;
+    case Source::Long:
+        spec = Mpeg4Mp3Clip();
+        spec.Seconds = 8;
+        return spec;
+    }
+    return spec;
+}
+
+const char *const SourceNames[] = {"clip.avi", "clip.mp4", "clip.mpg", "tone.wav", "mono8k.wav", "ntsc.mp4", "long.avi"};
+
+} // namespace
+
+// Each clip is written under a temporary name and renamed, so test processes running at
+// the same time never see half a file.
+std::string SourceClip(Source Which)
+{
+    namespace fs = std::filesystem;
+    fs::path folder = fs::path(QUILLON_TEST_BINARY_DIR) / "scratch" / "transcode_sources_v1";
+    fs::create_directories(folder);
+    fs::path path = folder / SourceNames[static_cast<int>(Which)];
+    if (fs::exists(path))
+        return path.string();
+    std::string partial = path.string() + ".part" + std::to_string(::getpid()) + path.extension().string();
+    std::string error = testing_support::MakeClip(partial, SpecOf(Which));
+    if (!error.empty()) {
+        ADD_FAILURE() << "fixture " << path << ": " << error;
+        return path.string();
+    }
+    fs::rename(partial, path);
+    return path.string();
+}
+
+bool Conversion::Logged(const std::string &Text) const
+{
+    for (const auto &line : Log)
+        if (line.second == Text)
+            return true;
+    return false;
+}
+
+Conversion Convert(const std::string &Input, const std::string &Output, const Options &OutputOptions,
+                   const Options &InputOptions)
+{
+    Conversion result;
+    TestEngine engine;
+    engine.InitEngine();
+    engine.LogHook = [&](TCustomTranscoder *, int Level, const std::string &Text) { result.Log.emplace_back(Level, Text); };
+    for (const auto &[name, value] : InputOptions)
+        engine.ParseOptions(name, value);
+    result.InputOpened = engine.OpenInputFile(Input);
+    if (!result.InputOpened) {
+        result.LastError = engine.LastError;
+        return result;
+    }
+    auto addsStream = [](const std::string &Name) { return Name.rfind("new", 0) == 0; };
+    for (const auto &[name, value] : OutputOptions)
+        if (!addsStream(name))
+            engine.ParseOptions(name, value);
+    result.OutputOpened = engine.OpenOutputFile(Output);
+    if (!result.OutputOpened) {
+        result.LastError = engine.LastError;
+        return result;
+    }
+    for (const auto &[name, value] : OutputOptions)
+        if (addsStream(name))
+            engine.ParseOptions(name, value);
+    engine.StartConversion(false);
+    result.Finished = engine.Finished;
+    result.ExceptionRaised = engine.ExceptionRaised;
+    result.ExceptionMessage = engine.ExceptionMessage;
+    result.DupFrames = engine.DupFrames;
+    result.DropFrames = engine.DropFrames;
+    return result;
+}
+
+std::string Scratch(const std::string &Name)
+{
+    return testing_support::ScratchFolder(Name);
+}
+
+std::string FileBytes(const std::string &Path)
+{
+    std::ifstream file(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+} // namespace transcode_test
