@@ -5,7 +5,7 @@
 
 #include "Deinterlace.h"
 #include "FrameBitmap.h"
-#include "Transcoder.h"
+#include "RunRecords.h"
 
 namespace {
 
@@ -259,4 +259,9 @@ void TCustomTranscoder::ReleaseFrameHooks()
     if (FromRgbContext)
         ff.sws_freeContext(FromRgbContext);
     ToRgbContext = FromRgbContext = nullptr;
+}
+
+void TCustomTranscoder::PreProcessVideoFrame(InputStream &Ist, AVFrame *Picture)
+{
+    PreProcessPicture(Ist.Pts, Picture);
 }

@@ -52,6 +52,10 @@ struct TCustomTranscoder::OutputStream {
     int64_t SyncOpts = 0;                // video: next frame index; audio: samples encoded
     int64_t RunningPts = 0;              // end of the last packet written, stream time base
     int32_t LastQuality = 0;             // quality (lambda) of the last coded picture
+    int32_t LastPictureType = 0;         // its picture type (AVPictureType)
+    uint64_t LastErrors[4] = {};         // its squared errors per plane, when PSNR is computed
+    int32_t CodedPictures = 0;           // pictures the encoder has delivered
+    int64_t LastCodedEnd = 0;            // end of the last coded picture, encoder time base
 
     // video
     int32_t VideoResample = 0;

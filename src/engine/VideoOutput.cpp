@@ -228,10 +228,10 @@ int TCustomTranscoder::ReceivePackets(OutputStream &Ost, bool Video)
     while ((result = ff.avcodec_receive_packet(enc, packet)) >= 0) {
         lastSize = packet->size;
         if (Video) {
-            size_t size = 0;
-            if (const uint8_t *stats = ff.av_packet_get_side_data(packet, AV_PKT_DATA_QUALITY_STATS, &size); stats && size >= 4)
-                Ost.LastQuality = stats[0] | stats[1] << 8 | stats[2] << 16 | stats[3] << 24;
+            RecordQualityStats(Ost, packet);
             VideoSize += packet->size;
+            if (VStatsFileName)
+                DoVideoStats(OutputFiles[Ost.FileIndex], Ost, packet->size);
             if (Ost.LogFile && enc->stats_out)
                 ff.my_fprintf(Ost.LogFile, "%s", enc->stats_out);
             if (packet->duration == 0)

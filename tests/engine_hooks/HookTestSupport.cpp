@@ -1,5 +1,10 @@
 #include "HookTestSupport.h"
 
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
 namespace hook_tests {
 
 FramePtr MakePicture(AVPixelFormat Format, int Width, int Height, const std::function<uint8_t(int, int, int)> &Fill)
@@ -27,6 +32,103 @@ FramePtr MakePicture(AVPixelFormat Format, int Width, int Height, const std::fun
 HookStageEngine::HookStageEngine()
 {
     LogHook = [this](TCustomTranscoder *, int Level, const std::string &Text) { Lines.push_back({Level, Text}); };
+}
+
+} // namespace hook_tests
+
+namespace hook_tests {
+
+// Written under a temporary name and renamed, so test processes running at the same
+// time never see half a file.
+std::string SourceClip(const std::string &Name, const testing_support::ClipSpec &Spec)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(QUILLON_TEST_BINARY_DIR) / "scratch" / "hook_sources";
+    fs::create_directories(folder);
+    const fs::path path = folder / Name;
+    if (fs::exists(path))
+        return path.string();
+    const std::string partial = path.string() + ".part" + std::to_string(::getpid()) + path.extension().string();
+    const std::string error = testing_support::MakeClip(partial, Spec);
+    if (!error.empty())
+        ADD_FAILURE() << "fixture " << path << ": " << error;
+    else
+        fs::rename(partial, path);
+    return path.string();
+}
+
+RunResult Convert(const std::string &Input, const std::string &Output, const Options &OutputOptions,
+                  const std::function<void(TCustomTranscoder &)> &Prepare)
+{
+    RunResult result;
+    TCustomTranscoder engine;
+    engine.InitEngine();
+    engine.LogHook = [&](TCustomTranscoder *, int Level, const std::string &Text) { result.Log.push_back({Level, Text}); };
+    if (!engine.OpenInputFile(Input)) {
+        result.Error = engine.LastError;
+        return result;
+    }
+    try {
+        for (const auto &[name, value] : OutputOptions)
+            engine.ParseOptions(name, value);
+    } catch (const TranscodeException &error) {
+        result.Error = error.what();
+        return result;
+    }
+    if (!engine.OpenOutputFile(Output)) {
+        result.Error = engine.LastError;
+        return result;
+    }
+    if (Prepare)
+        Prepare(engine);
+    engine.StartConversion(false);
+    result.Finished = engine.Finished;
+    result.Error = engine.ExceptionMessage;
+    return result;
+}
+
+std::vector<double> PictureLuma(const std::string &Path)
+{
+    std::vector<double> means;
+    AVFormatContext *input = nullptr;
+    if (ff.avformat_open_input(&input, Path.c_str(), nullptr, nullptr) < 0)
+        return means;
+    AVCodecContext *decoder = nullptr;
+    AVPacket *packet = ff.av_packet_alloc();
+    FramePtr frame(ff.av_frame_alloc());
+    int index = -1;
+    if (ff.avformat_find_stream_info(input, nullptr) >= 0)
+        for (unsigned i = 0; i < input->nb_streams && index < 0; ++i)
+            if (input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+                index = static_cast<int>(i);
+    if (index >= 0) {
+        decoder = ff.avcodec_alloc_context3(ff.avcodec_find_decoder(input->streams[index]->codecpar->codec_id));
+        ff.avcodec_parameters_to_context(decoder, input->streams[index]->codecpar);
+        ff.avcodec_open2(decoder, nullptr, nullptr);
+        auto collect = [&] {
+            while (ff.avcodec_receive_frame(decoder, frame.get()) >= 0) {
+                double sum = 0;
+                for (int y = 0; y < frame->height; ++y)
+                    for (int x = 0; x < frame->width; ++x)
+                        sum += frame->data[0][y * frame->linesize[0] + x];
+                means.push_back(sum / (frame->width * frame->height));
+                ff.av_frame_unref(frame.get());
+            }
+        };
+        while (ff.av_read_frame(input, packet) >= 0) {
+            if (packet->stream_index == index) {
+                ff.avcodec_send_packet(decoder, packet);
+                collect();
+            }
+            ff.av_packet_unref(packet);
+        }
+        ff.avcodec_send_packet(decoder, nullptr);
+        collect();
+    }
+    ff.avcodec_free_context(&decoder);
+    ff.av_packet_free(&packet);
+    ff.avformat_close_input(&input);
+    return means;
 }
 
 } // namespace hook_tests

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MediaFixtures.h"
 #include "Transcoder.h"
 
 namespace hook_tests {
@@ -61,5 +62,23 @@ public:
     using TCustomTranscoder::ReleaseFrameHooks;
     std::vector<LogLine> Lines;
 };
+
+// A clip made once and shared by the test processes of this program.
+std::string SourceClip(const std::string &Name, const testing_support::ClipSpec &Spec);
+
+using Options = std::vector<std::pair<std::string, std::string>>;
+
+struct RunResult {
+    bool Finished = false;
+    std::string Error;                 // of opening a file or of the conversion
+    std::vector<LogLine> Log;
+};
+
+// Converts Input into Output on the calling thread; Prepare connects hooks first.
+RunResult Convert(const std::string &Input, const std::string &Output, const Options &OutputOptions,
+                  const std::function<void(TCustomTranscoder &)> &Prepare = {});
+
+// The mean luma of every picture of the file's first video stream, in decoding order.
+std::vector<double> PictureLuma(const std::string &Path);
 
 } // namespace hook_tests

@@ -1,0 +1,30 @@
+// Conversions for the report tests: shared source clips and one engine run on the
+// calling thread, with a chance to connect hooks before it starts.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MediaFixtures.h"
+#include "Transcoder.h"
+
+namespace report_tests {
+
+using Options = std::vector<std::pair<std::string, std::string>>;
+
+// A clip made once and shared by the test processes of this program.
+std::string SourceClip(const std::string &Name, const testing_support::ClipSpec &Spec);
+
+struct RunResult {
+    bool Started = false;
+    bool Finished = false;
+    std::string ExceptionMessage;
+    std::vector<std::pair<int, std::string>> Log;
+};
+
+RunResult Convert(const std::string &Input, const std::string &Output, const Options &OutputOptions,
+                  const std::function<void(TCustomTranscoder &)> &Prepare = {});
+
+} // namespace report_tests
