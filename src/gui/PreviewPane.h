@@ -101,18 +101,25 @@ signals:
     void PreviewStarted(const QString &FileName);
     // The player could not play the file (after "No Video Codec To Play This File!").
     void PreviewFailed(const QString &FileName);
+    // A snapshot was written to Path.
+    void SnapshotSaved(const QString &Path);
 
 private:
     bool Running() const;
     void BuildControls();
     void BuildSpeakerMenu();
-    void ConnectPlayer();
+    void CreatePlayer();
+    void StopPlayer();
     void ActivateGraph();
     void DeactivateGraph();
     void RenderFile(const QString &FileName);
     void ShowPlaybackError();
-    void SaveSnapshot(const QString &OutputFolder);
+    void Inform(const QString &Text);
+    void BrowseForFolder();
+    void SaveSnapshot(const QString &Folder);
+    void SetSeekBar(int Maximum, int Position);
     void SeekBarMoved(int Position);
+    void PlayerDurationChanged(qint64 Duration);
     void PlayerPositionChanged(qint64 Position);
 
     TPreviewHost FHost;
@@ -122,11 +129,13 @@ private:
     bool FPreviewStopped = false;
     bool FGraphActive = false;
     bool FErrorShown = false;
+    bool FFollowingPlayer = false;
     int FVolume = PreviewFullVolume;
     QString FVolumeGlyph;
 
     // Declared so that the player is destroyed before the sink and the audio output it
-    // plays into (members are destroyed in reverse order).
+    // plays into (members are destroyed in reverse order). Null after ReleasePreview
+    // until the next preview.
     std::unique_ptr<QVideoSink> FVideoSink;
     std::unique_ptr<QAudioOutput> FAudioOutput;
     std::unique_ptr<QMediaPlayer> FPlayer;

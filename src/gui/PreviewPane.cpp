@@ -1,0 +1,434 @@
+#include "PreviewPane.h"
+
+#include <QAudioOutput>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMediaPlayer>
+#include <QMenu>
+#include <QPainter>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <algorithm>
+
+#include "ConversionQueue.h"
+#include "DialogSeam.h"
+#include "SoundPlayer.h"
+
+namespace {
+
+constexpr int PaneWidth = 170;
+constexpr int PaneHeight = 141;
+constexpr int MenuOffset = 40; // the speaker menu opens up and to the left of the button
+
+const QString ProgramCaption = QStringLiteral("Quillon");
+const QString NoVideoCodec = QStringLiteral("No Video Codec To Play This File!");
+const QString SnapshotExtension = QStringLiteral(".bmp");
+
+// The speaker menu: item, the linear volume it passes (the player clamps it), glyph.
+struct TSpeakerItem {
+    const char *Caption;
+    const char *ObjectName;
+    int Volume;
+    const char *Glyph;
+    void (PreviewPane::*Handler)();
+};
+const TSpeakerItem SpeakerItems[] = {
+    {"Mute", "Mute1", 10, "SPKMUTE", &PreviewPane::Mute1Click},
+    {"Half Volume", "HalfVolume1", 6000, "SPKHALF", &PreviewPane::HalfVolume1Click},
+    {"Full Volume", "FullVolume1", 20000, "SPKFULL", &PreviewPane::FullVolume1Click},
+};
+
+const TSpeakerItem &SpeakerItem(void (PreviewPane::*Handler)())
+{
+    return *std::find_if(std::begin(SpeakerItems), std::end(SpeakerItems),
+                         [Handler](const TSpeakerItem &Item) { return Item.Handler == Handler; });
+}
+
+QString FromUtf8(const std::string &Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
+
+} // namespace
+
+// Paints the last picture the player delivered, scaled into the pane on a black ground.
+// It keeps that picture when the player stops, as a paused or stopped video does.
+class PreviewVideoView : public QWidget {
+public:
+    explicit PreviewVideoView(QWidget *Parent) : QWidget(Parent)
+    {
+        setObjectName(QStringLiteral("VideoWindow1"));
+        setFixedSize(PaneWidth, PaneHeight);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    void ShowFrame(const QVideoFrame &Frame)
+    {
+        if (!Frame.isValid())
+            return;
+        FFrame = Frame;
+        update();
+    }
+
+    void Clear()
+    {
+        FFrame = QVideoFrame();
+        update();
+    }
+
+    QImage Picture() const { return FFrame.isValid() ? FFrame.toImage() : QImage(); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), Qt::black);
+        if (!FFrame.isValid())
+            return;
+        QVideoFrame::PaintOptions options;
+        options.aspectRatioMode = Qt::KeepAspectRatio;
+        options.backgroundColor = Qt::black;
+        FFrame.paint(&painter, rect(), options);
+    }
+
+private:
+    QVideoFrame FFrame;
+};
+
+PreviewPane::PreviewPane(TPreviewHost Host, QWidget *Parent) : QWidget(Parent), FHost(std::move(Host))
+{
+    setObjectName(QStringLiteral("PreviewPane"));
+    UseGStreamerMediaBackend();
+    InitQuillonResources();
+    FVideoSink = std::make_unique<QVideoSink>();
+    FAudioOutput = std::make_unique<QAudioOutput>();
+    BuildControls();
+    BuildSpeakerMenu();
+    connect(FVideoSink.get(), &QVideoSink::videoFrameChanged, FVideoView, &PreviewVideoView::ShowFrame);
+    CreatePlayer();
+    SetPreviewVolume(PreviewFullVolume, QStringLiteral("SPKFULL"));
+}
+
+PreviewPane::~PreviewPane()
+{
+    // The player goes first: it still refers to the sink and the audio output.
+    FPlayer.reset();
+}
+
+// ---- construction
+
+void PreviewPane::BuildControls()
+{
+    FVideoView = new PreviewVideoView(this);
+    FSeekBar = new QSlider(Qt::Horizontal, this);
+    FSeekBar->setObjectName(QStringLiteral("DSTrackBar1"));
+    FSeekBar->setTickPosition(QSlider::NoTicks);
+    FSeekBar->setRange(0, 0);
+    connect(FSeekBar, &QSlider::valueChanged, this, &PreviewPane::SeekBarMoved);
+
+    auto button = [this](const char *Name, const char *Hint, const QIcon &Icon, void (PreviewPane::*Click)()) {
+        auto *created = new QToolButton(this);
+        created->setObjectName(QString::fromLatin1(Name));
+        created->setToolTip(QString::fromLatin1(Hint));
+        created->setAutoRaise(true);
+        created->setIcon(Icon);
+        connect(created, &QToolButton::clicked, this, Click);
+        return created;
+    };
+    FButtonPlay = button("ButtonPlay", "Play", style()->standardIcon(QStyle::SP_MediaPlay), &PreviewPane::ButtonPlayClick);
+    FButtonPause = button("ButtonPause", "Pause", style()->standardIcon(QStyle::SP_MediaPause), &PreviewPane::ButtonPauseClick);
+    FButtonStop = button("ButtonStop", "Stop", style()->standardIcon(QStyle::SP_MediaStop), &PreviewPane::ButtonStopClick);
+    FButtonVolume = button("ButtonVolume", "Volume", QIcon(), &PreviewPane::ButtonVolumeClick);
+    FButtonSnapshot = button("ButtonSnapshot", "Snapshot", QIcon(GlyphResourcePath(QStringLiteral("CAMERA"))),
+                             &PreviewPane::ButtonSnapshotClick);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    for (QToolButton *each : {FButtonPlay, FButtonPause, FButtonStop, FButtonVolume, FButtonSnapshot})
+        buttons->addWidget(each);
+    buttons->addStretch();
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(FVideoView);
+    column->addWidget(FSeekBar);
+    column->addLayout(buttons);
+    setFixedWidth(PaneWidth);
+}
+
+void PreviewPane::BuildSpeakerMenu()
+{
+    FPopupMenuSpeaker = new QMenu(this);
+    FPopupMenuSpeaker->setObjectName(QStringLiteral("PopupMenuSpeaker"));
+    for (const TSpeakerItem &item : SpeakerItems) {
+        QAction *action = FPopupMenuSpeaker->addAction(QString::fromLatin1(item.Caption));
+        action->setObjectName(QString::fromLatin1(item.ObjectName));
+        connect(action, &QAction::triggered, this, item.Handler);
+    }
+}
+
+// The player is what the old filter graph was: made when a preview needs it, and let go
+// of entirely when the window closes.
+void PreviewPane::CreatePlayer()
+{
+    FPlayer = std::make_unique<QMediaPlayer>();
+    FPlayer->setObjectName(QStringLiteral("FilterGraph1"));
+    FPlayer->setVideoOutput(FVideoSink.get());
+    FPlayer->setAudioOutput(FAudioOutput.get());
+    connect(FPlayer.get(), &QMediaPlayer::durationChanged, this, &PreviewPane::PlayerDurationChanged);
+    connect(FPlayer.get(), &QMediaPlayer::positionChanged, this, &PreviewPane::PlayerPositionChanged);
+    // The backend may report one failure several times, from inside its own message
+    // handling: the message box is shown once, after that handling has returned.
+    connect(FPlayer.get(), &QMediaPlayer::errorOccurred, this, &PreviewPane::ShowPlaybackError, Qt::QueuedConnection);
+}
+
+// ---- helpers
+
+bool PreviewPane::Running() const
+{
+    return FHost.ConversionRunning && FHost.ConversionRunning();
+}
+
+void PreviewPane::StopPlayer()
+{
+    if (FPlayer)
+        FPlayer->stop();
+}
+
+void PreviewPane::ActivateGraph()
+{
+    if (!FPlayer)
+        CreatePlayer();
+    FGraphActive = true;
+}
+
+void PreviewPane::DeactivateGraph()
+{
+    if (FPlayer) {
+        FPlayer->stop();
+        FPlayer->setSource(QUrl());
+    }
+    FGraphActive = false;
+    FVideoView->Clear();
+    SetSeekBar(0, 0);
+}
+
+void PreviewPane::RenderFile(const QString &FileName)
+{
+    FErrorShown = false;
+    FPlayer->setSource(QUrl::fromLocalFile(FileName));
+    SetSeekBar(static_cast<int>(FPlayer->duration()), 0);
+}
+
+void PreviewPane::ShowPlaybackError()
+{
+    if (!FGraphActive || FErrorShown)
+        return;
+    FErrorShown = true;
+    if (FHost.Dialogs)
+        FHost.Dialogs->Message(window(), ProgramCaption, NoVideoCodec, TMessageIcon::Error);
+    emit PreviewFailed(FPreviewFile);
+}
+
+void PreviewPane::Inform(const QString &Text)
+{
+    if (FHost.Dialogs)
+        FHost.Dialogs->Message(window(), QStringLiteral("Information"), Text, TMessageIcon::Information);
+}
+
+void PreviewPane::BrowseForFolder()
+{
+    if (FHost.BrowseForFolder)
+        FHost.BrowseForFolder();
+}
+
+// The seek bar follows the player; only a change the user makes moves the player.
+void PreviewPane::SetSeekBar(int Maximum, int Position)
+{
+    FFollowingPlayer = true;
+    FSeekBar->setMaximum(std::max(Maximum, 0));
+    FSeekBar->setValue(Position);
+    FFollowingPlayer = false;
+}
+
+void PreviewPane::SeekBarMoved(int Position)
+{
+    if (!FFollowingPlayer && FGraphActive && FPlayer)
+        FPlayer->setPosition(Position);
+}
+
+void PreviewPane::PlayerDurationChanged(qint64 Duration)
+{
+    SetSeekBar(static_cast<int>(Duration), FSeekBar->value());
+}
+
+void PreviewPane::PlayerPositionChanged(qint64 Position)
+{
+    if (!FSeekBar->isSliderDown())
+        SetSeekBar(FSeekBar->maximum(), static_cast<int>(Position));
+}
+
+QImage PreviewPane::CurrentPicture() const
+{
+    return FVideoView->Picture();
+}
+
+// ---- the buttons
+
+void PreviewPane::ButtonPlayClick()
+{
+    if (Running())
+        return;
+    if (FPreviewPaused) {
+        FPlayer->play();
+        FPreviewPaused = false;
+        return;
+    }
+    FPreviewStopped = false;
+    StopPlayer();
+    const int index = FHost.SelectedIndex ? FHost.SelectedIndex() : -1;
+    if (index < 0)
+        return;
+    FPreviewIndex = index;
+    FPreviewFile = FHost.RowCaption ? FHost.RowCaption(index).trimmed() : QString();
+    FPreviewPaused = false;
+    DeactivateGraph();
+    ActivateGraph();
+    RenderFile(FPreviewFile);
+    FPlayer->play();
+    emit PreviewStarted(FPreviewFile);
+}
+
+void PreviewPane::PlaySelectedFile1Click()
+{
+    FButtonPlay->click();
+}
+
+// Pausing needs a loaded file: without one there is nothing to resume, and the next
+// "Play" would only undo the pause instead of starting the selected file.
+void PreviewPane::ButtonPauseClick()
+{
+    if (Running() || FPreviewStopped || !FGraphActive)
+        return;
+    FPlayer->pause();
+    FPreviewPaused = true;
+}
+
+void PreviewPane::ButtonStopClick()
+{
+    if (Running())
+        return;
+    StopPlayer();
+    DeactivateGraph();
+    FPreviewPaused = false;
+    FPreviewStopped = true;
+}
+
+void PreviewPane::ListView1SelectItem(int Index, bool Selected)
+{
+    if (!Selected || Index == FPreviewIndex)
+        return;
+    StopPlayer();
+    FPreviewPaused = false;
+}
+
+void PreviewPane::ButtonSnapshotClick()
+{
+    if (Running() || !FGraphActive)
+        return;
+    const QString folderText = FHost.OutputFolder ? FHost.OutputFolder() : QString();
+    if (folderText.isEmpty()) {
+        Inform(FromUtf8(std::string(queue_text::NoFolder)));
+        BrowseForFolder();
+        return;
+    }
+    const QString folder = folderText.trimmed();
+    if (!QFileInfo(folder).isDir()) {
+        Inform(FromUtf8(MissingFolderMessage(folderText.toStdString())));
+        BrowseForFolder();
+        return;
+    }
+    SaveSnapshot(folder);
+}
+
+// The picture on screen as a 24-bit Windows bitmap named after the previewed file:
+// clip.bmp, then clip-1.bmp, clip-2.bmp...
+void PreviewPane::SaveSnapshot(const QString &Folder)
+{
+    const QImage picture = CurrentPicture();
+    if (picture.isNull())
+        return; // nothing shown yet: there is no picture to keep
+    const QString baseName = QDir(Folder).filePath(QFileInfo(FPreviewFile).fileName());
+    const QString path = FromUtf8(UniqueOutputName(baseName.toStdString(), SnapshotExtension.toStdString()));
+    if (!picture.convertToFormat(QImage::Format_RGB888).save(path, "BMP")) {
+        if (FHost.Dialogs)
+            FHost.Dialogs->Message(window(), ProgramCaption, QStringLiteral("Cannot create file \"%1\".").arg(path),
+                                   TMessageIcon::Error);
+        return;
+    }
+    emit SnapshotSaved(path);
+    PlayWaveResource(QStringLiteral("Snap"));
+}
+
+// ---- volume
+
+void PreviewPane::ButtonVolumeClick()
+{
+    const QPoint corner = FButtonVolume->mapToGlobal(QPoint(0, 0));
+    FPopupMenuSpeaker->popup(corner - QPoint(MenuOffset, MenuOffset));
+}
+
+void PreviewPane::Mute1Click()
+{
+    const TSpeakerItem &item = SpeakerItem(&PreviewPane::Mute1Click);
+    SetPreviewVolume(item.Volume, QString::fromLatin1(item.Glyph));
+}
+
+void PreviewPane::HalfVolume1Click()
+{
+    const TSpeakerItem &item = SpeakerItem(&PreviewPane::HalfVolume1Click);
+    SetPreviewVolume(item.Volume, QString::fromLatin1(item.Glyph));
+}
+
+void PreviewPane::FullVolume1Click()
+{
+    const TSpeakerItem &item = SpeakerItem(&PreviewPane::FullVolume1Click);
+    SetPreviewVolume(item.Volume, QString::fromLatin1(item.Glyph));
+}
+
+void PreviewPane::SetPreviewVolume(int LinearVolume, const QString &Glyph)
+{
+    FVolume = std::clamp(LinearVolume, 0, PreviewFullVolume);
+    FAudioOutput->setVolume(static_cast<float>(FVolume) / PreviewFullVolume);
+    FVolumeGlyph = Glyph.toUpper();
+    FButtonVolume->setIcon(QIcon(GlyphResourcePath(FVolumeGlyph)));
+    window()->update();
+}
+
+// ---- the window's calls
+
+void PreviewPane::StopPreview()
+{
+    StopPlayer();
+    FPreviewPaused = false;
+}
+
+void PreviewPane::DeactivatePreview()
+{
+    DeactivateGraph();
+    FPreviewPaused = false;
+}
+
+void PreviewPane::ReleasePreview()
+{
+    DeactivateGraph();
+    FPreviewPaused = false;
+    FPlayer.reset();
+}
