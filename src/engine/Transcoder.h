@@ -171,11 +171,13 @@ protected:
 
 
     // ---------------------------------------------------------------- transcode internals
+public:
     // Per-run records (RunRecords.h); they live for one Transcode.
     struct InputFile;
     struct InputStream;
     struct OutputStream;
     struct TranscodeRun;
+protected:
     TranscodeRun *Run = nullptr;
 
     // Work buffers kept for the engine's life (released by ReleaseWorkBuffers).
