@@ -17,6 +17,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -112,7 +113,7 @@ public:
 
     // ---------------------------------------------------------------- conversion
     // The whole run: set-up, read loop, flushing and trailers. Raises TranscodeException.
-    void Transcode();
+    virtual void Transcode();
 
 protected:
     // Library option templates (created by InitEngine): codec contexts per stream kind
@@ -145,8 +146,108 @@ protected:
     int64_t TimerStart = 0;            // µs, av_gettime at the start of the loop
 
     // ---------------------------------------------------------------- option handlers (private to the option files)
+public:
+    // The two forms of the format option; the task options use them separately.
+    void SetInputFormat(const std::string &Name);
+    void SetOutputFormat(const std::string &Name);
+    // Setters of the task options: the same effect as the option of that name, applied
+    // only when the value passes the guard in brackets.
+    void SetMuxDelay(float Seconds);              // > 0
+    void SetMuxPreload(float Seconds);            // > 0
+    void SetAudioVolume(int32_t Volume);          // >= 0
+    void SetAudioChannels(int32_t Channels);      // > 0
+    void SetAudioSampleRate(int32_t Rate);        // > 0
+    void SetRecordingTimeMs(int64_t Milliseconds);  // > 0; also TotalDuration
+    void SetYear(int32_t Value);                  // > 0
+    void SetTrack(int32_t Value);                 // > 0
+    void SetVideoSyncMethod(int32_t Method);      // always
+    void SetAudioSyncMethod(int32_t Method);      // always
+    void SetStartTimeUs(int64_t Microseconds);    // > 0
+    void SetProgramId(int32_t Program);           // >= 0
+    // title, author, copyright, comment, genre or album; an empty text changes nothing.
+    void SetMetadata(const std::string &Name, const std::string &Text);
+    // LookupCodec that also gives the codec to use: for an encoder, a non-experimental one
+    // of the same format where the named one is experimental.
+    bool LookupCodec(const char *Name, AVMediaType Kind, bool Encoder, AVCodecID &Id, const AVCodec *&Codec);
+    // Options that no template knows, kept for the real muxer, demuxer or codec context.
+    const std::vector<std::pair<std::string, std::string>> &KeptPrivateOptions() const { return PrivateOptions; }
+    // The engine's verbosity also sets the libraries' log level and the log threshold.
+    static int LibraryLogLevelOf(int Verbosity);
+
+protected:
+    using TOptionAction = void (*)(TCustomTranscoder &Engine, const std::string &Name, const std::string &Value);
+    struct TOptionRow {
+        const char *Name;
+        TOptionAction Action;
+    };
+    static const TOptionRow *FindOptionRow(const std::string &Name);
+
+    std::vector<std::pair<std::string, std::string>> PrivateOptions;
+    void KeepPrivateOption(const std::string &Name, const std::string &Value);
+    void RecordOptionName(const char *Name);
+    void Log(int Level, const std::string &Text);
+
+    std::string ResolveFormatName(const std::string &Name);
+    void OptIgnored(const std::string &Name);
+    void OptRefused(const std::string &Name);
+    void OptFormat(const std::string &Value);
+    void OptStreamMap(const std::string &Value);
+    void OptMetaDataMap(const std::string &Value);
+    void OptTarget(const std::string &Value);
+    void OptNewStream(const std::string &Name);
+    void OptRecordingTime(const std::string &Name, const std::string &Value);
+    void OptStartTime(const std::string &Name, const std::string &Value);
+    void OptInputTsOffset(const std::string &Name, const std::string &Value);
+    void OptTimestamp(const std::string &Name, const std::string &Value);
+    void OptInputTsScale(const std::string &Value);
+    void OptVerbose(const std::string &Value);
+    void OptBitRate(const std::string &Name, const std::string &Value);
+    void OptFrameRate(const std::string &Value);
+    void OptFrameSize(const std::string &Value);
+    void OptAspect(const std::string &Value);
+    void OptPixelFormat(const std::string &Value);
+    void OptCrop(const std::string &Name, const std::string &Value);
+    void OptPad(const std::string &Name, const std::string &Value);
+    void OptPadColor(const std::string &Value);
+    void OptQScale(const std::string &Value);
+    void OptRcOverride(const std::string &Value);
+    void OptCodecName(const std::string &Name, const std::string &Value);
+    void OptPass(const std::string &Value);
+    void OptVStats();
+    void OptVStatsFile(const std::string &Value);
+    void OptMatrix(const std::string &Name, const std::string &Value);
+    void OptCodecTag(const std::string &Name, const std::string &Value);
+    void OptTvStandard(const std::string &Value);
+    int64_t ParseTimeText(const std::string &Name, const std::string &Text, bool IsDuration);
+    void LogPixelFormats();
+    int NormOfTarget(const std::string &Norm, const std::string &Fallback);
 
     // ---------------------------------------------------------------- lifecycle internals
+public:
+    // The pause gate: the worker waits at it between packets while it is closed. A stop
+    // request opens it, so a paused conversion can still be stopped.
+    void PauseConversion();
+    void ResumeConversion();
+    bool PauseRequested();
+    void WaitWhilePaused();
+
+protected:
+    friend class TEngineThread;
+    // Asks a running worker to stop and waits until its body has ended. The destructor
+    // calls it; an engine subclass whose overrides the worker may still be running must
+    // call it first in its own destructor.
+    void StopAndAwaitWorker();
+    void ReportException(const std::string &Message);
+    void WorkerBodyStarting();
+    void WorkerBodyEnded();
+
+    std::mutex WorkerLock;              // guards WorkerThread against the thread freeing itself
+    std::mutex BodyLock;
+    std::condition_variable BodiesEnded;
+    int ActiveBodies = 0;               // launched thread bodies that have not ended yet
+    std::mutex PauseLock;
+    std::condition_variable PauseChanged;
+    bool PauseGateClosed = false;
 
     // ---------------------------------------------------------------- input / output internals
     // Rate emulation asked for each input file (re), and the fixed quality (lambda) each

@@ -1,0 +1,199 @@
+// The generic option path: names the option table does not know are handed to the
+// libraries' own option system, through templates that every new context copies from.
+#include <string_view>
+
+#include "MediaLibraries.h"
+#include "OptionConversions.h"
+#include "Transcoder.h"
+
+namespace {
+
+// Option flag bits that select a stream kind's options, per template: video, audio,
+// data, subtitle, attachment. A mask of 0 matches every codec option.
+constexpr int KindMasks[5] = {AV_OPT_FLAG_VIDEO_PARAM, AV_OPT_FLAG_AUDIO_PARAM, 0, AV_OPT_FLAG_SUBTITLE_PARAM, 0};
+
+// Options that today's libraries mark for more stream kinds than this program means by
+// them: "b" is the video bit rate here ("ab" is the audio one), but the libraries also
+// mark it as an audio option, so an audio template would take a video rate.
+struct KindLimit {
+    const char *Name;
+    int Kinds;
+};
+constexpr KindLimit KindLimits[] = {{"b", AV_OPT_FLAG_VIDEO_PARAM}};
+
+bool AddressesKind(const std::string &name, int kindMask)
+{
+    for (const KindLimit &limit : KindLimits)
+        if (name == limit.Name)
+            return (kindMask & limit.Kinds) == kindMask;
+    return true;
+}
+
+// A leading a, v or s names the audio, video or subtitle form of an option ("ab" is the
+// audio "b").
+struct PrefixRoute {
+    char Prefix;
+    int Kind;
+};
+constexpr PrefixRoute PrefixRoutes[] = {{'a', 1}, {'v', 0}, {'s', 3}};
+
+// This program's own option names for what the libraries call otherwise. "gop" is our
+// name for the group-of-pictures size, which the libraries call "g"; the disc presets and
+// the task options set it as "gop".
+struct NameAlias {
+    const char *Name;
+    const char *LibraryName;
+};
+constexpr NameAlias OptionAliases[] = {{"gop", "g"}};
+
+// Encoder names that the libraries no longer carry, and what serves instead.
+constexpr NameAlias CodecAliases[] = {{"libfaac", "aac"}, {"libamr_nb", "libopencore_amrnb"}};
+
+template <size_t N>
+std::string Resolve(const NameAlias (&aliases)[N], const std::string &name)
+{
+    for (const NameAlias &alias : aliases)
+        if (name == alias.Name)
+            return alias.LibraryName;
+    return name;
+}
+
+// Sets an option (not a named constant) that Object itself has; the option on success.
+const AVOption *SetOn(void *object, const std::string &name, const std::string &value, bool &known)
+{
+    if (!object)
+        return nullptr;
+    const AVOption *option = ff.av_opt_find(object, name.c_str(), nullptr, 0, 0);
+    if (!option)
+        return nullptr;
+    known = true;
+    return ff.av_opt_set(object, name.c_str(), value.c_str(), 0) >= 0 ? option : nullptr;
+}
+
+// Experimental encoders (the native vorbis encoder, for one) refuse to open unless asked;
+// an installed encoder of the same format without that mark serves instead.
+const AVCodec *PreferStableEncoder(const AVCodec *codec)
+{
+    if (!(codec->capabilities & AV_CODEC_CAP_EXPERIMENTAL))
+        return codec;
+    void *iterator = nullptr;
+    while (const AVCodec *candidate = ff.av_codec_iterate(&iterator))
+        if (candidate->id == codec->id && ff.av_codec_is_encoder(candidate) &&
+            !(candidate->capabilities & AV_CODEC_CAP_EXPERIMENTAL))
+            return candidate;
+    return codec;
+}
+
+} // namespace
+
+// True when a template took the value. A name that no template knows (a private option
+// of a particular muxer, demuxer or encoder, such as "muxrate" or "preset") returns
+// false, but the pair is kept and ApplyRecordedOptions hands it to every real context
+// that has such an option; a name that nothing has is thereby ignored.
+bool TCustomTranscoder::SetLibraryOption(const std::string &Name, const std::string &Value)
+{
+    std::string name = Resolve(OptionAliases, options::Trim(Name));
+    std::string value = options::Trim(Value);
+    if (name.empty() || value.empty())
+        return false;
+
+    bool known = false;
+    const AVOption *result = nullptr;
+    for (int kind = 0; kind < 5; ++kind)
+        if (CodecTemplates[0] && AddressesKind(name, KindMasks[kind]) &&
+            ff.av_opt_find(CodecTemplates[0], name.c_str(), nullptr, KindMasks[kind], 0))
+            result = SetOn(CodecTemplates[kind], name, value, known);
+    if (!result)
+        result = SetOn(FormatTemplate, name, value, known);
+    if (!result)
+        result = SetOn(ScalerTemplate, name, value, known);
+    for (const PrefixRoute &route : PrefixRoutes)
+        if (!result && name.size() > 1 && name[0] == route.Prefix)
+            result = SetOn(CodecTemplates[route.Kind], name.substr(1), value, known);
+    if (!result) {
+        if (!known && CodecTemplates[0])
+            KeepPrivateOption(name, value);
+        return false;
+    }
+
+    RecordOptionName(result->name);
+    if ((CodecTemplates[0] && CodecTemplates[0]->debug) || (FormatTemplate && FormatTemplate->debug)) {
+        ff.av_log_set_level(LibraryLogLevelOf(2));
+        binding::LogThreshold = 2;
+        Verbose = 2;
+    }
+    return true;
+}
+
+bool TCustomTranscoder::SetLibraryOption(const std::string &Name, int64_t Value)
+{
+    return SetLibraryOption(Name, std::to_string(Value));
+}
+
+void TCustomTranscoder::RecordOptionName(const char *Name)
+{
+    for (const char *recorded : RecordedOptionNames)
+        if (std::string_view(recorded) == Name)
+            return;
+    RecordedOptionNames.push_back(Name);
+}
+
+void TCustomTranscoder::KeepPrivateOption(const std::string &Name, const std::string &Value)
+{
+    for (auto &[name, value] : PrivateOptions)
+        if (name == Name) {
+            value = Value;
+            return;
+        }
+    PrivateOptions.emplace_back(Name, Value);
+}
+
+void TCustomTranscoder::ApplyRecordedOptions(void *Target, void *Template, int Flags)
+{
+    if (!Target)
+        return;
+    for (const char *name : RecordedOptionNames) {
+        if (!Template || !ff.av_opt_find(Template, name, nullptr, Flags, 0))
+            continue;
+        uint8_t *text = nullptr;
+        if (ff.av_opt_get(Template, name, 0, &text) >= 0 && text)
+            ff.av_opt_set(Target, name, reinterpret_cast<const char *>(text), 0);
+        ff.av_free(text);
+    }
+    // Private options reach the context (or its muxer's, demuxer's or codec's private
+    // part) that has them with these flags; the others ignore them.
+    for (const auto &[name, value] : PrivateOptions)
+        if (ff.av_opt_find(Target, name.c_str(), nullptr, Flags, AV_OPT_SEARCH_CHILDREN))
+            ff.av_opt_set(Target, name.c_str(), value.c_str(), AV_OPT_SEARCH_CHILDREN);
+}
+
+bool TCustomTranscoder::LookupCodec(const char *Name, AVMediaType Kind, bool Encoder, AVCodecID &Id)
+{
+    const AVCodec *codec = nullptr;
+    return LookupCodec(Name, Kind, Encoder, Id, codec);
+}
+
+bool TCustomTranscoder::LookupCodec(const char *Name, AVMediaType Kind, bool Encoder, AVCodecID &Id,
+                                    const AVCodec *&Codec)
+{
+    Codec = nullptr;
+    if (!Name || !*Name) {
+        Id = AV_CODEC_ID_NONE;
+        return true;
+    }
+    std::string name = Resolve(CodecAliases, Name);
+    const AVCodec *codec =
+        Encoder ? ff.avcodec_find_encoder_by_name(name.c_str()) : ff.avcodec_find_decoder_by_name(name.c_str());
+    const char *role = Encoder ? "encoder" : "decoder";
+    if (!codec) {
+        LastError = std::string("Unknown ") + role + " '" + Name + "'";
+        return false;
+    }
+    if (codec->type != Kind) {
+        LastError = std::string("Invalid ") + role + " type '" + Name + "'";
+        return false;
+    }
+    Codec = Encoder ? PreferStableEncoder(codec) : codec;
+    Id = Codec->id;
+    return true;
+}

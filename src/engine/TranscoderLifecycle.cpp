@@ -1,0 +1,255 @@
+// The engine's life: creation, reset, the library option templates, release of all it
+// holds, the start checks, the run on the caller's or a worker thread, stop and pause.
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include "MediaLibraries.h"
+#include "TranscodeThread.h"
+#include "Transcoder.h"
+
+std::recursive_mutex &CodecLock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+TCustomTranscoder::TCustomTranscoder()
+{
+    ResetSettings();
+}
+
+TCustomTranscoder::~TCustomTranscoder()
+{
+    StopAndAwaitWorker();
+    CleanupEngine();
+    ReleaseWorkBuffers();
+}
+
+void TCustomTranscoder::StopAndAwaitWorker()
+{
+    RequestStop();
+    for (int i = 0; i < 10 && WorkerThread; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // A worker that outlives the grace period still uses the engine: wait for its end.
+    std::unique_lock lock(BodyLock);
+    BodiesEnded.wait(lock, [this] { return ActiveBodies == 0; });
+}
+
+void TCustomTranscoder::ResetSettings()
+{
+    static_cast<TranscoderSettings &>(*this) = TranscoderSettings{};
+    VideoSize = AudioSize = ExtraSize = 0;
+    DupFrames = DropFrames = 0;
+    BitBufferSize = 262144;
+    BitBuffer = nullptr;
+    ResetFrameHookState();
+    ExceptionRaised = false;
+}
+
+void TCustomTranscoder::InitEngine()
+{
+    if (!binding::MediaLibrariesLoaded())
+        return;
+    CleanupEngine();
+    ResetSettings();
+    Running = false;
+    StopRequested = false;
+    Finished = false;
+    Terminated = false;
+    TotalDuration = -1;
+    {
+        std::lock_guard lock(PauseLock);
+        PauseGateClosed = false;
+    }
+    for (int kind = 0; kind < 5; ++kind) {
+        CodecTemplates[kind] = ff.avcodec_alloc_context3(nullptr);
+        if (CodecTemplates[kind])
+            CodecTemplates[kind]->codec_type = static_cast<AVMediaType>(kind);
+    }
+    FormatTemplate = ff.avformat_alloc_context();
+    ScalerTemplate = ff.sws_alloc_context();
+    if (ScalerTemplate)
+        ff.av_opt_set_int(ScalerTemplate, "sws_flags", SwsFlags, 0);
+}
+
+void TCustomTranscoder::CleanupEngine()
+{
+    if (!binding::MediaLibrariesLoaded())
+        return;
+    for (AVCodecContext *&codecTemplate : CodecTemplates)
+        ff.avcodec_free_context(&codecTemplate);
+    ff.avformat_free_context(FormatTemplate);
+    FormatTemplate = nullptr;
+    ff.sws_freeContext(ScalerTemplate);
+    ScalerTemplate = nullptr;
+
+    for (AVFormatContext *&output : OutputFiles) {
+        if (!output)
+            continue;
+        if (!(output->oformat && (output->oformat->flags & AVFMT_NOFILE)))
+            ff.avio_closep(&output->pb);
+        // A conversion that wrote nothing leaves no empty file behind.
+        if (output->url && FileSizeOf(output->url) == 0)
+            std::remove(output->url);
+        ff.avformat_free_context(output);
+        output = nullptr;
+    }
+    OutputFileCount = 0;
+    ReleaseFileCodecs();
+    for (AVFormatContext *&input : InputFiles)
+        if (input)
+            ff.avformat_close_input(&input);
+    InputFileCount = 0;
+
+    ff.av_freep(&IntraMatrix);
+    ff.av_freep(&InterMatrix);
+    if (VStatsFile) {
+        ff.my_fclose(VStatsFile);
+        VStatsFile = nullptr;
+    }
+    ff.av_freep(&VStatsFileName);
+    RecordedOptionNames.clear();
+    PrivateOptions.clear();
+    ff.av_freep(&VideoCodecName);
+    ff.av_freep(&AudioCodecName);
+    ff.av_freep(&SubtitleCodecName);
+    ff.av_freep(&VideoStandard);
+    ff.av_freep(&VideoRcOverrideString);
+    AudioLanguage.clear();
+    SubtitleLanguage.clear();
+
+    ff.av_freep(&BitBuffer);
+    ReleaseFrameHooks();
+}
+
+TTranscodeThread *TCustomTranscoder::StartConversion(bool Threaded, TThreadPriority Priority)
+{
+    if (Running || Terminated)
+        return nullptr;
+    try {
+        if (OutputFileCount <= 0) {
+            CleanupEngine();
+            throw TranscodeException("Must supply at least one output file");
+        }
+        if (InputFileCount == 0) {
+            CleanupEngine();
+            throw TranscodeException("Must supply at least one input file");
+        }
+    } catch (const TranscodeException &error) {
+        ReportException(error.what());
+        NotifyTerminated();
+        return nullptr;
+    }
+
+    Running = true;
+    StopRequested = false;
+    Finished = false;
+    Terminated = false;
+    if (!Threaded) {
+        RunConversion();
+        return nullptr;
+    }
+    auto *worker = new TTranscodeThread(this, Priority);
+    std::lock_guard lock(WorkerLock);
+    WorkerThread = worker;
+    return worker;
+}
+
+void TCustomTranscoder::RunConversion()
+{
+    Finished = false;
+    try {
+        Transcode();
+    } catch (const std::exception &error) {
+        ReportException(error.what());
+    } catch (...) {
+        ReportException("Unknown error");
+    }
+    CleanupEngine();
+    NotifyTerminated();
+}
+
+void TCustomTranscoder::ReportException(const std::string &Message)
+{
+    Log(-1, Message);
+    ExceptionRaised = true;
+    ExceptionMessage = Message;
+}
+
+void TCustomTranscoder::RequestStop()
+{
+    StopRequested = true;
+    {
+        std::lock_guard lock(PauseLock);
+        PauseGateClosed = false;
+    }
+    PauseChanged.notify_all();
+    // A worker that was never launched must still run to see the request and end.
+    std::lock_guard lock(WorkerLock);
+    if (TTranscodeThread *worker = WorkerThread)
+        worker->Resume();
+}
+
+void TCustomTranscoder::NotifyTerminated()
+{
+    Running = false;
+    Terminated = true;
+    {
+        std::lock_guard lock(WorkerLock);
+        WorkerThread = nullptr;
+    }
+    if (TerminateHook)
+        TerminateHook(this);
+}
+
+void TCustomTranscoder::PauseConversion()
+{
+    std::lock_guard lock(PauseLock);
+    if (!StopRequested)
+        PauseGateClosed = true;
+}
+
+void TCustomTranscoder::ResumeConversion()
+{
+    {
+        std::lock_guard lock(PauseLock);
+        PauseGateClosed = false;
+    }
+    PauseChanged.notify_all();
+}
+
+bool TCustomTranscoder::PauseRequested()
+{
+    std::lock_guard lock(PauseLock);
+    return PauseGateClosed;
+}
+
+void TCustomTranscoder::WaitWhilePaused()
+{
+    std::unique_lock lock(PauseLock);
+    PauseChanged.wait(lock, [this] { return !PauseGateClosed; });
+}
+
+void TCustomTranscoder::WorkerBodyStarting()
+{
+    std::lock_guard lock(BodyLock);
+    ++ActiveBodies;
+}
+
+void TCustomTranscoder::WorkerBodyEnded()
+{
+    // Notified under the lock: the destructor cannot return (and free the condition
+    // variable) before this call is done with it.
+    std::lock_guard lock(BodyLock);
+    --ActiveBodies;
+    BodiesEnded.notify_all();
+}
+
+int64_t TCustomTranscoder::FileSizeOf(const std::string &FileName)
+{
+    std::error_code error;
+    std::uintmax_t size = std::filesystem::file_size(FileName, error);
+    return error ? -1 : static_cast<int64_t>(size);
+}
