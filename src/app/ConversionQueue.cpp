@@ -228,9 +228,14 @@ void PrepareTaskOutput(const TFileRow &Row, const TProfileChoices &Choices, cons
     Output.RecordingTime = RecordingTimeFor(Row.Duration);
 }
 
+bool ProgressKnown(int64_t CurrentDuration, int64_t TotalOutputDuration)
+{
+    return TotalOutputDuration > 0 && CurrentDuration >= 0 && CurrentDuration <= 2 * TotalOutputDuration;
+}
+
 int ProgressPercent(int64_t CurrentDuration, int64_t TotalOutputDuration)
 {
-    if (TotalOutputDuration <= 0 || CurrentDuration < 0 || CurrentDuration > 2 * TotalOutputDuration)
+    if (!ProgressKnown(CurrentDuration, TotalOutputDuration))
         return 0;
     return static_cast<int>(std::min<int64_t>(CurrentDuration * 100 / TotalOutputDuration, 100));
 }

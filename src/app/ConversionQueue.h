@@ -127,6 +127,11 @@ void PrepareTaskOutput(const TFileRow &Row, const TProfileChoices &Choices, cons
 
 // ---- while a file converts
 
+// True when a progress report gives a usable percentage: a positive total and a current
+// time from 0 to twice the total (before any output time is known the engine reports a
+// time far beyond the total).
+bool ProgressKnown(int64_t CurrentDuration, int64_t TotalOutputDuration);
+
 // The percentage of a progress report: 0..100. Reports without a usable base (no total,
 // negative values, or a current time far beyond the total, which the engine reports
 // before any output time is known) give 0.

@@ -1,0 +1,79 @@
+#include "FileRows.h"
+
+#include <cstdio>
+
+#include "MediaProbe.h"
+
+namespace {
+
+constexpr std::string_view NoVideo = " ";
+constexpr std::string_view UnknownDuration = "Unknown";
+constexpr std::string_view ProbeFailed = "Error";
+
+std::string TwoDigits(int64_t Value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%02lld", static_cast<long long>(Value));
+    return text;
+}
+
+} // namespace
+
+std::string FormatDuration(std::string_view Separator, int64_t Seconds)
+{
+    const int64_t minutes = Seconds / 60;
+    const std::string separator(Separator);
+    return TwoDigits(minutes / 60) + separator + TwoDigits(minutes % 60) + separator +
+           TwoDigits(Seconds - 60 * minutes);
+}
+
+std::string DurationText(int64_t DurationUs)
+{
+    if (DurationUs < 0)
+        return std::string(UnknownDuration);
+    return FormatDuration(":", DurationUs / 1000000);
+}
+
+std::string FrameRateText(int32_t Num, int32_t Den, std::string_view DecimalPoint)
+{
+    if (Num <= 0 || Den <= 0)
+        return std::string(NoVideo);
+    // Hundredths, rounded half to even, in exact integer arithmetic.
+    int64_t hundredths = int64_t{Num} * 100 / Den;
+    const int64_t twiceRest = 2 * (int64_t{Num} * 100 % Den);
+    if (twiceRest > Den || (twiceRest == Den && hundredths % 2 != 0))
+        ++hundredths;
+    std::string text = std::to_string(hundredths / 100);
+    std::string decimals = TwoDigits(hundredths % 100);
+    decimals.erase(decimals.find_last_not_of('0') + 1);
+    if (!decimals.empty())
+        text.append(DecimalPoint).append(decimals);
+    return text;
+}
+
+TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::string &OutputExtension,
+                      std::string_view DecimalPoint)
+{
+    TFileRow row;
+    row.FileName = Path;
+    row.Checked = true;
+    if (!Probe.LoadFile(Path)) {
+        row.Progress = ProbeFailed;
+        return row;
+    }
+    if (Probe.VideoStreams != 0) {
+        TVideoStreamInfo video;
+        Probe.GetVideoStreamInfo(video);
+        row.VideoSize = std::to_string(video.Width) + "x" + std::to_string(video.Height);
+        row.FrameRate = FrameRateText(video.FrameRateNum, video.FrameRateDen, DecimalPoint);
+    } else {
+        row.VideoSize = NoVideo;
+        row.FrameRate = NoVideo;
+    }
+    TFileInfo info;
+    Probe.GetFileInfo(info);
+    row.Duration = DurationText(info.Duration);
+    row.Output = OutputExtension;
+    Probe.CloseFile();
+    return row;
+}

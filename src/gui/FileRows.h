@@ -1,0 +1,29 @@
+// What a row of the file list shows for a source file: the quick probe's frame size,
+// frame rate and duration, in the texts the list uses.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "ConversionQueue.h"
+
+class TMediaProbe;
+
+// Whole seconds as hours:minutes:seconds, each at least two digits, joined by Separator:
+// 3725 -> "01:02:05", 360000 -> "100:00:00".
+std::string FormatDuration(std::string_view Separator, int64_t Seconds);
+
+// The "Duration" column for a duration in microseconds: "Unknown" when the duration is
+// not known (negative).
+std::string DurationText(int64_t DurationUs);
+
+// Num/Den rounded to two decimals (halves to even) in the shortest form with the given
+// decimal point: 30000/1001 -> "29.97", 25/1 -> "25", 24/1 -> "24", 2997/125 -> "23.98".
+// A rate that is not known (Num or Den not positive) gives " ".
+std::string FrameRateText(int32_t Num, int32_t Den, std::string_view DecimalPoint);
+
+// The row for Path: checked, "Error" in "Progress" when the probe cannot read the file,
+// otherwise the probed size, rate and duration and OutputExtension in "Output".
+TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::string &OutputExtension,
+                      std::string_view DecimalPoint);
