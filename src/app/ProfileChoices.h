@@ -52,7 +52,8 @@ struct TProfileChoices {
     // selection back and returns false: nothing else changes. Otherwise the profile's
     // lists are refilled (when the text names a profile), the selection is remembered,
     // the audio-only state is applied and true is returned; the window then writes
-    // OutputExtension into every row's "Output" column.
+    // OutputExtension into every row's "Output" column and sets the drop-down's visible
+    // row count from the "Drop Down Items" setting.
     bool ComboOutputFormatChange();
 
     // Selects the drop-down item with exactly this text and runs the change handler.
