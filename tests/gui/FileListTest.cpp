@@ -1,0 +1,143 @@
+// The file list: rows described by the quick probe, the open dialog's filter, drops,
+// removing, clearing and checking.
+#include "GuiTestSupport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "FileRows.h"
+#include "MediaFixtures.h"
+
+namespace gui_tests {
+namespace {
+
+TEST(FileRowTexts, DurationsAndFrameRates)
+{
+    EXPECT_EQ(FormatDuration(":", 3725), "01:02:05");
+    EXPECT_EQ(FormatDuration(":", 360000), "100:00:00");
+    EXPECT_EQ(FormatDuration(":", 0), "00:00:00");
+    EXPECT_EQ(DurationText(2'500'000), "00:00:02");
+    EXPECT_EQ(DurationText(-1), "Unknown");
+    EXPECT_EQ(DurationText(INT64_MIN), "Unknown");
+
+    struct TRate {
+        int Num, Den;
+        const char *Text;
+    };
+    for (const TRate &rate : {TRate{30000, 1001, "29.97"}, {25, 1, "25"}, {24000, 1001, "23.98"}, {2997, 100, "29.97"},
+                              {5, 2, "2.5"}, {1, 8, "0.12"}, {3, 8, "0.38"}, {0, 1, " "}, {25, 0, " "}})
+        EXPECT_EQ(FrameRateText(rate.Num, rate.Den, "."), rate.Text) << rate.Num << "/" << rate.Den;
+    EXPECT_EQ(FrameRateText(30000, 1001, ","), "29,97");
+}
+
+TEST_F(WindowTest, AddedFilesShowWhatTheProbeFound)
+{
+    auto window = OpenWindow();
+    const std::string ntsc = Clip("ntsc.avi", 1.0, 30000, 1001);
+    const std::string tone = Clip("tone.wav", 2.0, 25, 1, false);
+    const std::string broken = Folder + "/broken.avi";
+    testing_support::WriteRandomFile(broken, 4096);
+    AddFiles(*window, {QString::fromStdString(ntsc), QString::fromStdString(tone), QString::fromStdString(broken)});
+
+    ASSERT_EQ(window->RowCount(), 3);
+    const TFileRow video = window->Row(0);
+    EXPECT_EQ(video.FileName, ntsc);
+    EXPECT_EQ(video.VideoSize, "160x120");
+    EXPECT_EQ(video.FrameRate, "29.97");
+    EXPECT_EQ(video.Duration, "00:00:01");
+    EXPECT_EQ(video.Output, "3GP");
+    EXPECT_EQ(video.Progress, "");
+    EXPECT_TRUE(video.Checked);
+
+    const TFileRow audio = window->Row(1);
+    EXPECT_EQ(audio.VideoSize, " ");
+    EXPECT_EQ(audio.FrameRate, " ");
+    EXPECT_EQ(audio.Duration, "00:00:02");
+
+    const TFileRow unreadable = window->Row(2);
+    EXPECT_EQ(unreadable.Progress, "Error");
+    EXPECT_EQ(unreadable.VideoSize, "");
+    EXPECT_EQ(unreadable.Output, "");
+    EXPECT_TRUE(unreadable.Checked);
+
+    ASSERT_EQ(Dialogs.Filters.size(), 1u);
+    EXPECT_EQ(Dialogs.Filters[0].split(";;").first(), "All Supported Files (*.avi *.mpeg *.mpg *.wmv *.mov *.mp4 *.flv)");
+    EXPECT_EQ(Dialogs.Filters[0].split(";;").size(), 7);
+    EXPECT_FALSE(window->AddingFiles());
+}
+
+TEST_F(WindowTest, CancelledOpenDialogAddsNothing)
+{
+    auto window = OpenWindow();
+    AddFiles(*window, {});
+    EXPECT_EQ(window->RowCount(), 0);
+    EXPECT_FALSE(window->AddingFiles());
+}
+
+TEST_F(WindowTest, DroppedFilesAreAddedLikeChosenOnes)
+{
+    auto window = OpenWindow();
+    const std::string clip = Clip("dropped.avi");
+    QTableWidget *list = Control<QTableWidget>(*window, "ListView1");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(clip))});
+    const QPoint where = list->viewport()->rect().center();
+
+    QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+
+    ASSERT_TRUE(WaitUntil([&] { return window->RowCount() == 1; }, 5000));
+    EXPECT_EQ(window->Row(0).FileName, clip);
+    EXPECT_EQ(window->Row(0).VideoSize, "160x120");
+}
+
+TEST_F(WindowTest, RemovingClearingAndChecking)
+{
+    auto window = OpenWindow();
+    const QString a = QString::fromStdString(Clip("a.avi"));
+    const QString b = QString::fromStdString(Clip("b.avi"));
+    const QString c = QString::fromStdString(Clip("c.avi"));
+    AddFiles(*window, {a, b, c});
+    QTableWidget *list = Control<QTableWidget>(*window, "ListView1");
+
+    window->findChild<QAction *>("UncheckAllItems1")->trigger();
+    for (int index = 0; index < 3; ++index)
+        EXPECT_FALSE(window->Row(index).Checked);
+    window->findChild<QAction *>("CheckAllItems1")->trigger();
+    for (int index = 0; index < 3; ++index)
+        EXPECT_TRUE(window->Row(index).Checked);
+
+    list->selectRow(1);
+    window->findChild<QAction *>("RemoveSelectedItem1")->trigger();
+    ASSERT_EQ(window->RowCount(), 2);
+    EXPECT_EQ(QString::fromStdString(window->Row(0).FileName), a);
+    EXPECT_EQ(QString::fromStdString(window->Row(1).FileName), c);
+
+    Control<QToolButton>(*window, "ButtonClearAll")->click();
+    EXPECT_EQ(window->RowCount(), 0);
+}
+
+TEST_F(WindowTest, OutputFolderComesFromTheFolderBrowser)
+{
+    auto window = OpenWindow();
+    Control<QToolButton>(*window, "ButtonOutputFolder")->click();   // cancelled
+    EXPECT_EQ(window->QueueSettings().OutputFolder, "");
+    ChooseFolder(*window, Folder);
+    EXPECT_EQ(window->QueueSettings().OutputFolder, Folder);
+    EXPECT_EQ(Control<QLineEdit>(*window, "EditOutputFolder")->text().toStdString(), Folder);
+    ASSERT_EQ(Dialogs.FolderHeadlines.size(), 2u);
+    EXPECT_EQ(Dialogs.FolderHeadlines[0], "Choose the required output folder below :");
+}
+
+} // namespace
+} // namespace gui_tests

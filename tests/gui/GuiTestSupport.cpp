@@ -1,0 +1,167 @@
+#include "GuiTestSupport.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QTest>
+#include <QToolButton>
+
+#include <chrono>
+
+#include "MediaFixtures.h"
+#include "MediaLibraries.h"
+#include "Settings.h"
+#include "TestSupport.h"
+
+namespace gui_tests {
+
+// ------------------------------------------------------------------ the scripted seam
+
+void TScriptedDialogs::Message(QWidget *, const QString &Caption, const QString &Text, TMessageIcon Icon)
+{
+    Messages.push_back({Caption, Text, Icon});
+}
+
+bool TScriptedDialogs::Confirm(QWidget *, const QString &Caption, const QString &Text)
+{
+    Questions.push_back({Caption, Text, TMessageIcon::Question});
+    if (WhileAsking)
+        WhileAsking();
+    if (ConfirmAnswers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << Text.toStdString();
+        return false;
+    }
+    const bool answer = ConfirmAnswers.front();
+    ConfirmAnswers.pop_front();
+    return answer;
+}
+
+QStringList TScriptedDialogs::OpenFiles(QWidget *, const QString &Filter, bool)
+{
+    Filters.push_back(Filter);
+    if (OpenAnswers.empty()) {
+        ADD_FAILURE() << "unexpected open dialog";
+        return {};
+    }
+    QStringList answer = OpenAnswers.front();
+    OpenAnswers.pop_front();
+    return answer;
+}
+
+QString TScriptedDialogs::ChooseFolder(QWidget *, const QString &Headline, const QString &)
+{
+    FolderHeadlines.push_back(Headline);
+    if (FolderAnswers.empty())
+        return QString();   // cancelled
+    QString answer = FolderAnswers.front();
+    FolderAnswers.pop_front();
+    return answer;
+}
+
+void TScriptedDialogs::ShowModal(QDialog &Dialog)
+{
+    ModalDialogs.push_back(Dialog.objectName());
+}
+
+void TScriptedDialogs::OpenUrl(const QUrl &Url)
+{
+    Urls.push_back(Url);
+}
+
+int TScriptedDialogs::Count(const QString &Text) const
+{
+    int count = 0;
+    for (const TShownMessage &message : Messages)
+        count += message.Text == Text;
+    return count;
+}
+
+// ------------------------------------------------------------------ waiting
+
+bool WaitUntil(const std::function<bool()> &Done, int TimeoutMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TimeoutMs);
+    while (!Done()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+// ------------------------------------------------------------------ the fixture
+
+void WindowTest::SetUp()
+{
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("gui_") + info->test_suite_name() + "_" + info->name();
+    for (char &c : name)
+        if (c == '/')
+            c = '_';
+    Folder = testing_support::ScratchFolder(name);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(Folder + "/settings"));
+}
+
+void WindowTest::TearDown()
+{
+    // Nothing of a test's windows may outlive it.
+    QApplication::closeAllWindows();
+    QTest::qWait(0);
+}
+
+std::unique_ptr<TMainWindow> WindowTest::OpenWindow()
+{
+    TWindowEnvironment environment;
+    environment.ProgramFolder = QUILLON_BIN_DIR;
+    environment.LibraryFolder = QString::fromStdString(testing_support::CommonFolder());
+    environment.Dialogs = &Dialogs;
+    std::unique_ptr<TMainWindow> window = CreateMainWindow(environment);
+    if (window)
+        window->show();
+    return window;
+}
+
+std::unique_ptr<QSettings> WindowTest::Store()
+{
+    return OpenSettings();
+}
+
+std::string WindowTest::Clip(const std::string &Name, double Seconds, int RateNum, int RateDen, bool Video)
+{
+    EXPECT_TRUE(binding::LoadMediaLibraries(testing_support::CommonFolder()));
+    testing_support::ClipSpec spec = Video ? testing_support::Mpeg4Mp3Clip() : testing_support::ToneOnlyClip();
+    spec.Seconds = Seconds;
+    spec.RateNum = RateNum;
+    spec.RateDen = RateDen;
+    const std::string path = Folder + "/" + Name;
+    const std::string error = testing_support::MakeClip(path, spec);
+    EXPECT_EQ(error, "") << path;
+    return path;
+}
+
+void WindowTest::AddFiles(TMainWindow &Window, const QStringList &Files)
+{
+    Dialogs.OpenAnswers.push_back(Files);
+    Control<QToolButton>(Window, "ButtonAddFile")->click();
+}
+
+void WindowTest::ChooseFolder(TMainWindow &Window, const std::string &Chosen)
+{
+    Dialogs.FolderAnswers.push_back(QString::fromStdString(Chosen));
+    Control<QToolButton>(Window, "ButtonOutputFolder")->click();
+}
+
+void WindowTest::Pick(QComboBox *Combo, const QString &Text)
+{
+    const int index = Combo->findText(Text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ASSERT_GE(index, 0) << Text.toStdString();
+    PickIndex(Combo, index);
+}
+
+void WindowTest::PickIndex(QComboBox *Combo, int Index)
+{
+    // What a pick from the open list does: the index changes, then "activated".
+    Combo->setCurrentIndex(Index);
+    emit Combo->activated(Index);
+}
+
+} // namespace gui_tests

@@ -1,0 +1,215 @@
+// The conversion queue driven through the window: real conversions of small clips, the
+// marks of the rows, Start's checks, Stop with both answers, and closing during a batch.
+#include "GuiTestSupport.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QProgressBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+
+#include "MediaFixtures.h"
+
+namespace gui_tests {
+namespace {
+
+namespace fs = std::filesystem;
+
+const QString AllDone = "All Conversions Completed";
+
+class QueueTest : public WindowTest {
+protected:
+    // A window with an output folder and the MP4 profile.
+    std::unique_ptr<TMainWindow> ReadyWindow()
+    {
+        auto window = OpenWindow();
+        Output = Folder + "/out";
+        fs::create_directories(Output);
+        ChooseFolder(*window, Output);
+        Pick(Control<QComboBox>(*window, "ComboOutputFormat"), "MP4 - MPEG4 Video (*.mp4)");
+        return window;
+    }
+
+    void Start(TMainWindow &Window) { Control<QToolButton>(Window, "ButtonConvert")->click(); }
+    void Stop(TMainWindow &Window) { Control<QToolButton>(Window, "ButtonStopConversion")->click(); }
+
+    bool WaitForAllDone() { return WaitUntil([this] { return Dialogs.Count(AllDone) > 0; }); }
+
+    static bool ControlsEnabled(TMainWindow &Window)
+    {
+        return Control<QToolButton>(Window, "ButtonConvert")->isEnabled() &&
+               Control<QToolButton>(Window, "ButtonAddFile")->isEnabled() &&
+               Control<QComboBox>(Window, "ComboOutputFormat")->isEnabled();
+    }
+
+    std::string Output;
+};
+
+TEST_F(QueueTest, CheckedRowsAreConvertedOneAfterAnother)
+{
+    auto window = ReadyWindow();
+    const QString first = QString::fromStdString(Clip("first.avi"));
+    const QString skipped = QString::fromStdString(Clip("skipped.avi"));
+    const QString third = QString::fromStdString(Clip("third.avi"));
+    AddFiles(*window, {first, skipped, third});
+    Control<QTableWidget>(*window, "ListView1")->item(1, 0)->setCheckState(Qt::Unchecked);
+    // A file of the first row's name is there already: the new one gets a number.
+    { std::ofstream(Output + "/first.mp4") << "older file"; }
+
+    Start(*window);
+    EXPECT_TRUE(window->BatchActive());
+    EXPECT_FALSE(ControlsEnabled(*window));
+    ASSERT_TRUE(WaitForAllDone());
+    QTest::qWait(600);   // the timer stays off: the message comes once
+
+    EXPECT_EQ(window->Row(0).Progress, "Done");
+    EXPECT_EQ(window->Row(1).Progress, "");
+    EXPECT_EQ(window->Row(2).Progress, "Done");
+    EXPECT_EQ(Dialogs.Count(AllDone), 1);
+    EXPECT_TRUE(ControlsEnabled(*window));
+    EXPECT_FALSE(window->BatchActive());
+    EXPECT_EQ(Control<QProgressBar>(*window, "ProgressBar1")->value(), 0);
+
+    for (const char *name : {"first-1.mp4", "third.mp4"}) {
+        const testing_support::MediaFacts facts = testing_support::InspectMedia(Output + "/" + name);
+        ASSERT_TRUE(facts.Opened) << name << ": " << facts.Error;
+        ASSERT_NE(facts.Find("video"), nullptr) << name;
+        EXPECT_GT(facts.Find("video")->DecodedUnits, 0) << name;
+        EXPECT_NE(facts.Find("audio"), nullptr) << name;
+    }
+    EXPECT_FALSE(fs::exists(Output + "/skipped.mp4"));
+    EXPECT_EQ(fs::file_size(Output + "/first.mp4"), 10u);
+    EXPECT_FALSE(window->Row(0).Frames.empty());
+}
+
+TEST_F(QueueTest, UnreadableFileFailsAndTheBatchGoesOn)
+{
+    auto window = ReadyWindow();
+    const std::string broken = Folder + "/broken.avi";
+    testing_support::WriteRandomFile(broken, 4096);
+    AddFiles(*window, {QString::fromStdString(broken), QString::fromStdString(Clip("good.avi"))});
+    EXPECT_EQ(window->Row(0).Progress, "Error");
+
+    Start(*window);
+    ASSERT_TRUE(WaitForAllDone());
+    EXPECT_EQ(window->Row(0).Progress, "Fail");
+    EXPECT_FALSE(window->RowToolTip(0).isEmpty()) << "a failed row tells why";
+    EXPECT_EQ(window->Row(1).Progress, "Done");
+    EXPECT_EQ(Dialogs.Count(AllDone), 1);
+    EXPECT_TRUE(fs::exists(Output + "/good.mp4"));
+}
+
+TEST_F(QueueTest, UnreadableLastFileEndsTheBatch)
+{
+    auto window = ReadyWindow();
+    const std::string broken = Folder + "/broken.avi";
+    testing_support::WriteRandomFile(broken, 4096);
+    AddFiles(*window, {QString::fromStdString(Clip("good.avi")), QString::fromStdString(broken)});
+    Start(*window);
+    ASSERT_TRUE(WaitForAllDone());
+    QTest::qWait(600);
+    EXPECT_EQ(window->Row(0).Progress, "Done");
+    EXPECT_EQ(window->Row(1).Progress, "Fail");
+    EXPECT_EQ(Dialogs.Count(AllDone), 1);
+    EXPECT_TRUE(ControlsEnabled(*window));
+}
+
+TEST_F(QueueTest, StopAnsweredNoCarriesOn)
+{
+    auto window = ReadyWindow();
+    AddFiles(*window, {QString::fromStdString(Clip("long.avi", 4.0))});
+    Dialogs.ConfirmAnswers = {false};
+    Start(*window);
+    Stop(*window);
+    ASSERT_EQ(Dialogs.Questions.size(), 1u);
+    EXPECT_EQ(Dialogs.Questions[0].Text, "Stop all conversions?");
+    EXPECT_EQ(Dialogs.Questions[0].Caption, "Confirmation");
+    EXPECT_TRUE(window->BatchActive());
+    ASSERT_TRUE(WaitForAllDone());
+    EXPECT_EQ(window->Row(0).Progress, "Done");
+    const testing_support::MediaFacts facts = testing_support::InspectMedia(Output + "/long.mp4");
+    ASSERT_NE(facts.Find("video"), nullptr);
+    EXPECT_NEAR(facts.Find("video")->Duration, 4.0, 0.5);
+}
+
+TEST_F(QueueTest, StopAnsweredYesAbortsAndClosingIsRefusedUntilThen)
+{
+    auto window = ReadyWindow();
+    AddFiles(*window, {QString::fromStdString(Clip("long.avi", 4.0)), QString::fromStdString(Clip("next.avi"))});
+    Dialogs.ConfirmAnswers = {true};
+    Start(*window);
+    // During the batch: no closing, no clearing, no popup menu.
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    window->findChild<QAction *>("ClearAllItems1")->trigger();
+    EXPECT_EQ(window->RowCount(), 2);
+    EXPECT_FALSE(window->findChild<QMenu *>("File1")->menuAction()->isEnabled());
+
+    Stop(*window);
+    EXPECT_TRUE(ControlsEnabled(*window));
+    EXPECT_FALSE(window->ConversionRunning());
+    ASSERT_TRUE(WaitUntil([&] { return window->Row(0).Progress == "Abort"; }));
+    QTest::qWait(600);
+    EXPECT_EQ(window->Row(1).Progress, "");
+    EXPECT_EQ(Dialogs.Count(AllDone), 0);
+    EXPECT_FALSE(fs::exists(Output + "/next.mp4"));
+    EXPECT_TRUE(window->findChild<QMenu *>("File1")->menuAction()->isEnabled());
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(QueueTest, StopWithNothingRunningAsksNothing)
+{
+    auto window = ReadyWindow();
+    Stop(*window);
+    EXPECT_TRUE(Dialogs.Questions.empty());
+    EXPECT_TRUE(ControlsEnabled(*window));
+}
+
+TEST_F(QueueTest, StartChecksTheListAndTheFolder)
+{
+    auto window = OpenWindow();
+    Start(*window);
+    ASSERT_EQ(Dialogs.Messages.size(), 1u);
+    EXPECT_EQ(Dialogs.Messages[0].Text, "Please Add Files To Convert!");
+    EXPECT_EQ(Dialogs.Messages[0].Caption, "Information");
+
+    AddFiles(*window, {QString::fromStdString(Clip("clip.avi"))});
+    Start(*window);
+    ASSERT_EQ(Dialogs.Messages.size(), 2u);
+    EXPECT_EQ(Dialogs.Messages[1].Text, "Please select an output folder!");
+    EXPECT_EQ(Dialogs.FolderHeadlines.size(), 1u) << "the folder browser follows";
+
+    const std::string gone = Folder + "/gone";
+    fs::create_directories(gone);
+    ChooseFolder(*window, gone);
+    fs::remove(gone);
+    Start(*window);
+    ASSERT_EQ(Dialogs.Messages.size(), 3u);
+    EXPECT_EQ(Dialogs.Messages[2].Text.toStdString(),
+              "The output folder \"" + gone +
+                  "\"\n\rdoes not exist or has been deleted!\n\rPlease choose a new output folder.");
+    EXPECT_EQ(Dialogs.FolderHeadlines.size(), 3u);
+    EXPECT_FALSE(window->BatchActive());
+    EXPECT_TRUE(ControlsEnabled(*window));
+}
+
+TEST_F(QueueTest, AudioProfileConvertsWithoutVideo)
+{
+    auto window = ReadyWindow();
+    Pick(Control<QComboBox>(*window, "ComboOutputFormat"), "WAV - Waveform Audio (*.wav)");
+    AddFiles(*window, {QString::fromStdString(Clip("clip.avi"))});
+    Start(*window);
+    ASSERT_TRUE(WaitForAllDone());
+    EXPECT_EQ(window->Row(0).Progress, "Done");
+    const testing_support::MediaFacts facts = testing_support::InspectMedia(Output + "/clip.wav");
+    ASSERT_TRUE(facts.Opened) << facts.Error;
+    EXPECT_EQ(facts.Find("video"), nullptr);
+    EXPECT_NE(facts.Find("audio"), nullptr);
+}
+
+} // namespace
+} // namespace gui_tests

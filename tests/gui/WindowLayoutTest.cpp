@@ -1,0 +1,241 @@
+// The window as it opens: its controls by name, the hidden choice lists, the file list's
+// columns, the status bar, the menus, the About box, help and the web links, and the
+// Additional Options dialog.
+#include "GuiTestSupport.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include "AboutBox.h"
+#include "AdditionalOptions.h"
+#include "PreviewPane.h"
+
+namespace gui_tests {
+namespace {
+
+TEST_F(WindowTest, OpensWithTheControlsTheProgramKnows)
+{
+    auto window = OpenWindow();
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), "Quillon");
+    EXPECT_EQ(window->width(), 753);
+    EXPECT_EQ(window->centralWidget()->height() + window->statusBar()->height(), 532);
+    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+
+    struct TToolButton {
+        const char *Name;
+        const char *Caption;
+    };
+    for (const TToolButton &button : {TToolButton{"ButtonAddFile", "Add File"}, {"ButtonRemoveFile", "Remove File"},
+                                      {"ButtonClearAll", "Clear All "}, {"ButtonStopConversion", "Stop"},
+                                      {"ButtonConvert", "Start"}}) {
+        QToolButton *found = Control<QToolButton>(*window, button.Name);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->text(), button.Caption);
+        EXPECT_TRUE(found->font().bold()) << button.Name;
+        EXPECT_TRUE(found->isVisible()) << button.Name;
+    }
+    QLineEdit *folder = Control<QLineEdit>(*window, "EditOutputFolder");
+    EXPECT_TRUE(folder->isReadOnly());
+    EXPECT_FALSE(folder->isEnabled());
+    EXPECT_NE(Control<QToolButton>(*window, "ButtonOutputFolder"), nullptr);
+    EXPECT_EQ(Control<QProgressBar>(*window, "ProgressBar1")->maximum(), 100);
+    EXPECT_EQ(Control<QPushButton>(*window, "ButtonStopSmall")->text(), "Stop");
+    EXPECT_EQ(Control<QSlider>(*window, "TrackBar1")->value(), 5);
+    EXPECT_EQ(Control<QLabel>(*window, "LabelVolume")->text(), "100%");
+    EXPECT_EQ(window->QueueSettings().OutputVolume, 255);
+    EXPECT_NE(Control<PreviewPane>(*window, "PreviewPane"), nullptr);
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboOutputFormat")->count(), 47);
+}
+
+TEST_F(WindowTest, HiddenChoiceListsExistButAreNotShown)
+{
+    auto window = OpenWindow();
+    for (const char *name : {"ComboVideoCodec", "ComboAudioCodec", "ComboSamplingRate", "ComboVideoBitrate",
+                             "ComboAudioBitrate", "ComboLetterBox", "ComboAspectRatio"}) {
+        QComboBox *combo = Control<QComboBox>(*window, name);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_FALSE(combo->isVisible()) << name;
+    }
+    for (const char *name : {"ComboOutputFormat", "ComboVideoQuality", "ComboVideoSize", "ComboVideoFramerate",
+                             "ComboAudioQuality", "ComboAudioChannels"}) {
+        QComboBox *combo = Control<QComboBox>(*window, name);
+        ASSERT_NE(combo, nullptr);
+        EXPECT_TRUE(combo->isVisible()) << name;
+    }
+    // The first profile filled the lists when the window was shown, and the levels
+    // ("Normal") picked its rates; the hidden lists hold what the model holds.
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoCodec")->currentText(), "MPEG4");
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoBitrate")->currentText(), "128 Kbps");
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboAudioBitrate")->currentText(), "7400 bps");
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboAspectRatio")->count(), 3);
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoQuality")->currentText(), "Normal");
+}
+
+TEST_F(WindowTest, FileListStatusBarAndMenus)
+{
+    auto window = OpenWindow();
+    QTableWidget *list = Control<QTableWidget>(*window, "ListView1");
+    ASSERT_NE(list, nullptr);
+    const char *captions[] = {"Video File Name", "Video Size", "FrameRate", "Duration", "Output", "Progress", "Frames"};
+    const int widths[] = {310, 90, 80, 60, 65, 57};
+    ASSERT_EQ(list->columnCount(), 7);
+    for (int column = 0; column < 7; ++column)
+        EXPECT_EQ(list->horizontalHeaderItem(column)->text(), captions[column]);
+    for (int column = 0; column < 6; ++column)
+        EXPECT_EQ(list->columnWidth(column), widths[column]) << column;
+    EXPECT_TRUE(list->showGrid());
+    EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
+
+    EXPECT_EQ(Control<QLabel>(*window, "StatusPanel0")->text(), "Ready");
+    EXPECT_EQ(Control<QLabel>(*window, "StatusPanel0")->width(), 150);
+    EXPECT_EQ(Control<QLabel>(*window, "StatusPanel1")->width(), 300);
+    EXPECT_EQ(Control<QLabel>(*window, "StatusPanel2")->width(), 50);
+
+    QStringList menus;
+    for (QAction *action : window->menuBar()->actions())
+        menus << action->text();
+    EXPECT_EQ(menus, QStringList({"File", "Options", "Help"}));
+    struct TItem {
+        const char *Name;
+        const char *Caption;
+    };
+    for (const TItem &item : {TItem{"AddFiles1", "Add Files"}, {"Convert1", "Convert"}, {"Exit1", "Exit"},
+                              {"SetOptions1", "Set Options"}, {"OpenHelpFile1", "Open Help File"},
+                              {"VisitWebsite1", "Visit Ombrel Software Website"}, {"About1", "About"},
+                              {"CheckAllItems1", "Check All Items"}, {"UncheckAllItems1", "Uncheck All Items"},
+                              {"RemoveSelectedItem1", "Remove Selected Item"}, {"ClearAllItems1", "Clear All Items"},
+                              {"PlaySelectedFile1", "Play Selected File"}, {"SplitSelectedFile1", "Split Selected File"}}) {
+        QAction *action = window->findChild<QAction *>(item.Name);
+        ASSERT_NE(action, nullptr) << item.Name;
+        EXPECT_EQ(action->text(), item.Caption);
+        EXPECT_EQ(action->isVisible(), std::string_view(item.Name) != "SplitSelectedFile1") << item.Name;
+    }
+}
+
+TEST_F(WindowTest, HelpWebAndMailGoToTheDesktop)
+{
+    auto window = OpenWindow();
+    window->findChild<QAction *>("OpenHelpFile1")->trigger();
+    window->findChild<QAction *>("VisitWebsite1")->trigger();
+    window->AboutBox()->VisitWebsiteClick();
+    window->AboutBox()->ContactSupportClick();
+    ASSERT_EQ(Dialogs.Urls.size(), 4u);
+    EXPECT_TRUE(Dialogs.Urls[0].isLocalFile());
+    EXPECT_EQ(QFileInfo(Dialogs.Urls[0].toLocalFile()).fileName(), "help.html");
+    EXPECT_TRUE(QFileInfo::exists(Dialogs.Urls[0].toLocalFile()));
+    EXPECT_EQ(Dialogs.Urls[1], QUrl(QUILLON_WEB_URL));
+    EXPECT_EQ(Dialogs.Urls[2], QUrl(QUILLON_WEB_URL));
+    EXPECT_EQ(Dialogs.Urls[3], QUrl(QString("mailto:") + QUILLON_SUPPORT_MAIL));
+}
+
+TEST_F(WindowTest, AboutBoxIsModalThroughTheSeam)
+{
+    auto window = OpenWindow();
+    window->findChild<QAction *>("About1")->trigger();
+    EXPECT_EQ(Dialogs.ModalDialogs, std::vector<QString>{"FormAbout"});
+    TAboutBox *about = window->AboutBox();
+    EXPECT_EQ(about->windowTitle(), "About");
+    EXPECT_EQ(about->findChild<QLabel *>("LabelProgramName")->text(), "Quillon");
+    EXPECT_TRUE(about->findChild<QLabel *>("LabelProgramName")->font().bold());
+    EXPECT_EQ(about->findChild<QLabel *>("LabelVersion")->text(), "Version 2.0");
+    EXPECT_EQ(about->findChild<QPushButton *>("ButtonOK")->text(), "OK");
+}
+
+TEST_F(WindowTest, AdditionalOptionsMirrorOneWayAndSetTheDropDownRows)
+{
+    auto window = OpenWindow();
+    window->findChild<QAction *>("SetOptions1")->trigger();
+    TAdditionalOptions *options = window->OptionsDialog();
+    ASSERT_TRUE(options->isVisible());
+    EXPECT_FALSE(options->isModal());
+    EXPECT_EQ(options->windowTitle(), "Additional Options");
+    EXPECT_EQ(options->SpinEdit1()->minimum(), 26);
+    EXPECT_EQ(options->SpinEdit1()->maximum(), 47);
+
+    PickIndex(options->ComboAspectRatio(), 2);
+    PickIndex(options->ComboLetterBox(), 1);
+    EXPECT_EQ(window->Choices().ComboAspectRatio.ItemIndex, 2);
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboAspectRatio")->currentIndex(), 2);
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboLetterBox")->currentIndex(), 1);
+
+    // A profile change resets the window's aspect; the dialog keeps showing its own.
+    Pick(Control<QComboBox>(*window, "ComboOutputFormat"), "MP4 - MPEG4 Video (*.mp4)");
+    EXPECT_EQ(window->Choices().ComboAspectRatio.ItemIndex, 0);
+    EXPECT_EQ(options->ComboAspectRatio()->currentIndex(), 2);
+
+    options->SpinEdit1()->setValue(40);
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboOutputFormat")->maxVisibleItems(), 40);
+    options->CheckBoxOverWrite()->setChecked(true);
+    EXPECT_TRUE(window->QueueSettings().Overwrite);
+
+    options->findChild<QPushButton *>("Button1")->click();
+    EXPECT_FALSE(options->isVisible());
+}
+
+TEST_F(WindowTest, ProfilePicksAndSeparators)
+{
+    auto window = OpenWindow();
+    AddFiles(*window, {QString::fromStdString(Clip("clip.avi"))});
+    QComboBox *format = Control<QComboBox>(*window, "ComboOutputFormat");
+    const char *videoCombos[] = {"ComboVideoQuality", "ComboVideoSize", "ComboVideoFramerate"};
+
+    Pick(format, "MP3 - Mpeg Layer3 Audio (*.mp3)");
+    EXPECT_EQ(window->Row(0).Output, "MP3");
+    for (const char *name : videoCombos)
+        EXPECT_FALSE(Control<QComboBox>(*window, name)->isEnabled()) << name;
+    EXPECT_TRUE(Control<QComboBox>(*window, "ComboAudioQuality")->isEnabled());
+
+    // A separator puts the previous profile back and changes nothing else.
+    PickIndex(format, 16);
+    EXPECT_EQ(format->currentText(), "MP3 - Mpeg Layer3 Audio (*.mp3)");
+    EXPECT_EQ(window->Choices().ComboOutputFormat.ItemIndex, 20);
+    EXPECT_EQ(window->Choices().OutputExtension, "MP3");
+    EXPECT_EQ(window->Row(0).Output, "MP3");
+
+    Pick(format, "ASF - Advance Streaming Format (*.asf)");
+    EXPECT_EQ(window->Row(0).Output, "ASF");
+    for (const char *name : videoCombos)
+        EXPECT_TRUE(Control<QComboBox>(*window, name)->isEnabled()) << name;
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoCodec")->currentText(), "MSMPEG4");
+
+    // The quality levels pick the profile's rates and show them as hints.
+    Pick(Control<QComboBox>(*window, "ComboVideoQuality"), "Highest");
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoBitrate")->currentText(), "2000 Kbps");
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(Control<QComboBox>(*window, "ComboVideoQuality"), &enter);
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoQuality")->toolTip(), "2000 Kbps");
+}
+
+TEST_F(WindowTest, VolumeTrackBarSetsTheConversionVolume)
+{
+    auto window = OpenWindow();
+    QSlider *volume = Control<QSlider>(*window, "TrackBar1");
+    struct TCase {
+        int Position;
+        const char *Label;
+        int Value;
+    };
+    for (const TCase &step : {TCase{0, "0%", 1}, {10, "200%", 600}, {4, "80%", 200}}) {
+        volume->setValue(step.Position);
+        EXPECT_EQ(Control<QLabel>(*window, "LabelVolume")->text(), step.Label);
+        EXPECT_EQ(window->QueueSettings().OutputVolume, step.Value);
+    }
+}
+
+} // namespace
+} // namespace gui_tests
