@@ -1,6 +1,7 @@
 #include "Deinterlace.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "MediaApi.h"
 
@@ -24,6 +25,28 @@ bool IsPlanarByteFormat(const AVPixFmtDescriptor *Descriptor)
     return true;
 }
 
+// Sixteen samples at a time in vector registers (widened to 16 bits for the sum), the
+// rest of the line one by one.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Words16 = uint16_t __attribute__((vector_size(32)));
+
+void BlendLine(uint8_t *Out, const uint8_t *Above, const uint8_t *Line, const uint8_t *Below, int Width)
+{
+    int x = 0;
+    for (; x + 16 <= Width; x += 16) {
+        Bytes16 above, line, below;
+        std::memcpy(&above, Above + x, 16);
+        std::memcpy(&line, Line + x, 16);
+        std::memcpy(&below, Below + x, 16);
+        const Words16 sum = __builtin_convertvector(above, Words16) + 2 * __builtin_convertvector(line, Words16) +
+                            __builtin_convertvector(below, Words16) + 2;
+        const Bytes16 blended = __builtin_convertvector(sum >> 2, Bytes16);
+        std::memcpy(Out + x, &blended, 16);
+    }
+    for (; x < Width; ++x)
+        Out[x] = static_cast<uint8_t>((Above[x] + 2 * Line[x] + Below[x] + 2) >> 2);
+}
+
 void BlendPlane(uint8_t *Destination, int DestinationLineSize, const uint8_t *Source, int SourceLineSize,
                 int Width, int Height)
 {
@@ -31,9 +54,7 @@ void BlendPlane(uint8_t *Destination, int DestinationLineSize, const uint8_t *So
         const uint8_t *above = Source + static_cast<ptrdiff_t>(std::max(y - 1, 0)) * SourceLineSize;
         const uint8_t *line = Source + static_cast<ptrdiff_t>(y) * SourceLineSize;
         const uint8_t *below = Source + static_cast<ptrdiff_t>(std::min(y + 1, Height - 1)) * SourceLineSize;
-        uint8_t *out = Destination + static_cast<ptrdiff_t>(y) * DestinationLineSize;
-        for (int x = 0; x < Width; ++x)
-            out[x] = static_cast<uint8_t>((above[x] + 2 * line[x] + below[x] + 2) >> 2);
+        BlendLine(Destination + static_cast<ptrdiff_t>(y) * DestinationLineSize, above, line, below, Width);
     }
 }
 

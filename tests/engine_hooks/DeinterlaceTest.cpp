@@ -1,6 +1,8 @@
 // The line-blend deinterlacer: which formats it takes and what it makes of combed lines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Deinterlace.h"
 #include "HookTestSupport.h"
 
@@ -22,9 +24,11 @@ TEST_P(DeinterlaceFormats, BlendsEveryPlaneOrRefuses)
 {
     const FormatCase entry = GetParam();
     EXPECT_EQ(CanDeinterlace(entry.Format), entry.Supported);
-    // Odd sizes: the chroma planes round up and the last line has no line below it.
-    const int width = 13, height = 7;
-    FramePtr source = MakePicture(entry.Format, width, height, [](int, int, int y) { return y % 2 ? 240 : 16; });
+    // Odd sizes: the chroma planes round up, the last line has no line below it, and each
+    // line has both whole blocks of sixteen samples and a rest.
+    const int width = 37, height = 7;
+    auto sample = [](int x, int y) { return static_cast<uint8_t>((y % 2 ? 200 : 16) + (x * 7 + y) % 50); };
+    FramePtr source = MakePicture(entry.Format, width, height, [&](int, int x, int y) { return sample(x, y); });
     FramePtr destination = MakePicture(entry.Format, width, height, [](int, int, int) { return 0; });
     ASSERT_TRUE(source && destination);
     const int result = DeinterlacePicture(destination->data, destination->linesize, source->data, source->linesize,
@@ -38,11 +42,13 @@ TEST_P(DeinterlaceFormats, BlendsEveryPlaneOrRefuses)
         const bool chroma = c == 1 || c == 2;
         const int w = chroma ? AV_CEIL_RSHIFT(width, descriptor->log2_chroma_w) : width;
         const int h = chroma ? AV_CEIL_RSHIFT(height, descriptor->log2_chroma_h) : height;
-        const uint8_t *line0 = destination->data[plane];
-        EXPECT_EQ(line0[w - 1], (16 * 3 + 240 + 2) / 4) << "top line, plane " << plane;
-        for (int y = 1; y < h - 1; ++y)
-            EXPECT_EQ(destination->data[plane][y * destination->linesize[plane] + w - 1], 128)
-                << "line " << y << ", plane " << plane;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int above = sample(x, std::max(y - 1, 0)), below = sample(x, std::min(y + 1, h - 1));
+                ASSERT_EQ(destination->data[plane][y * destination->linesize[plane] + x],
+                          (above + 2 * sample(x, y) + below + 2) / 4)
+                    << "line " << y << ", column " << x << ", plane " << plane;
+            }
     }
 }
 
