@@ -1,41 +1,74 @@
-// quillon-cli: the command-line front end.
+// quillon-cli: the converter for scripts and batch work, over the same profiles, choice
+// lists, defaults and output naming as the window.
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
+#include "BatchRun.h"
+#include "ChoiceOptions.h"
+#include "ConversionQueue.h"
+#include "CliArguments.h"
+#include "ExitStatus.h"
+#include "Listings.h"
+#include "MediaConverter.h"
 #include "MediaLibraries.h"
+#include "ProgramFolder.h"
+#include "Reporters.h"
 
 namespace {
 
-std::string CommonFolder()
+int CheckLibraries()
 {
-    char path[4096];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0)
-        return "Common";
-    std::string executable(path, static_cast<size_t>(length));
-    return executable.substr(0, executable.rfind('/') + 1) + "Common";
+    if (!binding::LoadMediaLibraries(CommonFolder())) {
+        std::fprintf(stderr, "%s\n", binding::LastLoadError().c_str());
+        return exit_status::LibrariesMissing;
+    }
+    std::puts("Media libraries bound.");
+    return exit_status::AllDone;
 }
 
-void PrintUsage()
+int Convert(const TCliRequest &Request, const TProfileChoices &Choices)
 {
-    std::puts("Usage: quillon-cli [--help] [--check-libraries]\n"
-              "  --check-libraries   bind the media libraries from Common/ and report");
+    if (CheckStart(Request.Files.size(), Request.OutputFolder) != TStartCheck::Ready)
+        throw TCliUsageError("the output folder \"" + Request.OutputFolder + "\" does not exist");
+    auto reporter = MakeReporter(Request.Style, static_cast<int>(Request.Files.size()), stdout);
+    return RunBatch(Request, Choices, *reporter);
+}
+
+int Run(const TCliRequest &Request)
+{
+    switch (Request.Mode) {
+    case TCliMode::Help:
+        std::fputs(UsageText().c_str(), stdout);
+        return exit_status::AllDone;
+    case TCliMode::Version:
+        std::printf("quillon-cli %s\n", TMediaConverter::Version().c_str());
+        return exit_status::AllDone;
+    case TCliMode::CheckLibraries:
+        return CheckLibraries();
+    case TCliMode::ListProfiles:
+        ListProfiles(Request.Style, stdout);
+        return exit_status::AllDone;
+    case TCliMode::ListChoices:
+        std::fputs(DescribeChoices(ApplyChoices(Request.Profile, Request.Choices)).c_str(), stdout);
+        return exit_status::AllDone;
+    case TCliMode::Probe:
+        return ProbeFiles(Request, stdout);
+    case TCliMode::Convert:
+        // The choices are checked before anything is loaded or opened.
+        return Convert(Request, ApplyChoices(Request.Profile, Request.Choices));
+    }
+    return exit_status::UsageError;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--check-libraries") == 0) {
-        if (!binding::LoadMediaLibraries(CommonFolder())) {
-            std::fprintf(stderr, "%s\n", binding::LastLoadError().c_str());
-            return 1;
-        }
-        std::puts("Media libraries bound.");
-        return 0;
+    try {
+        return Run(ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
+    } catch (const TCliUsageError &error) {
+        std::fprintf(stderr, "quillon-cli: %s\n", error.what());
+        return exit_status::UsageError;
     }
-    PrintUsage();
-    return 0;
 }

@@ -1,0 +1,319 @@
+#include "BatchRun.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <set>
+
+#include "ConversionQueue.h"
+#include "EncodingOptions.h"
+#include "ExitStatus.h"
+#include "MediaConverter.h"
+#include "ProgramFolder.h"
+#include "Reporters.h"
+#include "SignalWatch.h"
+#include "SourceDescription.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Tasks are created a batch at a time: every created task holds its input open and its
+// output file created, so a long command line must not open all of them at once.
+constexpr int MinTasksAtOnce = 16;
+
+constexpr std::string_view StoppedMessage = "stopped before its end";
+constexpr std::string_view NotStartedMessage = "stopped before it started";
+
+// What the component's worker threads and the signal watcher hand to the batch thread.
+struct TBatchEvent {
+    enum class TKind { Progress, TaskEnd, RunEnd, Stop };
+    explicit TBatchEvent(TKind Kind) : Kind(Kind) {}
+
+    TKind Kind;
+    int Task = -1;
+    TProgressValues Values;
+    bool Finished = false;
+    bool Exception = false;
+    std::string Message;
+    int Signal = 0;
+};
+
+class TEventQueue {
+public:
+    void Push(TBatchEvent Event)
+    {
+        {
+            std::lock_guard lock(Guard);
+            Events.push_back(std::move(Event));
+        }
+        Arrived.notify_one();
+    }
+    // Waits for at least one event and takes all that are there.
+    std::deque<TBatchEvent> TakeAll()
+    {
+        std::unique_lock lock(Guard);
+        Arrived.wait(lock, [this] { return !Events.empty(); });
+        std::deque<TBatchEvent> taken;
+        taken.swap(Events);
+        return taken;
+    }
+
+private:
+    std::mutex Guard;
+    std::condition_variable Arrived;
+    std::deque<TBatchEvent> Events;
+};
+
+std::string ComparablePath(const std::string &Path)
+{
+    std::error_code error;
+    fs::path canonical = fs::weakly_canonical(Path, error);
+    return error ? Path : canonical.string();
+}
+
+bool HoldsData(const std::string &Path)
+{
+    std::error_code error;
+    const auto size = fs::file_size(Path, error);
+    return !error && size > 0;
+}
+
+class TBatch {
+public:
+    TBatch(const TCliRequest &Request, const TProfileChoices &Choices, TReporter &Reporter)
+        : Request(Request), Choices(Choices), Reporter(Reporter)
+    {
+        Settings.OutputFolder = Request.OutputFolder;
+        Settings.Overwrite = Request.Overwrite;
+        TVolumeSetting volume;
+        if (Request.VolumePosition >= 0)
+            volume.TrackBar1Change(Request.VolumePosition);
+        Settings.OutputVolume = volume.OutputVolume;
+        // The inputs are never overwritten, not even by another file's output.
+        for (const std::string &file : Request.Files)
+            Reserved.insert(ComparablePath(file));
+    }
+
+    int Run();
+
+private:
+    void ConnectEvents();
+    bool LoadLibraries();
+    void RunChunk(int First, int Last);
+    void PrepareFile(int Index);
+    void Await();
+    void Handle(const TBatchEvent &Event);
+    void HandleStop(int Signal);
+    void EndFile(int Index, TFileStatus Status, const std::string &Message, const std::string &Output);
+    void AbortUnstarted(int Index);
+    bool StopRequested() const { return signal_watch::StopSignal() != 0; }
+    std::string ReserveOutput(const TConversionTask &Task);
+    int ExitStatus() const;
+
+    const TCliRequest &Request;
+    const TProfileChoices &Choices;
+    TReporter &Reporter;
+    TQueueSettings Settings;
+    TMediaConverter Converter;
+    TEventQueue Events;
+
+    // The files of the running chunk by task index, and their output names.
+    std::vector<int> TaskFiles;
+    std::vector<std::string> TaskOutputs;
+    std::set<std::string> Reserved;
+    bool StopHandled = false;
+    bool Running = false;     // between StartTasks and the run's final notification
+    int NotDone = 0;
+};
+
+void TBatch::ConnectEvents()
+{
+    // The handlers run on worker threads under the component's lock: they only queue.
+    Converter.OnProgress = [this](int Index, int Frame, int Fps, int TimeMs, float Quality, float BitRate,
+                                  int64_t Size, int TotalMs) {
+        TBatchEvent event(TBatchEvent::TKind::Progress);
+        event.Task = Index;
+        event.Values = {Frame, Fps, TimeMs, Quality, BitRate, Size, TotalMs};
+        Events.Push(std::move(event));
+    };
+    Converter.OnTerminate = [this](int Index, bool Finished, bool Exception, const std::string &Message) {
+        TBatchEvent event(Index < 0 ? TBatchEvent::TKind::RunEnd : TBatchEvent::TKind::TaskEnd);
+        event.Task = Index;
+        event.Finished = Finished;
+        event.Exception = Exception;
+        event.Message = Message;
+        Events.Push(std::move(event));
+    };
+    if (Request.Verbose)
+        Converter.OnLog = [](int Index, TLogLevel, const std::string &Text) {
+            std::fprintf(stderr, "[%d] %s\n", Index, Text.c_str());
+        };
+}
+
+bool TBatch::LoadLibraries()
+{
+    if (Converter.InitLibraries(CommonFolder()))
+        return true;
+    std::fprintf(stderr, "quillon-cli: %s\n", Converter.LastErrorMessage().c_str());
+    return false;
+}
+
+int TBatch::Run()
+{
+    if (!LoadLibraries())
+        return exit_status::LibrariesMissing;
+    ConnectEvents();
+    signal_watch::StartWatcher([this](int Signal) {
+        TBatchEvent event(TBatchEvent::TKind::Stop);
+        event.Signal = Signal;
+        Events.Push(std::move(event));
+    });
+    const int count = static_cast<int>(Request.Files.size());
+    const int chunk = std::max(MinTasksAtOnce, 2 * Request.Jobs);
+    for (int first = 0; first < count; first += chunk)
+        RunChunk(first, std::min(count, first + chunk));
+    Reporter.Finish();
+    return ExitStatus();
+}
+
+void TBatch::RunChunk(int First, int Last)
+{
+    TaskFiles.clear();
+    TaskOutputs.clear();
+    for (int index = First; index < Last; ++index) {
+        if (StopRequested())
+            AbortUnstarted(index);
+        else
+            PrepareFile(index);
+    }
+    if (!TaskFiles.empty()) {
+        if (StopRequested()) {
+            for (int index : TaskFiles)
+                AbortUnstarted(index);
+        } else {
+            Running = true;
+            Converter.StartTasks(Request.Jobs);
+            Await();
+            Running = false;
+        }
+    }
+    // Tasks that never ran remove the empty output files they had created.
+    Converter.ClearTaskList();
+}
+
+std::string TBatch::ReserveOutput(const TConversionTask &Task)
+{
+    std::string output = Task.OutputFileName;
+    if (Reserved.count(ComparablePath(output)))
+        output = UniqueOutputName(output, OutputFileExtension(Choices.OutputExtension));
+    Reserved.insert(ComparablePath(output));
+    return output;
+}
+
+void TBatch::PrepareFile(int Index)
+{
+    const std::string &file = Request.Files[static_cast<size_t>(Index)];
+    const TSourceDescription source = DescribeSource(Converter.MediaProbe(), file);
+    TConversionTask task;
+    PrepareTaskInput(source.Row, Choices.OutputExtension, Settings, task);
+    const std::string output = ReserveOutput(task);
+
+    const int taskIndex = Converter.CreateTask(task.SourceFileName, &task.Input);
+    if (taskIndex < 0) {
+        EndFile(Index, TFileStatus::Fail, Converter.LastErrorMessage(), std::string());
+        return;
+    }
+    try {
+        PrepareTaskOutput(source.Row, Choices, Settings, task.Output);
+        if (!Converter.SetTaskOutput(taskIndex, output, &task.Output))
+            throw std::runtime_error(Converter.LastErrorMessage());
+    } catch (const std::exception &error) {
+        Converter.DeleteTask(taskIndex);
+        EndFile(Index, TFileStatus::Fail, error.what(), std::string());
+        return;
+    }
+    TaskFiles.push_back(Index);
+    TaskOutputs.push_back(output);
+}
+
+void TBatch::Await()
+{
+    while (Running)
+        for (const TBatchEvent &event : Events.TakeAll())
+            Handle(event);
+}
+
+void TBatch::Handle(const TBatchEvent &Event)
+{
+    const auto file = [&] { return TaskFiles.at(static_cast<size_t>(Event.Task)); };
+    switch (Event.Kind) {
+    case TBatchEvent::TKind::Progress:
+        Reporter.Progress(file(), Request.Files[static_cast<size_t>(file())], Event.Values);
+        break;
+    case TBatchEvent::TKind::TaskEnd: {
+        const std::string &output = TaskOutputs.at(static_cast<size_t>(Event.Task));
+        const bool written = HoldsData(output);
+        if (Event.Exception)
+            EndFile(file(), TFileStatus::Fail, Event.Message, written ? output : std::string());
+        else if (Event.Finished)
+            EndFile(file(), TFileStatus::Done, std::string(), output);
+        else
+            EndFile(file(), TFileStatus::Abort, std::string(written ? StoppedMessage : NotStartedMessage),
+                    written ? output : std::string());
+        break;
+    }
+    case TBatchEvent::TKind::RunEnd:
+        Running = false;
+        break;
+    case TBatchEvent::TKind::Stop:
+        HandleStop(Event.Signal);
+        break;
+    }
+}
+
+// Like the window's Stop: the running conversions stop before their next read and still
+// write their trailers; the tasks that have not started end at once. Between runs there
+// is nothing to stop: the files not yet started are reported as they come.
+void TBatch::HandleStop(int Signal)
+{
+    if (StopHandled)
+        return;
+    StopHandled = true;
+    Reporter.Stopping(Signal);
+    if (Running)
+        Converter.StopTasks();
+}
+
+void TBatch::EndFile(int Index, TFileStatus Status, const std::string &Message, const std::string &Output)
+{
+    if (Status != TFileStatus::Done)
+        ++NotDone;
+    Reporter.End(Index, Request.Files[static_cast<size_t>(Index)], {Status, Message, Output});
+}
+
+void TBatch::AbortUnstarted(int Index)
+{
+    if (!StopHandled)
+        HandleStop(signal_watch::StopSignal());
+    EndFile(Index, TFileStatus::Abort, std::string(NotStartedMessage), std::string());
+}
+
+int TBatch::ExitStatus() const
+{
+    if (const int signal = signal_watch::StopSignal())
+        return exit_status::SignalBase + signal;
+    return NotDone == 0 ? exit_status::AllDone : exit_status::NotAllDone;
+}
+
+} // namespace
+
+int RunBatch(const TCliRequest &Request, const TProfileChoices &Choices, TReporter &Reporter)
+{
+    signal_watch::BlockStopSignals();
+    TBatch batch(Request, Choices, Reporter);
+    return batch.Run();
+}

@@ -1,0 +1,198 @@
+#include "CliArguments.h"
+
+#include <charconv>
+#include <functional>
+#include <string_view>
+
+#include "ChoiceOptions.h"
+#include "EncodingOptions.h"
+
+namespace {
+
+using TFlagAction = std::function<void(TCliRequest &)>;
+using TValueAction = std::function<void(TCliRequest &, const std::string &)>;
+
+struct TFlag {
+    std::string_view Name;
+    TFlagAction Apply;
+};
+
+struct TValued {
+    std::string_view Name;
+    TValueAction Apply;
+};
+
+int ParseInRange(std::string_view Option, const std::string &Text, int Low, int High)
+{
+    int value = 0;
+    const char *end = Text.data() + Text.size();
+    auto [stop, error] = std::from_chars(Text.data(), end, value);
+    if (Text.empty() || error != std::errc() || stop != end || value < Low || value > High)
+        throw TCliUsageError(std::string(Option) + " \"" + Text + "\": expected a whole number from " +
+                             std::to_string(Low) + " to " + std::to_string(High));
+    return value;
+}
+
+TFlagAction SetMode(TCliMode Mode)
+{
+    return [Mode](TCliRequest &Request) { Request.Mode = Mode; };
+}
+
+const std::vector<TFlag> &Flags()
+{
+    static const std::vector<TFlag> flags{
+        {"--list-profiles", SetMode(TCliMode::ListProfiles)},
+        {"--list-choices", SetMode(TCliMode::ListChoices)},
+        {"--probe", SetMode(TCliMode::Probe)},
+        {"--check-libraries", SetMode(TCliMode::CheckLibraries)},
+        {"--help", SetMode(TCliMode::Help)},
+        {"-h", SetMode(TCliMode::Help)},
+        {"--version", SetMode(TCliMode::Version)},
+        {"--overwrite", [](TCliRequest &Request) { Request.Overwrite = true; }},
+        {"--json", [](TCliRequest &Request) { Request.Style = TOutputStyle::Json; }},
+        {"--verbose", [](TCliRequest &Request) { Request.Verbose = true; }},
+    };
+    return flags;
+}
+
+const std::vector<TValued> &ValuedOptions()
+{
+    static const std::vector<TValued> options{
+        {"-o", [](TCliRequest &Request, const std::string &Value) { Request.OutputFolder = Value; }},
+        {"--output", [](TCliRequest &Request, const std::string &Value) { Request.OutputFolder = Value; }},
+        {"--profile", [](TCliRequest &Request, const std::string &Value) { Request.Profile = Value; }},
+        {"--volume",
+         [](TCliRequest &Request, const std::string &Value) {
+             Request.VolumePosition = ParseInRange("--volume", Value, 0, VolumePositionCount - 1);
+         }},
+        {"--jobs",
+         [](TCliRequest &Request, const std::string &Value) {
+             Request.Jobs = ParseInRange("--jobs", Value, 1, MaxJobs);
+         }},
+    };
+    return options;
+}
+
+template <class T>
+const T *FindByName(const std::vector<T> &Options, std::string_view Name)
+{
+    for (const T &option : Options)
+        if (option.Name == Name)
+            return &option;
+    return nullptr;
+}
+
+// Calls Apply with the value of an option that takes one; false when Name is no such
+// option.
+bool TakeValued(TCliRequest &Request, std::string_view Name, const std::string *Inline,
+                const std::vector<std::string> &Arguments, size_t &Index)
+{
+    const TValued *valued = FindByName(ValuedOptions(), Name);
+    const TChoiceOption *choice = FindChoiceOption(Name);
+    if (!valued && !choice)
+        return false;
+    std::string value;
+    if (Inline) {
+        value = *Inline;
+    } else {
+        if (Index + 1 >= Arguments.size())
+            throw TCliUsageError(std::string(Name) + ": a value is missing");
+        value = Arguments[++Index];
+    }
+    if (valued)
+        valued->Apply(Request, value);
+    else
+        Request.Choices.emplace_back(std::string(Name), value);
+    return true;
+}
+
+void CheckRequest(const TCliRequest &Request)
+{
+    switch (Request.Mode) {
+    case TCliMode::Convert:
+        if (Request.Files.empty())
+            throw TCliUsageError("no files to convert (quillon-cli --help shows the usage)");
+        if (Request.OutputFolder.empty())
+            throw TCliUsageError("no output folder: name it with -o FOLDER");
+        break;
+    case TCliMode::Probe:
+        if (Request.Files.empty())
+            throw TCliUsageError("--probe: no files to probe");
+        break;
+    default:
+        if (!Request.Files.empty())
+            throw TCliUsageError("unexpected argument \"" + Request.Files.front() + "\"");
+        break;
+    }
+}
+
+} // namespace
+
+TCliRequest ParseCommandLine(const std::vector<std::string> &Arguments)
+{
+    TCliRequest request;
+    int modes = 0;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < Arguments.size(); ++i) {
+        const std::string &argument = Arguments[i];
+        if (optionsEnded || argument.empty() || argument[0] != '-' || argument == "-") {
+            request.Files.push_back(argument);
+            continue;
+        }
+        if (argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const size_t equals = argument.find('=');
+        const std::string name = argument.substr(0, equals);
+        const std::string inlineValue = equals == std::string::npos ? std::string() : argument.substr(equals + 1);
+        if (const TFlag *flag = FindByName(Flags(), name)) {
+            if (equals != std::string::npos)
+                throw TCliUsageError(name + " takes no value");
+            TCliMode before = request.Mode;
+            flag->Apply(request);
+            if (request.Mode != before && ++modes > 1)
+                throw TCliUsageError(name + ": only one of --probe, --list-profiles, --list-choices, "
+                                            "--check-libraries, --help and --version at a time");
+            continue;
+        }
+        if (!TakeValued(request, name, equals == std::string::npos ? nullptr : &inlineValue, Arguments, i))
+            throw TCliUsageError("unknown option " + name + " (quillon-cli --help shows the options)");
+    }
+    if (request.Mode != TCliMode::Help && request.Mode != TCliMode::Version)
+        CheckRequest(request);
+    return request;
+}
+
+std::string UsageText()
+{
+    return R"USAGE(Usage:
+  quillon-cli [options] -o FOLDER FILE...   convert each FILE into FOLDER
+  quillon-cli --probe FILE...               show each file's size, frame rate and duration
+  quillon-cli --list-profiles               the 43 output profiles and their extensions
+  quillon-cli --list-choices [--profile P]  the choice lists of a profile, defaults marked *
+
+Conversion options:
+  -o, --output FOLDER     the output folder (must exist)
+  --profile NAME          output profile by its exact name, for example
+                          "MP4 - MPEG4 Video (*.mp4)"; default: the first profile
+  --video-quality LEVEL   Highest, Higher, Normal (default), Lower or Lowest
+  --audio-quality LEVEL   the same for the audio bit rate
+  --size ITEM             frame size, for example "320 x 240 (VGA)"
+  --frame-rate ITEM       frame rate, for example "25.0 fps"
+  --channels ITEM         "Stereo" or "Mono"
+  --aspect ITEM           "Original", "4:3 (Standard" or "16:9 (Wide Screen)"
+  --video-codec ITEM, --audio-codec ITEM, --video-bitrate ITEM, --audio-bitrate ITEM,
+  --sample-rate ITEM      any other item of the profile's lists, by its exact text
+  --volume N              volume track-bar position 0..10 (5 = 100%, the default)
+  --overwrite             replace existing output files instead of numbering new ones
+  --jobs N                convert up to N files at once (default 1)
+  --json                  one JSON object per line instead of the progress display
+  --verbose               the engine's and the libraries' log lines on standard error
+
+An item the profile does not offer is refused with the list of its items.
+Exit status: 0 when every file ended "Done"; 1 when a file ended "Fail" or "Abort"
+(or, with --probe, could not be read); 2 for a command-line error; 3 when the media
+libraries cannot be loaded; 130 or 143 after a stop by Ctrl-C (SIGINT) or SIGTERM.
+)USAGE";
+}

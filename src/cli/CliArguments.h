@@ -1,0 +1,56 @@
+// The command line of quillon-cli as a request: what to do, on which files, and the
+// choices the user named. Parsing checks only the form of the arguments; whether a
+// named choice exists in the chosen profile is checked when the choices are applied
+// (ChoiceOptions.h), because that depends on the profile.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+enum class TCliMode {
+    Convert,
+    Probe,
+    ListProfiles,
+    ListChoices,
+    CheckLibraries,
+    Help,
+    Version,
+};
+
+enum class TOutputStyle {
+    Automatic,   // a live status line on a terminal, plain lines otherwise
+    Json,        // one JSON object per line
+};
+
+// A choice-list item named on the command line: the option ("--size") and its text.
+using TNamedChoice = std::pair<std::string, std::string>;
+
+struct TCliRequest {
+    TCliMode Mode = TCliMode::Convert;
+    TOutputStyle Style = TOutputStyle::Automatic;
+    std::vector<std::string> Files;
+    std::string OutputFolder;
+    std::string Profile;                   // empty: the first profile of the drop-down
+    std::vector<TNamedChoice> Choices;     // in command-line order
+    int VolumePosition = -1;               // -1: the track bar's start position
+    bool Overwrite = false;
+    int Jobs = 1;
+    bool Verbose = false;                  // engine and library log lines to stderr
+};
+
+// A command line that cannot be carried out as written; the text says why.
+class TCliUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+inline constexpr int MaxJobs = 64;
+
+// Parses argv[1..]. Options take their value as the next argument or after '='
+// ("--jobs 2", "--jobs=2"); "--" ends the options. Throws TCliUsageError.
+TCliRequest ParseCommandLine(const std::vector<std::string> &Arguments);
+
+// The --help text.
+std::string UsageText();

@@ -1,0 +1,76 @@
+#include "Listings.h"
+
+#include <string>
+
+#include "ChoiceOptions.h"
+#include "ExitStatus.h"
+#include "JsonLine.h"
+#include "MediaConverter.h"
+#include "ProgramFolder.h"
+#include "ProfileTable.h"
+#include "SourceDescription.h"
+
+namespace {
+
+void Write(const std::string &Text, std::FILE *Out)
+{
+    std::fwrite(Text.data(), 1, Text.size(), Out);
+}
+
+std::string ProbeLine(TOutputStyle Style, int Index, const TSourceDescription &Source)
+{
+    const TFileRow &row = Source.Row;
+    if (Style == TOutputStyle::Json) {
+        TJsonLine line;
+        line.Text("event", "probe").Number("index", Index).Text("file", row.FileName);
+        if (!Source.Readable)
+            return line.Text("status", row.Progress).Text("message", Source.Error).Line();
+        return line.Text("status", "OK")
+            .Text("size", row.VideoSize)
+            .Text("frame_rate", row.FrameRate)
+            .Text("duration", row.Duration)
+            .Line();
+    }
+    if (!Source.Readable)
+        return row.FileName + "\t" + row.Progress + "\t" + Source.Error + "\n";
+    return row.FileName + "\t" + row.VideoSize + "\t" + row.FrameRate + "\t" + row.Duration + "\n";
+}
+
+} // namespace
+
+void ListProfiles(TOutputStyle Style, std::FILE *Out)
+{
+    for (std::string_view name : OfferedProfiles()) {
+        const TheAVCodec *profile = FindProfile(name);
+        const std::string extension(profile->Extension);
+        if (Style == TOutputStyle::Json)
+            Write(TJsonLine()
+                      .Text("profile", name)
+                      .Text("extension", extension)
+                      .Boolean("audio_only", IsAudioOnlyProfile(name))
+                      .Line(),
+                  Out);
+        else
+            Write(extension + std::string(5 - std::min<size_t>(extension.size(), 4), ' ') + std::string(name) + "\n",
+                  Out);
+    }
+}
+
+int ProbeFiles(const TCliRequest &Request, std::FILE *Out)
+{
+    TMediaConverter converter;
+    if (!converter.InitLibraries(CommonFolder())) {
+        std::fprintf(stderr, "quillon-cli: %s\n", converter.LastErrorMessage().c_str());
+        return exit_status::LibrariesMissing;
+    }
+    if (Request.Style != TOutputStyle::Json)
+        Write("File\tVideo Size\tFrameRate\tDuration\n", Out);
+    int status = exit_status::AllDone;
+    for (size_t i = 0; i < Request.Files.size(); ++i) {
+        const TSourceDescription source = DescribeSource(converter.MediaProbe(), Request.Files[i]);
+        if (!source.Readable)
+            status = exit_status::NotAllDone;
+        Write(ProbeLine(Request.Style, static_cast<int>(i), source), Out);
+    }
+    return status;
+}

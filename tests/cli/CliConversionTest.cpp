@@ -1,0 +1,266 @@
+// quillon-cli converting: exit statuses, parallel jobs, a failing input among good ones,
+// output naming, choices reaching the file, and stopping by signal with a valid partial
+// file.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+
+#include "CliProcess.h"
+#include "MediaFixtures.h"
+#include "TestSupport.h"
+
+namespace fs = std::filesystem;
+using cli_testing::JsonField;
+using cli_testing::RunCli;
+using namespace testing_support;
+
+namespace {
+
+constexpr const char *Mp4Profile = "MP4 - MPEG4 Video (*.mp4)";
+// Slow enough (H.264 at 720x480) that a conversion of a few seconds of video outlasts
+// the first progress report.
+constexpr const char *SlowProfile = "PS3 Video (*.mp4)";
+// Enlarges every source to 720x480: the work grows with the clip's length.
+constexpr const char *UpscalingProfile = "Archos AV700 (*.avi)";
+
+std::string Clip(const std::string &Path, double Seconds, int Width = 160, int Height = 120)
+{
+    ClipSpec spec = Mpeg4Mp3Clip();
+    spec.Seconds = Seconds;
+    spec.Width = Width;
+    spec.Height = Height;
+    EXPECT_EQ(MakeClip(Path, spec), "") << Path;
+    return Path;
+}
+
+struct JsonEvent {
+    std::string Event, Status, Message, Output, File;
+    int Index = -1;
+};
+
+std::vector<JsonEvent> Events(const std::vector<std::string> &Lines)
+{
+    std::vector<JsonEvent> events;
+    for (const std::string &line : Lines)
+        events.push_back({JsonField(line, "event"), JsonField(line, "status"), JsonField(line, "message"),
+                          JsonField(line, "output"), JsonField(line, "file"), std::stoi(JsonField(line, "index"))});
+    return events;
+}
+
+std::map<int, JsonEvent> EndsByIndex(const std::vector<JsonEvent> &All)
+{
+    std::map<int, JsonEvent> ends;
+    for (const JsonEvent &event : All) {
+        if (event.Event == "end") {
+            EXPECT_TRUE(ends.emplace(event.Index, event).second) << "one end event per file";
+        }
+    }
+    return ends;
+}
+
+void ExpectPlayable(const std::string &Path)
+{
+    const MediaFacts facts = InspectMedia(Path);
+    ASSERT_TRUE(facts.Opened) << Path << ": " << facts.Error;
+    for (const StreamFacts &stream : facts.Streams) {
+        EXPECT_EQ(stream.DecodeErrors, 0) << Path << " " << stream.Kind;
+        EXPECT_GT(stream.DecodedUnits, 0) << Path << " " << stream.Kind;
+    }
+}
+
+TEST(CliConversion, JobsTwoRunsTwoOfThreeFilesAtOnce)
+{
+    // A long first file and two tiny ones: only when the first two run together can the
+    // second end before the first.
+    const std::string folder = ScratchFolder("cli_jobs");
+    fs::create_directories(folder + "/out");
+    const std::vector<std::string> clips{Clip(folder + "/a.avi", 6.0), Clip(folder + "/b.avi", 0.2),
+                                         Clip(folder + "/c.avi", 0.2)};
+    std::vector<std::string> arguments{"--json", "--jobs", "2", "--profile", UpscalingProfile, "-o", folder + "/out"};
+    arguments.insert(arguments.end(), clips.begin(), clips.end());
+
+    const cli_testing::CliResult run = RunCli(arguments);
+    ASSERT_EQ(run.ExitStatus, 0) << run.Out << run.Err;
+    const std::vector<JsonEvent> events = Events(run.OutLines());
+    std::map<int, size_t> firstEvent, endEvent;
+    for (size_t i = 0; i < events.size(); ++i) {
+        firstEvent.emplace(events[i].Index, i);
+        if (events[i].Event == "end")
+            endEvent.emplace(events[i].Index, i);
+    }
+    ASSERT_EQ(endEvent.size(), 3u) << run.Out;
+    EXPECT_LT(endEvent[1], endEvent[0]) << "the second file ran beside the first\n" << run.Out;
+    EXPECT_GT(firstEvent[2], std::min(endEvent[0], endEvent[1])) << "the third waited for a free job\n" << run.Out;
+
+    for (const auto &[index, end] : EndsByIndex(events)) {
+        EXPECT_EQ(end.Status, "Done");
+        EXPECT_EQ(end.Output, folder + "/out/" + std::string(1, static_cast<char>('a' + index)) + ".avi");
+        ExpectPlayable(end.Output);
+    }
+}
+
+TEST(CliConversion, AFailingInputIsReportedWithTheEngineMessageWhileTheOthersConvert)
+{
+    const std::string folder = ScratchFolder("cli_failing_input");
+    fs::create_directories(folder + "/out");
+    const std::string first = Clip(folder + "/first.avi", 1.0);
+    const std::string missing = folder + "/missing.avi";
+    const std::string garbage = folder + "/garbage.avi";
+    WriteRandomFile(garbage, 20000);
+    const std::string last = Clip(folder + "/last.avi", 1.0);
+
+    // Plain lines: standard output is a pipe here, not a terminal.
+    const cli_testing::CliResult run =
+        RunCli({"--profile", Mp4Profile, "-o", folder + "/out", first, missing, garbage, last});
+    EXPECT_EQ(run.ExitStatus, 1);
+    EXPECT_NE(run.Out.find("[1/4] Done " + first + " -> " + folder + "/out/first.mp4\n"), std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("[2/4] Fail " + missing + ": " + missing + ": no such file or directory\n"),
+              std::string::npos)
+        << run.Out;
+    const size_t garbageLine = run.Out.find("[3/4] Fail " + garbage + ": ");
+    ASSERT_NE(garbageLine, std::string::npos) << run.Out;
+    EXPECT_NE(run.Out[run.Out.find(": ", garbageLine) + 2], '\n') << "a message, not only the word";
+    EXPECT_NE(run.Out.find("[4/4] Done " + last + " -> " + folder + "/out/last.mp4\n"), std::string::npos)
+        << run.Out;
+    EXPECT_NE(run.Out.find("4 files: 2 Done, 2 Fail, 0 Abort\n"), std::string::npos) << run.Out;
+    ExpectPlayable(folder + "/out/first.mp4");
+    ExpectPlayable(folder + "/out/last.mp4");
+    EXPECT_FALSE(fs::exists(folder + "/out/missing.mp4"));
+    EXPECT_FALSE(fs::exists(folder + "/out/garbage.mp4"));
+    EXPECT_TRUE(fs::exists(garbage)) << "a source is never touched";
+}
+
+TEST(CliConversion, JsonEscapesFileNames)
+{
+    const std::string folder = ScratchFolder("cli_json_names");
+    const std::string odd = folder + "/say \"hi\"\\\ttab.avi";
+    const cli_testing::CliResult run = RunCli({"--json", "-o", folder, odd});
+    EXPECT_EQ(run.ExitStatus, 1);
+    EXPECT_NE(run.Out.find(R"("file":")" + folder + R"(/say \"hi\"\\\ttab.avi")"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find(R"("status":"Fail")"), std::string::npos) << run.Out;
+}
+
+TEST(CliConversion, OutputsAreNumberedOrOverwrittenAndNeverCollide)
+{
+    const std::string folder = ScratchFolder("cli_naming");
+    fs::create_directories(folder + "/one");
+    fs::create_directories(folder + "/two");
+    fs::create_directories(folder + "/out");
+    const std::string one = Clip(folder + "/one/clip.avi", 0.5);
+    const std::string two = Clip(folder + "/two/clip.avi", 0.5);
+    const std::string existing = folder + "/out/clip.mp4";
+    WriteRandomFile(existing, 100);
+
+    const cli_testing::CliResult numbered = RunCli({"--json", "--profile", Mp4Profile, "-o", folder + "/out", one});
+    EXPECT_EQ(numbered.ExitStatus, 0) << numbered.Err;
+    EXPECT_EQ(JsonField(numbered.OutLines().back(), "output"), folder + "/out/clip-1.mp4");
+    EXPECT_EQ(fs::file_size(existing), 100u) << "the existing file stays";
+
+    // Two sources of the same name: with --overwrite the first replaces clip.mp4, the
+    // second must not write over the first.
+    const cli_testing::CliResult replaced =
+        RunCli({"--json", "--overwrite", "--profile", Mp4Profile, "-o", folder + "/out", one, two});
+    EXPECT_EQ(replaced.ExitStatus, 0) << replaced.Err;
+    const std::map<int, JsonEvent> ends = EndsByIndex(Events(replaced.OutLines()));
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_EQ(ends.at(0).Output, existing);
+    EXPECT_EQ(ends.at(1).Output, folder + "/out/clip-2.mp4");
+    ExpectPlayable(existing);
+    ExpectPlayable(folder + "/out/clip-2.mp4");
+}
+
+TEST(CliConversion, NamedChoicesReachTheOutput)
+{
+    const std::string folder = ScratchFolder("cli_choices");
+    const std::string clip = Clip(folder + "/clip.avi", 2.0, 256, 144);
+    const cli_testing::CliResult run =
+        RunCli({"--json", "--profile", Mp4Profile, "--video-codec", "H264", "--size", "320 x 240 (VGA)",
+                "--frame-rate", "15.0 fps", "--channels", "Mono", "--sample-rate", "22050 Hz", "-o", folder, clip});
+    ASSERT_EQ(run.ExitStatus, 0) << run.Out << run.Err;
+    const MediaFacts facts = InspectMedia(folder + "/clip.mp4");
+    ASSERT_TRUE(facts.Opened) << facts.Error;
+    const StreamFacts *video = facts.Find("video");
+    const StreamFacts *audio = facts.Find("audio");
+    ASSERT_TRUE(video && audio);
+    EXPECT_EQ(video->Codec, "h264");
+    EXPECT_EQ(video->Width, 320);
+    EXPECT_EQ(video->Height, 240);
+    EXPECT_NEAR(video->DecodedUnits, 30, 4) << "2 s at 15 fps";
+    EXPECT_EQ(audio->SampleRate, 22050);
+    EXPECT_EQ(audio->Channels, 1);
+}
+
+TEST(CliConversion, QualityLevelsPickTheBitRates)
+{
+    const std::string folder = ScratchFolder("cli_quality");
+    const std::string clip = Clip(folder + "/clip.avi", 3.0);
+    uintmax_t sizes[2] = {};
+    const char *levels[2] = {"Highest", "Lowest"};   // 256 and 64 kbit/s
+    for (int i = 0; i < 2; ++i) {
+        const std::string out = folder + "/" + levels[i];
+        fs::create_directories(out);
+        const cli_testing::CliResult run = RunCli(
+            {"--profile", "MP3 - Mpeg Layer3 Audio (*.mp3)", "--audio-quality", levels[i], "-o", out, clip});
+        ASSERT_EQ(run.ExitStatus, 0) << run.Out << run.Err;
+        sizes[i] = fs::file_size(out + "/clip.mp3");
+    }
+    EXPECT_GT(sizes[0], 3 * sizes[1]);
+}
+
+struct StopSignal {
+    int Number;
+    int ExitStatus;
+};
+
+class CliStop : public ::testing::TestWithParam<StopSignal> {};
+
+TEST_P(CliStop, EndsTheRunningFileValidlyAndStartsNoOther)
+{
+    const std::string folder = ScratchFolder("cli_stop_" + std::to_string(GetParam().Number));
+    fs::create_directories(folder + "/out");
+    const double seconds = 20.0;
+    const std::string first = Clip(folder + "/first.avi", seconds);
+    const std::string second = Clip(folder + "/second.avi", 1.0);
+    const std::string third = Clip(folder + "/third.avi", 1.0);
+
+    cli_testing::CliProcess process({"--json", "--profile", SlowProfile, "-o", folder + "/out", first, second, third});
+    std::string line;
+    do {
+        ASSERT_TRUE(process.ReadLine(line)) << "no progress before the end of output";
+    } while (JsonField(line, "event") != "progress");
+    process.Signal(GetParam().Number);
+    const cli_testing::CliResult run = process.Finish();
+
+    EXPECT_EQ(run.ExitStatus, GetParam().ExitStatus) << run.Err;
+    EXPECT_NE(run.Err.find("stopping"), std::string::npos) << run.Err;
+    const std::map<int, JsonEvent> ends = EndsByIndex(Events(run.OutLines()));
+    ASSERT_EQ(ends.size(), 3u) << run.Out;
+    for (const auto &[index, end] : ends)
+        EXPECT_EQ(end.Status, "Abort") << index;
+
+    // The stopped file has its trailer: it opens and decodes to its end.
+    ASSERT_EQ(ends.at(0).Output, folder + "/out/first.mp4");
+    const MediaFacts facts = InspectMedia(ends.at(0).Output);
+    ASSERT_TRUE(facts.Opened) << facts.Error;
+    const StreamFacts *video = facts.Find("video");
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->DecodeErrors, 0);
+    EXPECT_GT(video->DecodedUnits, 0);
+    EXPECT_LT(video->Duration, seconds - 1) << "a part of the source, not all of it";
+
+    for (int index : {1, 2}) {
+        EXPECT_EQ(ends.at(index).Message, "stopped before it started");
+        EXPECT_EQ(ends.at(index).Output, "");
+    }
+    EXPECT_FALSE(fs::exists(folder + "/out/second.mp4")) << "no empty file is left behind";
+    EXPECT_FALSE(fs::exists(folder + "/out/third.mp4"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CliStop,
+                         ::testing::Values(StopSignal{SIGINT, 130}, StopSignal{SIGTERM, 143}),
+                         [](const auto &Info) { return Info.param.Number == SIGINT ? "SIGINT" : "SIGTERM"; });
+
+} // namespace
