@@ -39,7 +39,7 @@ public:
 
     QStringList OpenFiles(QWidget *Parent, const QString &Filter, bool Multiple) override
     {
-        QFileDialog dialog(Parent, QString(), QString(), Filter);
+        QFileDialog dialog(Parent, "Open", QString(), Filter);
         dialog.setFileMode(Multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::ReadOnly, false);
         if (dialog.exec() != QDialog::Accepted)

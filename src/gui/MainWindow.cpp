@@ -24,6 +24,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "AboutBox.h"
 #include "AdditionalOptions.h"
 #include "ChoiceBinding.h"
@@ -48,20 +50,24 @@ constexpr int RestartInterval = 200;
 constexpr char MissingFiles[] = "Some files are missing. Please re-install this software";
 constexpr char HelpFileName[] = "help.html";
 
+// The widths suit a small font; a column whose widest text would not fit the desktop's
+// font grows, and the file name column gives up that room.
 struct TColumnSpec {
     const char *Caption;
     int Width;
     Qt::Alignment Alignment;
+    const char *WidestText;
 };
 constexpr TColumnSpec FileColumns[FileColumnCount] = {
-    {"Video File Name", 310, Qt::AlignLeft | Qt::AlignVCenter},
-    {"Video Size", 90, Qt::AlignCenter},
-    {"FrameRate", 80, Qt::AlignCenter},
-    {"Duration", 60, Qt::AlignCenter},
-    {"Output", 65, Qt::AlignCenter},
-    {"Progress", 57, Qt::AlignCenter},
-    {"Frames", 60, Qt::AlignCenter},
+    {"Video File Name", 310, Qt::AlignLeft | Qt::AlignVCenter, ""},
+    {"Video Size", 90, Qt::AlignCenter, "1920x1080"},
+    {"FrameRate", 80, Qt::AlignCenter, "29.97"},
+    {"Duration", 60, Qt::AlignCenter, "00:00:00"},
+    {"Output", 65, Qt::AlignCenter, "MP4"},
+    {"Progress", 57, Qt::AlignCenter, "Loading"},
+    {"Frames", 60, Qt::AlignCenter, "99999"},
 };
+constexpr int CellPadding = 12;
 
 struct TToolButtonSpec {
     const char *Name;
@@ -256,11 +262,19 @@ QWidget *TMainWindow::BuildFileList()
 {
     FListView1 = new QTableWidget(0, FileColumnCount);
     FListView1->setObjectName("ListView1");
-    for (int column = 0; column < FileColumnCount; ++column) {
-        auto *header = new QTableWidgetItem(FileColumns[column].Caption);
-        header->setTextAlignment(FileColumns[column].Alignment);
+    int grown = 0;
+    for (int column = FileColumnCount - 1; column >= 0; --column) {
+        const TColumnSpec &spec = FileColumns[column];
+        auto *header = new QTableWidgetItem(spec.Caption);
+        header->setTextAlignment(spec.Alignment);
         FListView1->setHorizontalHeaderItem(column, header);
-        FListView1->setColumnWidth(column, FileColumns[column].Width);
+        int width = spec.Width;
+        if (column == colFileName)
+            width -= grown;
+        else
+            width = std::max(width, FListView1->fontMetrics().horizontalAdvance(spec.WidestText) + CellPadding);
+        grown += width - spec.Width;
+        FListView1->setColumnWidth(column, width);
     }
     FListView1->verticalHeader()->hide();
     FListView1->verticalHeader()->setDefaultSectionSize(FListView1->fontMetrics().height() + 6);
@@ -379,6 +393,7 @@ QWidget *TMainWindow::BuildLowerPanel()
     FProgressBar1->setObjectName("ProgressBar1");
     FProgressBar1->setRange(0, 100);
     FProgressBar1->setValue(0);
+    FProgressBar1->setTextVisible(false);
     FButtonStopSmall = new QPushButton("Stop", panel);
     FButtonStopSmall->setObjectName("ButtonStopSmall");
     connect(FButtonStopSmall, &QPushButton::clicked, this, [this] { ButtonStopClick(); });

@@ -19,6 +19,7 @@ namespace {
 // A sound that has not finished this long after its own length is given up on, so a
 // device that stalls cannot hang the window.
 constexpr int PlaybackMarginMs = 1000;
+constexpr int PollIntervalMs = 10;
 
 struct TWave {
     QAudioFormat Format;
@@ -72,26 +73,33 @@ bool ParseWave(const QByteArray &Bytes, TWave &Wave)
     return false;
 }
 
-// Plays the samples on the device and waits for their end. User input waits meanwhile,
-// so no button can be pressed again in the middle of the sound.
+// Plays the samples on the device and waits for their end: until the device has played
+// as much time as the sound lasts (having handed over all bytes is not the end: the
+// device still holds some). User input waits meanwhile, so no button can be pressed
+// again in the middle of the sound.
 bool PlayOn(const QAudioDevice &Device, TWave &Wave)
 {
     QBuffer buffer(&Wave.Samples);
     if (!buffer.open(QIODevice::ReadOnly))
         return false;
     QAudioSink sink(Device, Wave.Format);
+    const qint64 lengthUs = Wave.Format.durationForBytes(static_cast<qint32>(Wave.Samples.size()));
+    auto finished = [&sink, lengthUs] {
+        return sink.state() == QAudio::StoppedState || sink.processedUSecs() >= lengthUs;
+    };
     QEventLoop loop;
-    QObject::connect(&sink, &QAudioSink::stateChanged, &loop, [&loop](QAudio::State State) {
-        if (State == QAudio::IdleState || State == QAudio::StoppedState)
+    QTimer watch;
+    watch.setInterval(PollIntervalMs);
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&loop, &finished] {
+        if (finished())
             loop.quit();
     });
-    const qint64 lengthMs = Wave.Format.durationForBytes(static_cast<qint32>(Wave.Samples.size())) / 1000;
-    QTimer::singleShot(static_cast<int>(lengthMs) + PlaybackMarginMs, &loop, &QEventLoop::quit);
+    QTimer::singleShot(static_cast<int>(lengthUs / 1000) + PlaybackMarginMs, &loop, &QEventLoop::quit);
     sink.start(&buffer);
-    if (sink.error() != QAudio::NoError)
+    if (sink.state() == QAudio::StoppedState)
         return false;
-    if (sink.state() == QAudio::ActiveState)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    watch.start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
     const bool played = sink.error() == QAudio::NoError || sink.error() == QAudio::UnderrunError;
     sink.stop();
     return played;

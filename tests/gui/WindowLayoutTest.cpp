@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -92,12 +93,18 @@ TEST_F(WindowTest, FileListStatusBarAndMenus)
     QTableWidget *list = Control<QTableWidget>(*window, "ListView1");
     ASSERT_NE(list, nullptr);
     const char *captions[] = {"Video File Name", "Video Size", "FrameRate", "Duration", "Output", "Progress", "Frames"};
-    const int widths[] = {310, 90, 80, 60, 65, 57};
+    const int widths[] = {310, 90, 80, 60, 65, 57, 60};
     ASSERT_EQ(list->columnCount(), 7);
-    for (int column = 0; column < 7; ++column)
+    for (int column = 0; column < 7; ++column) {
         EXPECT_EQ(list->horizontalHeaderItem(column)->text(), captions[column]);
-    for (int column = 0; column < 6; ++column)
-        EXPECT_EQ(list->columnWidth(column), widths[column]) << column;
+        if (column > 0) {
+            EXPECT_GE(list->columnWidth(column), widths[column]) << column;
+        }
+    }
+    // A duration fits its column whatever the font; the file name gives up the room, so
+    // the list needs no horizontal scrolling.
+    EXPECT_GT(list->columnWidth(3), list->fontMetrics().horizontalAdvance("00:00:00"));
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
     EXPECT_TRUE(list->showGrid());
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
 
