@@ -133,6 +133,41 @@ TEST(CliConversion, AFailingInputIsReportedWithTheEngineMessageWhileTheOthersCon
     EXPECT_TRUE(fs::exists(garbage)) << "a source is never touched";
 }
 
+TEST(CliConversion, TerminalShowsALiveStatusLineCutToItsWidth)
+{
+    const std::string folder = ScratchFolder("cli_terminal_with_a_rather_long_folder_name");
+    const std::string first = Clip(folder + "/a.avi", 1.0);
+    const std::string second = Clip(folder + "/b.avi", 1.0);
+    constexpr int Columns = 60;
+    cli_testing::CliProcess process({"--profile", Mp4Profile, "-o", folder, first, second}, Columns);
+    const cli_testing::CliResult run = process.Finish();
+    EXPECT_EQ(run.ExitStatus, 0) << run.Out;
+
+    // The status line is redrawn in place ("\r", erase to the end of the line); finished
+    // files get lines of their own.
+    int statusLines = 0;
+    size_t start = 0;
+    while (start <= run.Out.size()) {
+        size_t end = run.Out.find('\r', start);
+        if (end == std::string::npos)
+            end = run.Out.size();
+        std::string segment = run.Out.substr(start, end - start);
+        start = end + 1;
+        if (segment.rfind("\033[K[", 0) != 0 || segment.find(" -> ") != std::string::npos)
+            continue;
+        segment.erase(0, 3);
+        if (segment.find('\n') != std::string::npos)
+            continue;
+        ++statusLines;
+        EXPECT_LT(segment.size(), static_cast<size_t>(Columns)) << segment;
+        EXPECT_EQ(segment.find(folder), std::string::npos) << "the status shows file names only: " << segment;
+    }
+    EXPECT_GE(statusLines, 2) << run.Out;
+    EXPECT_NE(run.Out.find("[1/2] Done " + first + " -> " + folder + "/a.mp4"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("[2/2] Done " + second + " -> " + folder + "/b.mp4"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("2 files: 2 Done, 0 Fail, 0 Abort"), std::string::npos) << run.Out;
+}
+
 TEST(CliConversion, JsonEscapesFileNames)
 {
     const std::string folder = ScratchFolder("cli_json_names");

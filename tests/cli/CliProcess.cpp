@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,31 +60,47 @@ CliResult RunCli(const std::vector<std::string> &Arguments)
     return process.Finish();
 }
 
-CliProcess::CliProcess(const std::vector<std::string> &Arguments)
+void CliProcess::Exec(std::vector<std::string> Words)
 {
+    std::vector<char *> argv;
+    for (std::string &word : Words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    // The test runner may block signals; the program must see them as a shell starts it.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+CliProcess::CliProcess(const std::vector<std::string> &Arguments, int TerminalColumns)
+{
+    std::vector<std::string> words{CliPath()};
+    words.insert(words.end(), Arguments.begin(), Arguments.end());
+    if (TerminalColumns > 0) {
+        winsize size{};
+        size.ws_row = 24;
+        size.ws_col = static_cast<unsigned short>(TerminalColumns);
+        Pid = forkpty(&OutFd, nullptr, nullptr, &size);
+        if (Pid < 0)
+            throw std::runtime_error("forkpty failed");
+        if (Pid == 0)
+            Exec(words);
+        return;
+    }
     int out[2], err[2];
     if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe failed");
-    std::vector<std::string> words{CliPath()};
-    words.insert(words.end(), Arguments.begin(), Arguments.end());
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
     Pid = fork();
     if (Pid == 0) {
         dup2(out[1], STDOUT_FILENO);
         dup2(err[1], STDERR_FILENO);
         const int null = open("/dev/null", O_RDONLY);
         dup2(null, STDIN_FILENO);
-        // The test runner may block signals; the program must see them as a shell starts it.
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
-        signal(SIGINT, SIG_DFL);
-        signal(SIGTERM, SIG_DFL);
-        execv(argv[0], argv.data());
-        _exit(127);
+        Exec(words);
     }
     close(out[1]);
     close(err[1]);

@@ -22,10 +22,12 @@ struct CliResult {
 // terminal).
 CliResult RunCli(const std::vector<std::string> &Arguments);
 
-// A running quillon-cli whose standard output is read as it comes.
+// A running quillon-cli whose standard output is read as it comes. With TerminalColumns
+// above 0 it runs on a pseudo-terminal that wide (standard error then arrives mixed into
+// standard output).
 class CliProcess {
 public:
-    explicit CliProcess(const std::vector<std::string> &Arguments);
+    explicit CliProcess(const std::vector<std::string> &Arguments, int TerminalColumns = 0);
     ~CliProcess();
     CliProcess(const CliProcess &) = delete;
     CliProcess &operator=(const CliProcess &) = delete;
@@ -39,6 +41,7 @@ public:
 
 private:
     bool Fill(int TimeoutMs);
+    static void Exec(std::vector<std::string> Words);
 
     pid_t Pid = -1;
     int OutFd = -1, ErrFd = -1;
