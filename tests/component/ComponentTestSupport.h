@@ -131,21 +131,24 @@ private:
     std::vector<LogEvent> Logs;
 };
 
-// A clip written once per test program into the scratch folder.
+// A clip written once per test into a scratch folder of that test's own (tests may run
+// in parallel processes).
 inline std::string Clip(const std::string &Name, const ClipSpec &Spec)
 {
     static std::mutex guard;
     static std::map<std::string, std::string> written;
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string owner = std::string(test->test_suite_name()) + "." + test->name();
     std::lock_guard lock(guard);
-    auto found = written.find(Name);
-    if (found != written.end())
-        return found->second;
-    static const std::string folder = testing_support::ScratchFolder("component_clips");
+    std::string &folder = written[owner];
+    if (folder.empty())
+        folder = testing_support::ScratchFolder("clips_" + owner);
     std::string path = folder + "/" + Name;
+    if (std::filesystem::exists(path))
+        return path;
     std::string error;
     if (!WriteClip(path, Spec, error))
         ADD_FAILURE() << "cannot write " << path << ": " << error;
-    written[Name] = path;
     return path;
 }
 

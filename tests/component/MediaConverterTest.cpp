@@ -13,10 +13,12 @@ class MediaConverterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Application();   // the one-shot start timers need it before StartTasks(0)
         ASSERT_TRUE(Converter.InitLibraries(testing_support::CommonFolder())) << Converter.LastErrorMessage();
         Converter.SetLogLevel(llInfo);
         Converter.SetProgressInterval(100);
-        Folder = testing_support::ScratchFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        Folder = testing_support::ScratchFolder(
+            std::string("converter_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     }
 
     static std::string ShortClip()
