@@ -18,7 +18,7 @@ namespace {
 
 // A sound that has not finished this long after its own length is given up on, so a
 // device that stalls cannot hang the window.
-constexpr int PlaybackMarginMs = 1000;
+constexpr int PlaybackMarginMs = 500;
 constexpr int PollIntervalMs = 10;
 
 struct TWave {
