@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QTableWidget>
@@ -83,7 +84,10 @@ TEST_F(QueueTest, CheckedRowsAreConvertedOneAfterAnother)
     }
     EXPECT_FALSE(fs::exists(Output + "/skipped.mp4"));
     EXPECT_EQ(fs::file_size(Output + "/first.mp4"), 10u);
+    // The task's reports reached the row and the status bar.
     EXPECT_FALSE(window->Row(0).Frames.empty());
+    const QString size = Control<QLabel>(*window, "StatusPanel1")->text();
+    EXPECT_TRUE(size.startsWith("File Size : ") && size.endsWith(" KBytes")) << size.toStdString();
 }
 
 TEST_F(QueueTest, UnreadableFileFailsAndTheBatchGoesOn)
