@@ -118,7 +118,9 @@ TAboutBox::TAboutBox(TDialogSeam &Dialogs, const QString &WebUrl, const QString 
     top->addSpacing(12);
     top->addLayout(texts);
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 12);
     layout->addLayout(top);
+    layout->addSpacing(10);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
