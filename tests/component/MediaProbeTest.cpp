@@ -2,6 +2,8 @@
 // its failures and the log messages of its questions.
 #include <cmath>
 
+#include "MediaLibraries.h"
+
 #include "ComponentTestSupport.h"
 
 namespace component_tests {
@@ -153,6 +155,35 @@ TEST_F(MediaProbeTest, SecondLoadThatFailsClosesTheFirstFile)
 
 TEST_F(MediaProbeTest, BoundLibrariesPassTheCheck)
 {
+    EXPECT_NO_THROW(TMediaProbe::CheckLibraries());
+}
+
+} // namespace
+} // namespace component_tests
+
+namespace component_tests {
+namespace {
+
+// Unloads the libraries for one test and binds them again afterwards.
+TEST(WithoutLibraries, ProbeAndComponentReportWhatIsMissing)
+{
+    binding::UnloadMediaLibraries();
+    try {
+        TMediaProbe::CheckLibraries();
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error &error) {
+        EXPECT_STREQ(error.what(), "LibAVCodec not loaded.");
+    }
+    TMediaProbe probe;
+    EXPECT_THROW(probe.LoadFile("any.avi"), std::runtime_error);
+
+    // libmyutil is only in the program's Common folder, so another folder cannot serve.
+    TMediaConverter converter;
+    EXPECT_FALSE(converter.InitLibraries("/nonexistent-folder"));
+    EXPECT_EQ(converter.LastErrorMessage(), binding::LastLoadError());
+    EXPECT_FALSE(converter.LastErrorMessage().empty());
+
+    ASSERT_TRUE(converter.InitLibraries(testing_support::CommonFolder())) << converter.LastErrorMessage();
     EXPECT_NO_THROW(TMediaProbe::CheckLibraries());
 }
 
