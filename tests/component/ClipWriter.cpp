@@ -49,6 +49,8 @@ public:
         }
         if (!ok)
             return Fail(Error, "cannot open an encoder");
+        for (const auto &[key, value] : Spec.Metadata)
+            ff.av_dict_set(&Output->metadata, key.c_str(), value.c_str(), 0);
         if (ff.avio_open(&Output->pb, Path.c_str(), AVIO_FLAG_WRITE) < 0)
             return Fail(Error, "cannot create the file");
         if (ff.avformat_write_header(Output, nullptr) < 0)

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace component_tests {
 
@@ -15,6 +17,8 @@ struct ClipSpec {
     bool Audio = true;
     bool AudioFirst = false;     // audio is stream 0, video stream 1
     const char *Container = "avi";
+    // File metadata, as key/value pairs of the libraries' dictionary ("title", "artist", ...).
+    std::vector<std::pair<std::string, std::string>> Metadata;
 };
 
 // False with Error set when the clip could not be written.

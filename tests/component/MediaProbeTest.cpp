@@ -70,6 +70,24 @@ TEST_F(MediaProbeTest, FileWithAudioFirstAndVideoSecond)
     EXPECT_TRUE(LoggedLines().empty());
 }
 
+TEST_F(MediaProbeTest, FileMetadataFillsTheTexts)
+{
+    ClipSpec spec;
+    spec.Metadata = {{"title", "A title"}, {"artist", "An artist"}, {"genre", std::string(40, 'g')},
+                     {"date", "2009"}, {"comment", "A comment"}, {"copyright", "(c) nobody"}};
+    ASSERT_TRUE(Probe.LoadFile(Clip("tagged.avi", spec))) << Probe.ProbeError;
+    TFileInfo info;
+    Probe.GetFileInfo(info);
+    EXPECT_STREQ(info.Title, "A title");
+    EXPECT_STREQ(info.Author, "An artist");
+    EXPECT_STREQ(info.Comment, "A comment");
+    EXPECT_STREQ(info.Copyright, "(c) nobody");
+    EXPECT_EQ(std::string(info.Genre), std::string(31, 'g'));   // cut to its 32-character field
+    EXPECT_EQ(info.Year, 2009);
+    EXPECT_EQ(info.Track, 0);
+    EXPECT_STREQ(info.Album, "");
+}
+
 TEST_F(MediaProbeTest, VideoQuestionsThatCannotBeAnsweredLogAndLeaveDefaults)
 {
     ASSERT_TRUE(Probe.LoadFile(AudioThenVideo())) << Probe.ProbeError;
