@@ -92,10 +92,12 @@ const AVCodec *PreferStableEncoder(const AVCodec *codec)
 // that has such an option; a name that nothing has is thereby ignored.
 bool TCustomTranscoder::SetLibraryOption(const std::string &Name, const std::string &Value)
 {
-    std::string name = Resolve(OptionAliases, options::Trim(Name));
-    std::string value = options::Trim(Value);
-    if (name.empty() || value.empty())
+    // Blanks only decide emptiness: a name with a blank in it ("vcodec " from a line
+    // "vcodec = mpeg4") is no option name and stays unknown.
+    if (options::Trim(Name).empty() || options::Trim(Value).empty())
         return false;
+    const std::string name = Resolve(OptionAliases, Name);
+    const std::string &value = Value;
 
     bool known = false;
     const AVOption *result = nullptr;

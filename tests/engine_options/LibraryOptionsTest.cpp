@@ -87,7 +87,6 @@ TEST(SetLibraryOption, WhereEachNameLands)
              return flags;
          },
          SWS_BILINEAR},
-        {" gop ", " 12 ", "g", [](OptionsEngine &e) { return e.CodecTemplates[0]->gop_size; }, 12},
     };
     for (const Case &c : cases) {
         OptionsEngine engine;
@@ -96,6 +95,15 @@ TEST(SetLibraryOption, WhereEachNameLands)
         ASSERT_EQ(engine.RecordedOptionNames.size(), 1u) << c.Name;
         EXPECT_STREQ(engine.RecordedOptionNames[0], c.Recorded);
     }
+}
+
+TEST(SetLibraryOption, BlanksAreNotRemovedFromNames)
+{
+    OptionsEngine engine;
+    EXPECT_FALSE(engine.SetLibraryOption("g ", "30"));
+    EXPECT_FALSE(engine.SetLibraryOption(" gop", "30"));
+    EXPECT_EQ(engine.CodecTemplates[0]->gop_size, 12);
+    EXPECT_TRUE(engine.RecordedOptionNames.empty());
 }
 
 TEST(SetLibraryOption, IntegerFormTakesDecimalText)
