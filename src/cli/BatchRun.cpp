@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <set>
 
@@ -107,6 +108,8 @@ private:
     void PrepareFile(int Index);
     void Await();
     void Handle(const TBatchEvent &Event);
+    int FileOfTask(int Task) const;
+    void EndTask(int File, const std::string &Output, const TBatchEvent &Event);
     void HandleStop(int Signal);
     void EndFile(int Index, TFileStatus Status, const std::string &Message, const std::string &Output);
     void AbortUnstarted(int Index);
@@ -119,7 +122,8 @@ private:
     TReporter &Reporter;
     TQueueSettings Settings;
     TMediaConverter Converter;
-    TEventQueue Events;
+    // Shared with the signal watcher, which outlives the batch.
+    std::shared_ptr<TEventQueue> Events = std::make_shared<TEventQueue>();
 
     // The files of the running chunk by task index, and their output names.
     std::vector<int> TaskFiles;
@@ -138,7 +142,7 @@ void TBatch::ConnectEvents()
         TBatchEvent event(TBatchEvent::TKind::Progress);
         event.Task = Index;
         event.Values = {Frame, Fps, TimeMs, Quality, BitRate, Size, TotalMs};
-        Events.Push(std::move(event));
+        Events->Push(std::move(event));
     };
     Converter.OnTerminate = [this](int Index, bool Finished, bool Exception, const std::string &Message) {
         TBatchEvent event(Index < 0 ? TBatchEvent::TKind::RunEnd : TBatchEvent::TKind::TaskEnd);
@@ -146,7 +150,7 @@ void TBatch::ConnectEvents()
         event.Finished = Finished;
         event.Exception = Exception;
         event.Message = Message;
-        Events.Push(std::move(event));
+        Events->Push(std::move(event));
     };
     if (Request.Verbose)
         Converter.OnLog = [](int Index, TLogLevel, const std::string &Text) {
@@ -167,10 +171,10 @@ int TBatch::Run()
     if (!LoadLibraries())
         return exit_status::LibrariesMissing;
     ConnectEvents();
-    signal_watch::StartWatcher([this](int Signal) {
+    signal_watch::StartWatcher([Events = Events](int Signal) {
         TBatchEvent event(TBatchEvent::TKind::Stop);
         event.Signal = Signal;
-        Events.Push(std::move(event));
+        Events->Push(std::move(event));
     });
     const int count = static_cast<int>(Request.Files.size());
     const int chunk = std::max(MinTasksAtOnce, 2 * Request.Jobs);
@@ -243,29 +247,21 @@ void TBatch::PrepareFile(int Index)
 void TBatch::Await()
 {
     while (Running)
-        for (const TBatchEvent &event : Events.TakeAll())
+        for (const TBatchEvent &event : Events->TakeAll())
             Handle(event);
 }
 
 void TBatch::Handle(const TBatchEvent &Event)
 {
-    const auto file = [&] { return TaskFiles.at(static_cast<size_t>(Event.Task)); };
     switch (Event.Kind) {
     case TBatchEvent::TKind::Progress:
-        Reporter.Progress(file(), Request.Files[static_cast<size_t>(file())], Event.Values);
+        if (const int file = FileOfTask(Event.Task); file >= 0)
+            Reporter.Progress(file, Request.Files[static_cast<size_t>(file)], Event.Values);
         break;
-    case TBatchEvent::TKind::TaskEnd: {
-        const std::string &output = TaskOutputs.at(static_cast<size_t>(Event.Task));
-        const bool written = HoldsData(output);
-        if (Event.Exception)
-            EndFile(file(), TFileStatus::Fail, Event.Message, written ? output : std::string());
-        else if (Event.Finished)
-            EndFile(file(), TFileStatus::Done, std::string(), output);
-        else
-            EndFile(file(), TFileStatus::Abort, std::string(written ? StoppedMessage : NotStartedMessage),
-                    written ? output : std::string());
+    case TBatchEvent::TKind::TaskEnd:
+        if (const int file = FileOfTask(Event.Task); file >= 0)
+            EndTask(file, TaskOutputs[static_cast<size_t>(Event.Task)], Event);
         break;
-    }
     case TBatchEvent::TKind::RunEnd:
         Running = false;
         break;
@@ -273,6 +269,25 @@ void TBatch::Handle(const TBatchEvent &Event)
         HandleStop(Event.Signal);
         break;
     }
+}
+
+int TBatch::FileOfTask(int Task) const
+{
+    return Task >= 0 && static_cast<size_t>(Task) < TaskFiles.size() ? TaskFiles[static_cast<size_t>(Task)] : -1;
+}
+
+// A stopped task that wrote something has a valid partial file (its trailer is written);
+// one that never started leaves nothing.
+void TBatch::EndTask(int File, const std::string &Output, const TBatchEvent &Event)
+{
+    const bool written = HoldsData(Output);
+    const std::string left = written ? Output : std::string();
+    if (Event.Exception)
+        EndFile(File, TFileStatus::Fail, Event.Message, left);
+    else if (Event.Finished)
+        EndFile(File, TFileStatus::Done, std::string(), Output);
+    else
+        EndFile(File, TFileStatus::Abort, std::string(written ? StoppedMessage : NotStartedMessage), left);
 }
 
 // Like the window's Stop: the running conversions stop before their next read and still

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 
 #include "CliProcess.h"
@@ -77,6 +78,11 @@ struct RefusedCommand {
     std::vector<std::string> Arguments;    // "OUT" and "CLIP" stand for a folder and a clip
     std::vector<std::string> MessageParts; // all of them appear on standard error
 };
+
+void PrintTo(const RefusedCommand &Command, std::ostream *Out)
+{
+    *Out << Command.Case;
+}
 
 class CliRefusal : public ::testing::TestWithParam<RefusedCommand> {};
 

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <ostream>
 
 #include "CliProcess.h"
 #include "MediaFixtures.h"
@@ -249,6 +250,11 @@ struct StopSignal {
     int Number;
     int ExitStatus;
 };
+
+void PrintTo(const StopSignal &Signal, std::ostream *Out)
+{
+    *Out << "signal " << Signal.Number;
+}
 
 class CliStop : public ::testing::TestWithParam<StopSignal> {};
 

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <unistd.h>
 
@@ -34,6 +35,12 @@ struct ExpectedOutput {
     const char *AudioCodec;
     int SampleRate, Channels;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ExpectedOutput &Expected, std::ostream *Out)
+{
+    *Out << Expected.Profile;
+}
 
 constexpr int W = SourceWidth, H = SourceHeight;
 
@@ -88,7 +95,9 @@ const ExpectedOutput Profiles[] = {
 std::string SourceClip()
 {
     const fs::path folder = fs::path(QUILLON_TEST_BINARY_DIR) / "profiles_source";
-    const fs::path clip = folder / "source.avi";
+    // Named after its size and length, so that a clip of an older build is never reused.
+    const fs::path clip = folder / ("source-" + std::to_string(SourceWidth) + "x" + std::to_string(SourceHeight) + "-" +
+                                    std::to_string(static_cast<int>(SourceSeconds * 1000)) + "ms.avi");
     if (fs::exists(clip))
         return clip.string();
     fs::create_directories(folder);
@@ -141,7 +150,7 @@ TEST_P(ProfileConversion, DefaultChoicesGiveAPlayableFile)
     std::string wanted = "." + extension;
     for (char &c : wanted)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    EXPECT_EQ(fs::path(output), fs::path(folder) / ("source" + wanted));
+    EXPECT_EQ(fs::path(output), fs::path(folder) / (fs::path(source).stem().string() + wanted));
 
     const MediaFacts facts = InspectMedia(output);
     ASSERT_TRUE(facts.Opened) << facts.Error;
