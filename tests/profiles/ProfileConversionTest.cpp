@@ -6,6 +6,8 @@
 #include <cctype>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <set>
 #include <unistd.h>
@@ -90,6 +92,25 @@ const ExpectedOutput Profiles[] = {
     {"Zune WMV Windows Media Video (*.wmv)", "asf", "wmv2", 320, 240, 25, "wmav2", 48000, 2},
 };
 
+// Where the codec name cannot tell which encoder a profile chose (the XviD profile's
+// MPEG-4 comes from the Xvid library, not the libraries' own MPEG-4 encoder), the
+// encoder's signature in the file does.
+struct EncoderMark {
+    const char *Profile;
+    const char *Mark;
+};
+const EncoderMark EncoderMarks[] = {
+    {"AVI - XviD Video (*.avi)", "XviD"},
+    {"PS3 Video (*.mp4)", "x264"},
+};
+
+bool FileContains(const std::string &Path, const std::string &Text)
+{
+    std::ifstream file(Path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return bytes.find(Text) != std::string::npos;
+}
+
 // One clip for all the test processes that ctest runs, in parallel or not: written under
 // a name of its own and renamed into place, so that no process reads a half-written clip.
 std::string SourceClip()
@@ -151,6 +172,11 @@ TEST_P(ProfileConversion, DefaultChoicesGiveAPlayableFile)
     for (char &c : wanted)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     EXPECT_EQ(fs::path(output), fs::path(folder) / (fs::path(source).stem().string() + wanted));
+
+    for (const EncoderMark &mark : EncoderMarks)
+        if (expected.Profile == std::string_view(mark.Profile)) {
+            EXPECT_TRUE(FileContains(output, mark.Mark)) << "encoded by " << mark.Mark;
+        }
 
     const MediaFacts facts = InspectMedia(output);
     ASSERT_TRUE(facts.Opened) << facts.Error;
