@@ -3,6 +3,7 @@
 #include "GuiTestSupport.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AdditionalOptions.h"
 #include "MediaFixtures.h"
 
 namespace gui_tests {
@@ -88,6 +90,25 @@ TEST_F(QueueTest, CheckedRowsAreConvertedOneAfterAnother)
     EXPECT_FALSE(window->Row(0).Frames.empty());
     const QString size = Control<QLabel>(*window, "StatusPanel1")->text();
     EXPECT_TRUE(size.startsWith("File Size : ") && size.endsWith(" KBytes")) << size.toStdString();
+}
+
+TEST_F(QueueTest, UncheckedLastRowEndsTheBatchAndOverwriteReplaces)
+{
+    auto window = ReadyWindow();
+    window->OptionsDialog()->CheckBoxOverWrite()->setChecked(true);
+    AddFiles(*window, {QString::fromStdString(Clip("clip.avi")), QString::fromStdString(Clip("last.avi"))});
+    Control<QTableWidget>(*window, "ListView1")->item(1, 0)->setCheckState(Qt::Unchecked);
+    { std::ofstream(Output + "/clip.mp4") << "older file"; }
+
+    Start(*window);
+    ASSERT_TRUE(WaitForAllDone());
+    QTest::qWait(600);
+    EXPECT_EQ(window->Row(0).Progress, "Done");
+    EXPECT_EQ(window->Row(1).Progress, "");
+    EXPECT_EQ(Dialogs.Count(AllDone), 1);
+    EXPECT_GT(fs::file_size(Output + "/clip.mp4"), 10u) << "the old file was replaced";
+    EXPECT_FALSE(fs::exists(Output + "/clip-1.mp4"));
+    EXPECT_FALSE(fs::exists(Output + "/last.mp4"));
 }
 
 TEST_F(QueueTest, UnreadableFileFailsAndTheBatchGoesOn)
