@@ -25,9 +25,9 @@ sigset_t StopSignals()
 
 [[noreturn]] void QuitAtOnce(int Signal)
 {
-    // Ends the status line of a terminal; files being written stay as they are.
-    const char newline = '\n';
-    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, &newline, 1);
+    // Files being written stay as they are; the line feed also ends a terminal's status line.
+    constexpr char message[] = "\nquillon-cli: quit at once\n";
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, message, sizeof message - 1);
     _exit(exit_status::SignalBase + Signal);
 }
 

@@ -300,6 +300,39 @@ TEST_P(CliStop, EndsTheRunningFileValidlyAndStartsNoOther)
     EXPECT_FALSE(fs::exists(folder + "/out/third.mp4"));
 }
 
+// A second Ctrl-C while the first stop is still closing the file ends the program at
+// once. When the closing is done before the second signal comes there is nothing left to
+// show, and the test is skipped.
+TEST(CliStopTwice, SecondInterruptQuitsAtOnce)
+{
+    const std::string folder = ScratchFolder("cli_stop_twice");
+    const std::string first = Clip(folder + "/first.avi", 20.0);
+    const std::string second = Clip(folder + "/second.avi", 1.0);
+    cli_testing::CliProcess process(
+        {"--json", "--profile", SlowProfile, "--size", "720 x 576", "-o", folder, first, second});
+    std::string line;
+    do {
+        ASSERT_TRUE(process.ReadLine(line)) << "no progress before the end of output";
+    } while (JsonField(line, "event") != "progress");
+    process.Signal(SIGINT);
+    // The file that never started ends at once; the running one is still being closed.
+    do {
+        ASSERT_TRUE(process.ReadLine(line));
+    } while (JsonField(line, "event") != "end");
+    if (JsonField(line, "index") != "1")
+        GTEST_SKIP() << "the running file was closed before the second interrupt";
+    process.Signal(SIGINT);
+    const cli_testing::CliResult run = process.Finish();
+
+    EXPECT_EQ(run.ExitStatus, 130);
+    if (run.Err.find("quit at once") == std::string::npos)
+        GTEST_SKIP() << "the running file was closed before the second interrupt";
+    for (const std::string &event : run.OutLines())
+        if (JsonField(event, "index") == "0") {
+            EXPECT_NE(JsonField(event, "event"), "end") << "the closing was cut short: " << event;
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Signals, CliStop,
                          ::testing::Values(StopSignal{SIGINT, 130}, StopSignal{SIGTERM, 143}),
                          [](const auto &Info) { return Info.param.Number == SIGINT ? "SIGINT" : "SIGTERM"; });
