@@ -198,6 +198,7 @@ bool PreviewPane::Running() const
 
 void PreviewPane::StopPlayer()
 {
+    FPauseWhenPlaying = false;
     if (FPlayer)
         FPlayer->stop();
 }
@@ -211,6 +212,7 @@ void PreviewPane::ActivateGraph()
 
 void PreviewPane::DeactivateGraph()
 {
+    FPauseWhenPlaying = false;
     if (FPlayer) {
         FPlayer->stop();
         FPlayer->setSource(QUrl());
@@ -223,6 +225,7 @@ void PreviewPane::DeactivateGraph()
 void PreviewPane::RenderFile(const QString &FileName)
 {
     FErrorShown = false;
+    FHasPlayed = false;
     FPlayer->setSource(QUrl::fromLocalFile(FileName));
     SetSeekBar(static_cast<int>(FPlayer->duration()), 0);
 }
@@ -271,6 +274,10 @@ void PreviewPane::PlayerDurationChanged(qint64 Duration)
 
 void PreviewPane::PlayerPositionChanged(qint64 Position)
 {
+    if (Position > 0 && FPlayer->playbackState() == QMediaPlayer::PlayingState) {
+        FHasPlayed = true;
+        PauseIfWaiting();
+    }
     if (!FSeekBar->isSliderDown())
         SetSeekBar(FSeekBar->maximum(), static_cast<int>(Position));
 }
@@ -287,6 +294,7 @@ void PreviewPane::ButtonPlayClick()
     if (Running())
         return;
     if (FPreviewPaused) {
+        FPauseWhenPlaying = false;
         FPlayer->play();
         FPreviewPaused = false;
         return;
@@ -317,8 +325,26 @@ void PreviewPane::ButtonPauseClick()
 {
     if (Running() || FPreviewStopped || !FGraphActive)
         return;
-    FPlayer->pause();
+    PausePlayer();
     FPreviewPaused = true;
+}
+
+// Until the newly opened file has really started to play, the player takes a pause
+// badly: it would not start again on "Play". The pause then waits for the first
+// moment of playing time.
+void PreviewPane::PausePlayer()
+{
+    FPauseWhenPlaying = !FHasPlayed && FPlayer->playbackState() == QMediaPlayer::PlayingState;
+    if (!FPauseWhenPlaying)
+        FPlayer->pause();
+}
+
+void PreviewPane::PauseIfWaiting()
+{
+    if (!FPauseWhenPlaying)
+        return;
+    FPauseWhenPlaying = false;
+    FPlayer->pause();
 }
 
 void PreviewPane::ButtonStopClick()

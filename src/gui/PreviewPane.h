@@ -16,6 +16,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMediaPlayer>
 #include <QString>
 #include <QWidget>
 
@@ -23,7 +24,6 @@
 #include <memory>
 
 class QAudioOutput;
-class QMediaPlayer;
 class QMenu;
 class QSlider;
 class QToolButton;
@@ -121,6 +121,8 @@ private:
     void SeekBarMoved(int Position);
     void PlayerDurationChanged(qint64 Duration);
     void PlayerPositionChanged(qint64 Position);
+    void PausePlayer();
+    void PauseIfWaiting();
 
     TPreviewHost FHost;
     QString FPreviewFile;
@@ -130,6 +132,8 @@ private:
     bool FGraphActive = false;
     bool FErrorShown = false;
     bool FFollowingPlayer = false;
+    bool FPauseWhenPlaying = false;
+    bool FHasPlayed = false;
     int FVolume = PreviewFullVolume;
     QString FVolumeGlyph;
 

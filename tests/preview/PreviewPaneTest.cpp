@@ -197,6 +197,22 @@ TEST_F(PreviewPaneTest, PlayWhilePausedResumesWithoutReloading)
     EXPECT_TRUE(QTest::qWaitFor([&] { return Pane->SeekBar()->value() > pausedAt; }, WaitMs));
 }
 
+TEST_F(PreviewPaneTest, PauseWhileTheFileOpensHoldsItAndPlayResumes)
+{
+    Pane->ButtonPlayClick();
+    Pane->ButtonPauseClick();
+    EXPECT_TRUE(Pane->PreviewPaused());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return State() == QMediaPlayer::PausedState && !Pane->CurrentPicture().isNull(); }, WaitMs));
+    const qint64 pausedAt = Pane->Player()->position();
+    EXPECT_LT(pausedAt, 1000);
+    QTest::qWait(300);
+    EXPECT_EQ(State(), QMediaPlayer::PausedState);
+    EXPECT_EQ(Pane->Player()->position(), pausedAt);
+
+    Pane->ButtonPlayClick();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return Pane->Player()->position() > 500; }, WaitMs));
+}
+
 TEST_F(PreviewPaneTest, PauseAfterStopDoesNothingAndPlayStartsTheFileAgain)
 {
     ASSERT_NO_FATAL_FAILURE(PlayUntilPicture());
