@@ -30,7 +30,7 @@ int CheckLibraries()
 int Convert(const TCliRequest &Request, const TProfileChoices &Choices)
 {
     if (CheckStart(Request.Files.size(), Request.OutputFolder) != TStartCheck::Ready)
-        throw TCliUsageError("the output folder \"" + Request.OutputFolder + "\" does not exist");
+        throw TCliUsageError("the output folder \"" + Request.OutputFolder + "\" does not exist or is not a folder");
     auto reporter = MakeReporter(Request.Style, static_cast<int>(Request.Files.size()), stdout);
     return RunBatch(Request, Choices, *reporter);
 }
