@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QVideoSink>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -89,25 +90,14 @@ double MeanLumaDifference(const QImage &Snapshot, const testing_support::Picture
 
 class PreviewPaneTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        ClipFolder = testing_support::ScratchFolder("preview_clips");
-        testing_support::ClipSpec clip = testing_support::Mpeg4Mp3Clip();
-        clip.Width = ClipWidth;
-        clip.Height = ClipHeight;
-        clip.Seconds = ClipSeconds;
-        ASSERT_EQ(testing_support::MakeClip(ClipFolder + "/clip.avi", clip), "");
-        testing_support::ClipSpec other = testing_support::Mpeg4Mp3Clip();
-        other.Width = OtherWidth;
-        other.Height = OtherHeight;
-        other.Seconds = ClipSeconds;
-        ASSERT_EQ(testing_support::MakeClip(ClipFolder + "/other.avi", other), "");
-        testing_support::WriteRandomFile(ClipFolder + "/broken.avi", 20000);
-    }
-
+    // Every test has folders of its own: ctest runs the tests as separate processes, side
+    // by side.
     void SetUp() override
     {
-        OutputFolder = QString::fromStdString(testing_support::ScratchFolder("preview_output"));
+        const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        ClipFolder = testing_support::ScratchFolder("preview_clips_" + Sanitised(test));
+        ASSERT_NO_FATAL_FAILURE(MakeClips());
+        OutputFolder = QString::fromStdString(testing_support::ScratchFolder("preview_output_" + Sanitised(test)));
         Rows = {Clip("clip.avi"), Clip("other.avi"), Clip("broken.avi")};
         TPreviewHost host;
         host.ConversionRunning = [this] { return ConversionRunning; };
@@ -119,7 +109,27 @@ protected:
         Pane = std::make_unique<PreviewPane>(std::move(host));
     }
 
-    static QString Clip(const char *Name) { return QString::fromStdString(ClipFolder + "/" + Name); }
+    static std::string Sanitised(std::string Name)
+    {
+        std::replace(Name.begin(), Name.end(), '/', '_');
+        return Name;
+    }
+
+    void MakeClips()
+    {
+        testing_support::ClipSpec clip = testing_support::Mpeg4Mp3Clip();
+        clip.Width = ClipWidth;
+        clip.Height = ClipHeight;
+        clip.Seconds = ClipSeconds;
+        ASSERT_EQ(testing_support::MakeClip(ClipFolder + "/clip.avi", clip), "");
+        testing_support::ClipSpec other = clip;
+        other.Width = OtherWidth;
+        other.Height = OtherHeight;
+        ASSERT_EQ(testing_support::MakeClip(ClipFolder + "/other.avi", other), "");
+        testing_support::WriteRandomFile(ClipFolder + "/broken.avi", 20000);
+    }
+
+    QString Clip(const char *Name) const { return QString::fromStdString(ClipFolder + "/" + Name); }
 
     QMediaPlayer::PlaybackState State() const { return Pane->Player()->playbackState(); }
 
@@ -149,7 +159,7 @@ protected:
         bar->setSliderDown(false);
     }
 
-    inline static std::string ClipFolder;
+    std::string ClipFolder;
     QStringList Rows;
     int Selected = 0;
     bool ConversionRunning = false;
