@@ -27,7 +27,6 @@ class QAudioOutput;
 class QMenu;
 class QSlider;
 class QToolButton;
-class QVideoFrame;
 class QVideoSink;
 class TDialogSeam;
 
