@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <clocale>
 #include <filesystem>
 
 #include "EncodingOptions.h"
@@ -92,6 +91,8 @@ bool ParsePositive(std::string_view Text, int64_t &Value)
 }
 
 // Width / height rounded to four decimals, halves to even, as the shortest decimal text.
+// The point is fixed: the text is an engine option, which reads numbers the same way in
+// every locale (the window runs under the user's locale, where it may be a comma).
 bool RatioText(std::string_view VideoSize, std::string &Text)
 {
     std::size_t x = VideoSize.find('x');
@@ -107,7 +108,7 @@ bool RatioText(std::string_view VideoSize, std::string &Text)
     std::string decimals = std::to_string(10000 + scaled % 10000).substr(1);
     decimals.erase(decimals.find_last_not_of('0') + 1);
     if (!decimals.empty())
-        Text.append(1, *std::localeconv()->decimal_point).append(decimals);
+        Text.append(1, '.').append(decimals);
     return true;
 }
 

@@ -131,6 +131,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, AspectText,
                                          // Halves go to the even neighbour.
                                          AspectCase{0, "1x20000", "0"}, AspectCase{0, "3x20000", "0.0002"}));
 
+// The window runs under the user's locale; the aspect text is an engine option and keeps
+// its point where the locale's decimal separator is a comma.
+TEST(TaskTexts, AspectKeepsItsPointUnderACommaLocale)
+{
+    std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const char *commaLocale = nullptr;
+    for (const char *name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "nl_NL.UTF-8"})
+        if (std::setlocale(LC_NUMERIC, name)) {
+            commaLocale = name;
+            break;
+        }
+    if (commaLocale == nullptr)
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    std::string aspect = AspectRatioText(0, "640x480");
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    EXPECT_EQ(aspect, "1.3333") << commaLocale;
+}
+
 TEST(TaskTexts, UnknownDurationsGetATenHourLimit)
 {
     EXPECT_EQ(RecordingTimeFor("Unknown"), 36000000);
