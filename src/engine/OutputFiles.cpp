@@ -8,7 +8,11 @@
 #include <cstring>
 #include <ctime>
 
+#include "EncoderLimits.h"
+#include "EngineText.h"
 #include "Transcoder.h"
+
+using engine_text::Printf;
 
 namespace {
 
@@ -27,14 +31,6 @@ const MetaDataRow MetaDataRows[] = {
     {"album", &TranscoderSettings::StrAlbum},         {"genre", &TranscoderSettings::StrGenre},
 };
 
-std::string Format(const char *Pattern, const std::string &Value)
-{
-    int size = std::snprintf(nullptr, 0, Pattern, Value.c_str());
-    std::string text(size > 0 ? size : 0, '\0');
-    std::snprintf(text.data(), text.size() + 1, Pattern, Value.c_str());
-    return text;
-}
-
 AVCodecID DefaultVideoCodec(const AVOutputFormat *Format)
 {
     for (const char *name : CoverArtMuxers)
@@ -52,27 +48,6 @@ const AVCodec *ChooseEncoder(const char *Name, AVCodecID Id)
         return named;
     const AVCodec *preferred = ff.avcodec_find_encoder(Id);
     return preferred ? preferred : named;
-}
-
-// The entry of the encoder's frame-rate list nearest to the requested rate (first on ties).
-bool NearestSupportedRate(const AVCodec *Encoder, AVRational Requested, AVRational &Chosen)
-{
-    if (!Encoder || !Encoder->supported_framerates)
-        return false;
-    AVRational bestDiff = {INT32_MAX, 1};
-    bool found = false;
-    for (const AVRational *entry = Encoder->supported_framerates; entry->den; ++entry) {
-        int64_t num = static_cast<int64_t>(Requested.num) * entry->den - static_cast<int64_t>(entry->num) * Requested.den;
-        int64_t den = static_cast<int64_t>(Requested.den) * entry->den;
-        AVRational diff;
-        ff.av_reduce(&diff.num, &diff.den, std::llabs(num), std::llabs(den), INT32_MAX);
-        if (static_cast<int64_t>(diff.num) * bestDiff.den < static_cast<int64_t>(bestDiff.num) * diff.den) {
-            bestDiff = diff;
-            Chosen = *entry;
-            found = true;
-        }
-    }
-    return found;
 }
 
 // A ratio as a fraction whose terms do not exceed 255.
@@ -161,7 +136,7 @@ bool TCustomTranscoder::OutputIsAnInput(const std::string &FileName, std::string
         struct stat input;
         if (InputFiles[i] && InputFiles[i]->url && stat(InputFiles[i]->url, &input) == 0 &&
             input.st_dev == output.st_dev && input.st_ino == output.st_ino) {
-            Message = Format("Output file '%s' is the same file as an input file", FileName);
+            Message = Printf("Output file '%s' is the same file as an input file", FileName.c_str());
             return true;
         }
     }
@@ -216,20 +191,64 @@ void TCustomTranscoder::ApplyRcOverride(AVCodecContext *Codec)
     Codec->rc_override_count = count;
 }
 
+// The requested frame rate (25 when none), or the nearest the encoder takes.
+AVRational TCustomTranscoder::SupportedFrameRate(const AVCodec *Encoder, int Strictness)
+{
+    const AVRational requested = FrameRate.num ? FrameRate : AVRational{25, 1};
+    AVRational chosen;
+    if (!encoder_limits::FrameRate(Encoder, Strictness, requested, chosen))
+        return requested;
+    if (av_cmp_q(chosen, requested) != 0)
+        Log(1, Printf("Frame rate %.5g fps is not supported by %s, using %.5g fps", av_q2d(requested), Encoder->name,
+                      av_q2d(chosen)));
+    return chosen;
+}
+
+encoder_limits::FrameSize TCustomTranscoder::SupportedFrameSize(const AVCodec *Encoder,
+                                                                encoder_limits::FrameSize Requested)
+{
+    const encoder_limits::FrameSize size = encoder_limits::VideoFrameSize(Encoder, Requested);
+    if (!(size == Requested))
+        Log(1, Printf("Frame size %dx%d is not supported by %s, using %dx%d", Requested.Width, Requested.Height,
+                      Encoder->name, size.Width, size.Height));
+    return size;
+}
+
+int TCustomTranscoder::SupportedSampleRate(const AVCodec *Encoder)
+{
+    const int rate = encoder_limits::SampleRate(Encoder, AudioSampleRate);
+    if (rate != AudioSampleRate)
+        Log(1, Printf("Sample rate %d Hz is not supported by %s, using %d Hz", AudioSampleRate, Encoder->name, rate));
+    return rate;
+}
+
+int64_t TCustomTranscoder::SupportedAudioBitRate(const AVCodec *Encoder, int SampleRate, int Channels,
+                                                 int64_t Requested)
+{
+    const int64_t bitRate = encoder_limits::AudioBitRate(Encoder, SampleRate, Channels, Requested);
+    if (bitRate != Requested)
+        Log(1, Printf("Audio bit rate %lld bit/s is not supported by %s at %d Hz, using %lld bit/s",
+                      static_cast<long long>(Requested), Encoder->name, SampleRate, static_cast<long long>(bitRate)));
+    return bitRate;
+}
+
 void TCustomTranscoder::ApplyVideoEncoderSettings(AVFormatContext *Output, AVCodecContext *Codec, const AVCodec *Encoder)
 {
     int fileIndex = OutputFileIndexOf(Output);
     int streamIndex = Output->nb_streams - 1;
-    AVRational rate = FrameRate.num ? FrameRate : AVRational{25, 1};
+    const AVRational rate = SupportedFrameRate(Encoder, Codec->strict_std_compliance);
     Codec->time_base = AVRational{rate.den, rate.num};
-    AVRational chosen;
-    if (NearestSupportedRate(Encoder, rate, chosen))
-        Codec->time_base = AVRational{chosen.den, chosen.num};
-    Codec->framerate = AVRational{Codec->time_base.den, Codec->time_base.num};
-    Codec->width = FrameWidth + FramePadRight + FramePadLeft;
-    Codec->height = FrameHeight + FramePadTop + FramePadBottom;
+    Codec->framerate = rate;
+    const encoder_limits::FrameSize requested{FrameWidth + FramePadRight + FramePadLeft,
+                                              FrameHeight + FramePadTop + FramePadBottom};
+    const encoder_limits::FrameSize size = SupportedFrameSize(Encoder, requested);
+    Codec->width = size.Width;
+    Codec->height = size.Height;
+    // A size moved for the encoder keeps the picture's shape through its pixel aspect.
+    const double aspect = FrameAspectRatio != 0.0f || size == requested
+                              ? double(FrameAspectRatio) : double(requested.Width) / requested.Height;
     if (Codec->width > 0)
-        Codec->sample_aspect_ratio = SmallFraction(double(FrameAspectRatio) * Codec->height / Codec->width);
+        Codec->sample_aspect_ratio = SmallFraction(aspect * Codec->height / Codec->width);
     Codec->pix_fmt = SupportedPixelFormat(Encoder, FramePixelFormat);
     if (IntraOnly)
         Codec->gop_size = 0;
@@ -338,8 +357,10 @@ void TCustomTranscoder::NewAudioStream(AVFormatContext *Output)
     }
     ff.av_channel_layout_uninit(&codec->ch_layout);
     ff.av_channel_layout_default(&codec->ch_layout, AudioChannels);
-    codec->sample_rate = AudioSampleRate;
-    codec->time_base = AVRational{1, AudioSampleRate > 0 ? AudioSampleRate : 1};
+    codec->sample_rate = AudioStreamCopy ? AudioSampleRate : SupportedSampleRate(encoder);
+    codec->time_base = AVRational{1, codec->sample_rate > 0 ? codec->sample_rate : 1};
+    if (!AudioStreamCopy)
+        codec->bit_rate = SupportedAudioBitRate(encoder, codec->sample_rate, AudioChannels, codec->bit_rate);
     SetLanguage(stream, AudioLanguage);
     AudioDisable = 0;
     ff.av_freep(&AudioCodecName);
@@ -432,7 +453,7 @@ bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
         return FailOutputOpen(context, index, sameFile);
     const AVOutputFormat *format = OutputFormat ? OutputFormat : ff.av_guess_format(nullptr, FileName.c_str(), nullptr);
     if (!format)
-        return FailOutputOpen(context, index, Format("Unable to find a suitable output format for '%s'", FileName));
+        return FailOutputOpen(context, index, Printf("Unable to find a suitable output format for '%s'", FileName.c_str()));
     if (ff.avformat_alloc_output_context2(&context, format, nullptr, FileName.c_str()) < 0 || !context)
         return FailOutputOpen(context, index, MediaErrorText(FileName, AVERROR(ENOMEM)));
 
@@ -444,7 +465,7 @@ bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
         try {
             CheckInputStreamKinds(hasVideo, hasAudio, hasSubtitle);
         } catch (const std::exception &e) {
-            return FailOutputOpen(context, index, Format("check_audio_video_sub_inputs fail: %s", e.what()));
+            return FailOutputOpen(context, index, Printf("check_audio_video_sub_inputs fail: %s", e.what()));
         }
         video = video && hasVideo;
         audio = audio && hasAudio;
@@ -469,7 +490,7 @@ bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
         try {
             (this->*step.Create)(context);
         } catch (const std::exception &e) {
-            return FailOutputOpen(context, index, Format(step.Failure, e.what()));
+            return FailOutputOpen(context, index, Printf(step.Failure, e.what()));
         }
     }
     CopyFileMetaData(context);
@@ -479,7 +500,7 @@ bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
     if ((format->flags & AVFMT_NEEDNUMBER) && !ff.av_filename_number_test(context->url))
         return FailOutputOpen(context, index, MediaErrorText(context->url, -33));
     if (!(format->flags & AVFMT_NOFILE) && ff.avio_open(&context->pb, context->url, AVIO_FLAG_WRITE) < 0)
-        return FailOutputOpen(context, index, Format("Could not open '%s'", FileName));
+        return FailOutputOpen(context, index, Printf("Could not open '%s'", FileName.c_str()));
 
     context->max_delay = static_cast<int>(MuxMaxDelay * 1000000);
     ff.av_opt_set_int(context, "preload", static_cast<int64_t>(MuxPreload * 1000000), AV_OPT_SEARCH_CHILDREN);

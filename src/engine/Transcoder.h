@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "EncoderLimits.h"
 #include "MediaApi.h"
 #include "HookModules.h"
 #include "TranscoderSettings.h"
@@ -267,6 +268,11 @@ protected:
     AVStream *AddOutputStream(AVFormatContext *Output, const AVCodec *Encoder, AVMediaType Kind,
                               AVCodecContext *&Codec);
     void ApplyVideoEncoderSettings(AVFormatContext *Output, AVCodecContext *Codec, const AVCodec *Encoder);
+    // What the encoder takes nearest to the requested values; a moved value is logged.
+    AVRational SupportedFrameRate(const AVCodec *Encoder, int Strictness);
+    encoder_limits::FrameSize SupportedFrameSize(const AVCodec *Encoder, encoder_limits::FrameSize Requested);
+    int SupportedSampleRate(const AVCodec *Encoder);
+    int64_t SupportedAudioBitRate(const AVCodec *Encoder, int SampleRate, int Channels, int64_t Requested);
     void ApplyRcOverride(AVCodecContext *Codec);
     void CopyFileMetaData(AVFormatContext *Output);
 

@@ -31,6 +31,11 @@ struct ClipSpec {
 // Writes the clip; returns an empty text on success, else what failed.
 std::string MakeClip(const std::string &Path, const ClipSpec &Spec);
 
+// A clip made once as scratch/Folder/Name under the test build tree and shared by the
+// test processes that run at the same time; a failure to write it is a test failure.
+// The name must change whenever the spec does: an existing file is taken as it is.
+std::string SharedClip(const std::string &Folder, const std::string &Name, const ClipSpec &Spec);
+
 // A few clips the engine tests keep reusing.
 ClipSpec Mpeg4Mp3Clip();       // avi
 ClipSpec Mpeg4AacClip();       // mp4
