@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # tool chain and test frameworks
   build-essential cmake pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev
+  libc6-dbg  # names the dynamic linker's frames in sanitizer reports (leak suppressions)
   # media libraries (development headers; the program binds them at run time)
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libavcodec-extra

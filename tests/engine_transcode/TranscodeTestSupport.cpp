@@ -116,17 +116,3 @@ std::string FileBytes(const std::string &Path)
 }
 
 } // namespace transcode_test
-
-// The leak checker of this tool chain misreads the dynamic TLS blocks of the libraries
-// that are loaded at run time and crashes at exit. TLS is left out of its scan, and the
-// two blocks that only TLS refers to (the dynamic linker's vector and one inside glib)
-// are expected there.
-extern "C" const char *__lsan_default_options()
-{
-    return "use_tls=0";
-}
-
-extern "C" const char *__lsan_default_suppressions()
-{
-    return "leak:_dl_resize_dtv\nleak:libglib-2.0.so\n";
-}
