@@ -4,9 +4,6 @@
 
 #include <filesystem>
 #include <fstream>
-// GCC 12 reports uninitialised members inside std::regex's own automaton when built
-// with the address sanitizer; the warning is about the library's code, not this file.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 
 #include "ReportTestSupport.h"

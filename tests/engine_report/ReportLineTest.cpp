@@ -2,9 +2,6 @@
 // values, the status line, the quantiser histogram and the summary line.
 #include <gtest/gtest.h>
 
-// GCC 12 reports uninitialised members inside std::regex's own automaton when built
-// with the address sanitizer; the warning is about the library's code, not this file.
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
 
 #include "RunRecords.h"
