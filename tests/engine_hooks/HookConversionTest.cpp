@@ -34,10 +34,11 @@ std::string FileBytes(const std::string &Path)
 
 const Options VideoOnly = {{"vcodec", "mpeg4"}, {"an", ""}};
 
-// The same conversion without any hook, for comparison.
-std::string PlainOutput()
+// The same conversion without any hook, for comparison. Each test has its own folder:
+// ctest runs the tests side by side.
+std::string PlainOutput(const std::string &TestName)
 {
-    const std::string output = testing_support::ScratchFolder("hook_plain") + "/out.avi";
+    const std::string output = testing_support::ScratchFolder("hook_plain_" + TestName) + "/out.avi";
     EXPECT_TRUE(Convert(ShortClip(), output, VideoOnly).Finished);
     return FileBytes(output);
 }
@@ -76,7 +77,7 @@ TEST_P(CustomHookInConversion, AnswerDecidesWhatIsEncoded)
 
     const std::vector<double> luma = PictureLuma(output);
     ASSERT_EQ(luma.size(), 50u);
-    const bool sameAsPlain = FileBytes(output) == PlainOutput();
+    const bool sameAsPlain = FileBytes(output) == PlainOutput(GetParam().Name);
     switch (answer) {
     case Answer::Paint:
         EXPECT_EQ(numbers.size(), 50u);
@@ -121,7 +122,7 @@ TEST(HookModulesInConversion, VhookOptionRunsTheModuleOnEveryPicture)
     RunResult run = Convert(ShortClip(), output, options);
     ASSERT_TRUE(run.Finished) << run.Error;
     EXPECT_EQ(PaintedPts().size(), 50u);
-    EXPECT_NE(FileBytes(output), PlainOutput());
+    EXPECT_NE(FileBytes(output), PlainOutput("vhook"));
 }
 
 TEST(HookModulesInConversion, RangesHookOnlyThePicturesInsideThem)
@@ -178,7 +179,7 @@ TEST(DeinterlaceInConversion, EveryPictureIsDeinterlaced)
     RunResult run = Convert(ShortClip(), output, options);
     ASSERT_TRUE(run.Finished) << run.Error;
     EXPECT_EQ(PictureLuma(output).size(), 50u);
-    EXPECT_NE(FileBytes(output), PlainOutput());
+    EXPECT_NE(FileBytes(output), PlainOutput("deinterlace"));
     for (const LogLine &line : run.Log)
         EXPECT_NE(line.Text, "deinterlace error.");
 }
