@@ -1,5 +1,6 @@
 // What a row of the file list shows for a source file: the quick probe's frame size,
-// frame rate and duration, in the texts the list uses.
+// frame rate and duration, in the texts the list uses. The window fills its rows with
+// it and the command line describes its sources with it.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,11 @@ std::string DurationText(int64_t DurationUs);
 // A rate that is not known (Num or Den not positive) gives " ".
 std::string FrameRateText(int32_t Num, int32_t Den, std::string_view DecimalPoint);
 
-// The row for Path: checked, "Error" in "Progress" when the probe cannot read the file,
-// otherwise the probed size, rate and duration and OutputExtension in "Output".
+// The row for Path: checked, "Error" in "Progress" when the probe cannot read the file
+// (the probe's ProbeError then says why), otherwise the probed size, rate and duration
+// and OutputExtension in "Output". Runs the probe on the calling thread.
 TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::string &OutputExtension,
                       std::string_view DecimalPoint);
+
+// True for a row whose file the probe could not read.
+bool ProbeFailed(const TFileRow &Row);

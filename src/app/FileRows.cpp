@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::string_view NoVideo = " ";
 constexpr std::string_view UnknownDuration = "Unknown";
-constexpr std::string_view ProbeFailed = "Error";
+constexpr std::string_view ProbeFailedMark = "Error";
 
 std::string TwoDigits(int64_t Value)
 {
@@ -58,7 +58,7 @@ TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::st
     row.FileName = Path;
     row.Checked = true;
     if (!Probe.LoadFile(Path)) {
-        row.Progress = ProbeFailed;
+        row.Progress = ProbeFailedMark;
         return row;
     }
     if (Probe.VideoStreams != 0) {
@@ -76,4 +76,9 @@ TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::st
     row.Output = OutputExtension;
     Probe.CloseFile();
     return row;
+}
+
+bool ProbeFailed(const TFileRow &Row)
+{
+    return Row.Progress == ProbeFailedMark;
 }
