@@ -1,9 +1,6 @@
 #include "HookTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
 
 namespace hook_tests {
 
@@ -32,29 +29,6 @@ FramePtr MakePicture(AVPixelFormat Format, int Width, int Height, const std::fun
 HookStageEngine::HookStageEngine()
 {
     LogHook = [this](TCustomTranscoder *, int Level, const std::string &Text) { Lines.push_back({Level, Text}); };
-}
-
-} // namespace hook_tests
-
-namespace hook_tests {
-
-// Written under a temporary name and renamed, so test processes running at the same
-// time never see half a file.
-std::string SourceClip(const std::string &Name, const testing_support::ClipSpec &Spec)
-{
-    namespace fs = std::filesystem;
-    const fs::path folder = fs::path(QUILLON_TEST_BINARY_DIR) / "scratch" / "hook_sources";
-    fs::create_directories(folder);
-    const fs::path path = folder / Name;
-    if (fs::exists(path))
-        return path.string();
-    const std::string partial = path.string() + ".part" + std::to_string(::getpid()) + path.extension().string();
-    const std::string error = testing_support::MakeClip(partial, Spec);
-    if (!error.empty())
-        ADD_FAILURE() << "fixture " << path << ": " << error;
-    else
-        fs::rename(partial, path);
-    return path.string();
 }
 
 RunResult Convert(const std::string &Input, const std::string &Output, const Options &OutputOptions,

@@ -64,7 +64,10 @@ public:
 };
 
 // A clip made once and shared by the test processes of this program.
-std::string SourceClip(const std::string &Name, const testing_support::ClipSpec &Spec);
+inline std::string SourceClip(const std::string &Name, const testing_support::ClipSpec &Spec)
+{
+    return testing_support::SharedClip("hook_sources", Name, Spec);
+}
 
 using Options = std::vector<std::pair<std::string, std::string>>;
 

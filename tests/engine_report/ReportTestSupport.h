@@ -15,7 +15,10 @@ namespace report_tests {
 using Options = std::vector<std::pair<std::string, std::string>>;
 
 // A clip made once and shared by the test processes of this program.
-std::string SourceClip(const std::string &Name, const testing_support::ClipSpec &Spec);
+inline std::string SourceClip(const std::string &Name, const testing_support::ClipSpec &Spec)
+{
+    return testing_support::SharedClip("report_sources", Name, Spec);
+}
 
 struct RunResult {
     bool Started = false;

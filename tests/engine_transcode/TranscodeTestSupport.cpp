@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-
-#include <unistd.h>
 
 #include "TestSupport.h"
 
@@ -41,24 +38,9 @@ const char *const SourceNames[] = {"clip.avi", "clip.mp4", "clip.mpg", "tone.wav
 
 } // namespace
 
-// Each clip is written under a temporary name and renamed, so test processes running at
-// the same time never see half a file.
 std::string SourceClip(Source Which)
 {
-    namespace fs = std::filesystem;
-    fs::path folder = fs::path(QUILLON_TEST_BINARY_DIR) / "scratch" / "transcode_sources_v1";
-    fs::create_directories(folder);
-    fs::path path = folder / SourceNames[static_cast<int>(Which)];
-    if (fs::exists(path))
-        return path.string();
-    std::string partial = path.string() + ".part" + std::to_string(::getpid()) + path.extension().string();
-    std::string error = testing_support::MakeClip(partial, SpecOf(Which));
-    if (!error.empty()) {
-        ADD_FAILURE() << "fixture " << path << ": " << error;
-        return path.string();
-    }
-    fs::rename(partial, path);
-    return path.string();
+    return testing_support::SharedClip("transcode_sources_v1", SourceNames[static_cast<int>(Which)], SpecOf(Which));
 }
 
 bool Conversion::Logged(const std::string &Text) const

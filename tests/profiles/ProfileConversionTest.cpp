@@ -10,7 +10,6 @@
 #include <iterator>
 #include <ostream>
 #include <set>
-#include <unistd.h>
 
 #include "CliProcess.h"
 #include "MediaFixtures.h"
@@ -111,30 +110,18 @@ bool FileContains(const std::string &Path, const std::string &Text)
     return bytes.find(Text) != std::string::npos;
 }
 
-// One clip for all the test processes that ctest runs, in parallel or not: written under
-// a name of its own and renamed into place, so that no process reads a half-written clip.
+// One clip for all the test processes that ctest runs, in parallel or not.
 std::string SourceClip()
 {
-    const fs::path folder = fs::path(QUILLON_TEST_BINARY_DIR) / "profiles_source";
-    // Named after its size and length, so that a clip of an older build is never reused.
-    const fs::path clip = folder / ("source-" + std::to_string(SourceWidth) + "x" + std::to_string(SourceHeight) + "-" +
-                                    std::to_string(static_cast<int>(SourceSeconds * 1000)) + "ms.avi");
-    if (fs::exists(clip))
-        return clip.string();
-    fs::create_directories(folder);
-    const fs::path draft = folder / ("draft-" + std::to_string(getpid()) + ".avi");
     ClipSpec spec = Mpeg4Mp3Clip();
     spec.Container = "avi";
     spec.Width = SourceWidth;
     spec.Height = SourceHeight;
     spec.Seconds = SourceSeconds;
-    const std::string error = MakeClip(draft.string(), spec);
-    if (!error.empty()) {
-        ADD_FAILURE() << "cannot write the source clip: " << error;
-        return clip.string();
-    }
-    fs::rename(draft, clip);
-    return clip.string();
+    // Named after its size and length, so that a clip of an older build is never reused.
+    return SharedClip("profiles_source", "source-" + std::to_string(SourceWidth) + "x" + std::to_string(SourceHeight) +
+                                             "-" + std::to_string(static_cast<int>(SourceSeconds * 1000)) + "ms.avi",
+                      spec);
 }
 
 std::string TestName(const ::testing::TestParamInfo<ExpectedOutput> &Info)
