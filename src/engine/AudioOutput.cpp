@@ -1,27 +1,18 @@
 // Audio output: drift correction on the decoded signed 16-bit samples, conversion to the
 // encoder's format, layout and rate, framing through the FIFO, encoding and writing.
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "EngineText.h"
 #include "RunRecords.h"
+
+using engine_text::Printf;
 
 namespace {
 
 // The largest block that silence insertion may produce.
 constexpr int MaxPaddedBlock = 131072;
-
-std::string Printf(const char *Pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char *Pattern, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, Pattern);
-    std::vsnprintf(text, sizeof text, Pattern, args);
-    va_end(args);
-    return text;
-}
 
 } // namespace
 

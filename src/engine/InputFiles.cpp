@@ -6,7 +6,10 @@
 #include <fstream>
 #include <vector>
 
+#include "EngineText.h"
 #include "Transcoder.h"
+
+using engine_text::Printf;
 
 namespace {
 
@@ -31,14 +34,6 @@ const ErrorTextRow ErrorTexts[] = {
     {-2, "%s: no such file or directory"},
 };
 const char *const OtherErrorText = "%s: Error while opening file";
-
-std::string FormatWithName(const char *Format, const std::string &Name)
-{
-    int size = std::snprintf(nullptr, 0, Format, Name.c_str());
-    std::string text(size > 0 ? size : 0, '\0');
-    std::snprintf(text.data(), text.size() + 1, Format, Name.c_str());
-    return text;
-}
 
 std::string FormatRational(AVRational Rate)
 {
@@ -79,8 +74,8 @@ std::string TCustomTranscoder::MediaErrorText(const std::string &FileName, int E
 {
     for (const ErrorTextRow &row : ErrorTexts)
         if (row.Code == ErrorCode)
-            return FormatWithName(row.Format, FileName);
-    return FormatWithName(OtherErrorText, FileName);
+            return Printf(row.Format, FileName.c_str());
+    return Printf(OtherErrorText, FileName.c_str());
 }
 
 // The libraries of today report an unrecognised file and a broken header with the same
@@ -242,7 +237,7 @@ bool TCustomTranscoder::OpenInputFile(const std::string &FileName)
         result = ff.avformat_find_stream_info(context, nullptr);
     }
     if (result < 0 && Verbose >= 0)
-        return FailInputOpen(context, FormatWithName("%s: could not find codec parameters", FileName));
+        return FailInputOpen(context, Printf("%s: could not find codec parameters", FileName.c_str()));
 
     int64_t startTimestamp = StartTime;
     if (context->start_time != AV_NOPTS_VALUE)

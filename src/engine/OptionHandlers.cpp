@@ -10,9 +10,12 @@
 #include <limits>
 #include <type_traits>
 
+#include "EngineText.h"
 #include "MediaLibraries.h"
 #include "OptionConversions.h"
 #include "Transcoder.h"
+
+using engine_text::Printf;
 
 // ------------------------------------------------------------------ conversions
 
@@ -103,13 +106,6 @@ using options::StrToFloat;
 using options::StrToInt;
 
 namespace {
-
-std::string Printf(const char *format, auto... arguments)
-{
-    char text[512];
-    std::snprintf(text, sizeof text, format, arguments...);
-    return text;
-}
 
 // A number for the aspect ratio: 0 when the text is none.
 int IntegerOrZero(const std::string &text)

@@ -3,28 +3,19 @@
 // at the end drain the decoders, flush the encoders and write the trailers.
 #include <chrono>
 #include <cinttypes>
-#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 
+#include "EngineText.h"
 #include "RunRecords.h"
+
+using engine_text::Printf;
 
 namespace {
 
 constexpr AVRational Microseconds = {1, AV_TIME_BASE};
-
-std::string Printf(const char *Pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char *Pattern, ...)
-{
-    char text[512];
-    va_list args;
-    va_start(args, Pattern);
-    std::vsnprintf(text, sizeof text, Pattern, args);
-    va_end(args);
-    return text;
-}
 
 // Frame limits per stream kind: video, audio, data, subtitle.
 int FrameLimitIndex(AVMediaType Kind)

@@ -4,16 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "EngineText.h"
 #include "RunRecords.h"
 
-namespace {
+using engine_text::Printf;
 
-std::string Printf(const char *Pattern, int A, int B = 0, int C = 0, int D = 0)
-{
-    char text[512];
-    std::snprintf(text, sizeof text, Pattern, A, B, C, D);
-    return text;
-}
+namespace {
 
 // Metadata keys that a metadata map carries from an input file to an output file.
 const char *const MappedMetaDataKeys[] = {"title", "artist", "author", "copyright", "comment",

@@ -1,26 +1,17 @@
 // Video output: frame-rate synchronisation (duplicate, drop), crop and pad as views and
 // band painting, scaling, encoding; subtitle encoding; writing through the interleaver.
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "EngineText.h"
 #include "RunRecords.h"
+
+using engine_text::Printf;
 
 namespace {
 
 constexpr AVRational Milliseconds = {1, 1000};
-
-std::string Printf(const char *Pattern, ...) __attribute__((format(printf, 1, 2)));
-std::string Printf(const char *Pattern, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, Pattern);
-    std::vsnprintf(text, sizeof text, Pattern, args);
-    va_end(args);
-    return text;
-}
 
 // Bytes per pixel step of each plane, from the pixel-format descriptor.
 bool PlaneSteps(const AVPixFmtDescriptor *Descriptor, int Steps[4])
