@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <ostream>
 
 #include "ChoiceOptions.h"
 #include "CliProcess.h"
+#include "ProfileCaseName.h"
 #include "EncodingOptions.h"
 #include "MediaFixtures.h"
 #include "ProfileTable.h"
@@ -107,16 +107,7 @@ std::vector<ProfileCase> OfferedProfileCases()
 
 std::string TestName(const ::testing::TestParamInfo<ProfileCase> &Info)
 {
-    std::string name;
-    for (char c : Info.param.Profile) {
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    }
-    while (!name.empty() && name.back() == '_')
-        name.pop_back();
-    return name;
+    return cli_testing::ProfileCaseName(Info.param.Profile);
 }
 
 class ChoiceSweep : public ::testing::TestWithParam<ProfileCase> {};

@@ -14,13 +14,6 @@ using testing_support::InspectMedia;
 
 namespace {
 
-struct Report {
-    int FrameNumber, FPS, CurrentDuration;
-    float Quality, BitRate;
-    int64_t CurrentSize;
-    int TotalDuration;
-};
-
 std::string VideoClip() { return SourceClip("clip.avi", testing_support::Mpeg4Mp3Clip()); }
 std::string ToneClip() { return SourceClip("tone.wav", testing_support::ToneOnlyClip()); }
 
@@ -30,10 +23,7 @@ std::function<void(TCustomTranscoder &)> CollectReports(std::vector<Report> &Rep
     return [&Reports](TCustomTranscoder &Engine) {
         Engine.ReportInterval = 0;
         Engine.TotalDuration = 2000;
-        Engine.ProgressHook = [&Reports](TCustomTranscoder *, int FrameNumber, int FPS, int CurrentDuration,
-                                         float Quality, float BitRate, int64_t CurrentSize, int TotalDuration) {
-            Reports.push_back({FrameNumber, FPS, CurrentDuration, Quality, BitRate, CurrentSize, TotalDuration});
-        };
+        Engine.ProgressHook = ReportsInto(Reports);
     };
 }
 

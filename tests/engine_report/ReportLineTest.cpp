@@ -4,16 +4,13 @@
 
 #include <regex>
 
+#include "ReportTestSupport.h"
 #include "RunRecords.h"
 
-namespace {
+using report_tests::Report;
+using report_tests::ReportsInto;
 
-struct Report {
-    int FrameNumber, FPS, CurrentDuration;
-    float Quality, BitRate;
-    int64_t CurrentSize;
-    int TotalDuration;
-};
+namespace {
 
 // An engine with one output file (without a byte stream) and a run whose output
 // streams the tests fill in.
@@ -54,10 +51,7 @@ public:
 
     void CatchReports()
     {
-        ProgressHook = [this](TCustomTranscoder *, int FrameNumber, int FPS, int CurrentDuration, float Quality,
-                              float BitRate, int64_t CurrentSize, int TotalDuration) {
-            Reports.push_back({FrameNumber, FPS, CurrentDuration, Quality, BitRate, CurrentSize, TotalDuration});
-        };
+        ProgressHook = ReportsInto(Reports);
     }
 
     using TCustomTranscoder::OutputStream;

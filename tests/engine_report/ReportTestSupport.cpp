@@ -4,6 +4,14 @@
 
 namespace report_tests {
 
+TProgressHook ReportsInto(std::vector<Report> &Reports)
+{
+    return [&Reports](TCustomTranscoder *, int FrameNumber, int FPS, int CurrentDuration, float Quality, float BitRate,
+                      int64_t CurrentSize, int TotalDuration) {
+        Reports.push_back({FrameNumber, FPS, CurrentDuration, Quality, BitRate, CurrentSize, TotalDuration});
+    };
+}
+
 RunResult Convert(const std::string &Input, const std::string &Output, const Options &OutputOptions,
                   const std::function<void(TCustomTranscoder &)> &Prepare)
 {

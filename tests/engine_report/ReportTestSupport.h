@@ -20,6 +20,17 @@ inline std::string SourceClip(const std::string &Name, const testing_support::Cl
     return testing_support::SharedClip("report_sources", Name, Spec);
 }
 
+// One progress report as the engine's ProgressHook gave it.
+struct Report {
+    int FrameNumber, FPS, CurrentDuration;
+    float Quality, BitRate;
+    int64_t CurrentSize;
+    int TotalDuration;
+};
+
+// A progress hook that keeps every report in Reports.
+TProgressHook ReportsInto(std::vector<Report> &Reports);
+
 struct RunResult {
     bool Started = false;
     bool Finished = false;

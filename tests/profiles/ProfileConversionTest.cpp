@@ -12,6 +12,7 @@
 #include <set>
 
 #include "CliProcess.h"
+#include "ProfileCaseName.h"
 #include "MediaFixtures.h"
 #include "ProfileTable.h"
 #include "TestSupport.h"
@@ -126,16 +127,7 @@ std::string SourceClip()
 
 std::string TestName(const ::testing::TestParamInfo<ExpectedOutput> &Info)
 {
-    std::string name;
-    for (const char *c = Info.param.Profile; *c; ++c) {
-        if (std::isalnum(static_cast<unsigned char>(*c)))
-            name += *c;
-        else if (!name.empty() && name.back() != '_')
-            name += '_';
-    }
-    while (!name.empty() && name.back() == '_')
-        name.pop_back();
-    return name;
+    return cli_testing::ProfileCaseName(Info.param.Profile);
 }
 
 class ProfileConversion : public ::testing::TestWithParam<ExpectedOutput> {};
