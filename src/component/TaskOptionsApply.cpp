@@ -70,21 +70,18 @@ int32_t PlainRgb(TColorValue Color)
 
 // ------------------------------------------------------------------ the option tables
 
-struct LibraryOptionField {
+// An engine option and the record's integer field that sets it.
+struct IntegerField {
     const char *Name;
     int32_t TOutputOptions::*Field;
 };
-const LibraryOptionField VideoRateOptions[] = {
+const IntegerField VideoRateOptions[] = {
     {"gop", &TOutputOptions::GroupOfPictures}, {"vb", &TOutputOptions::VideoBitrate},
     {"maxrate", &TOutputOptions::VideoMaxRate}, {"minrate", &TOutputOptions::VideoMinRate},
     {"bt", &TOutputOptions::VideoBitrateTolerance}, {"bufsize", &TOutputOptions::VideoBufSize},
 };
 
-struct BandField {
-    const char *Name;
-    int32_t TOutputOptions::*Field;
-};
-const BandField BandFields[] = {
+const IntegerField BandFields[] = {
     {"croptop", &TOutputOptions::CropTop}, {"cropbottom", &TOutputOptions::CropBottom},
     {"cropleft", &TOutputOptions::CropLeft}, {"cropright", &TOutputOptions::CropRight},
     {"padtop", &TOutputOptions::PadTop}, {"padbottom", &TOutputOptions::PadBottom},
@@ -140,12 +137,12 @@ void ApplyVideo(TCustomTranscoder &Engine, const TOutputOptions &Options)
     ApplyOption(Engine, "r", Options.FrameRate);
     ApplyOption(Engine, "s", Options.FrameSize);
     ApplyOption(Engine, "aspect", Options.FrameAspectRatio);
-    for (const BandField &band : BandFields)
+    for (const IntegerField &band : BandFields)
         ApplyBand(Engine, band.Name, Options.*band.Field);
     // Black is the field's unset value: left alone, the engine keeps its own pad colour.
     if (Options.PadColor != 0)
         Engine.ParseOptions("padcolor", std::to_string(PlainRgb(Options.PadColor)));
-    for (const LibraryOptionField &option : VideoRateOptions)
+    for (const IntegerField &option : VideoRateOptions)
         ApplyPositiveLibraryOption(Engine, option.Name, Options.*option.Field);
     Engine.SetVideoSyncMethod(Options.VideoSyncMethod);
     ApplyOption(Engine, "vtag", Options.VideoTag);
