@@ -35,7 +35,6 @@ bool FollowsQualityLevel(const TChoiceOption &Option)
 std::string SourceClip()
 {
     ClipSpec spec = Mpeg4Mp3Clip();
-    spec.Container = "avi";
     spec.Width = SourceWidth;
     spec.Height = SourceHeight;
     spec.Seconds = SourceSeconds;
