@@ -283,9 +283,11 @@ TEST_F(MediaConverterTest, FailuresOfARunReachOnTerminate)
 {
     // No output: the start check fails.
     ASSERT_EQ(Converter.CreateTask(ShortClip()), 0);
-    // An encoder that refuses its parameters: the run fails.
+    // An encoder that refuses its parameters: the run fails. AMR-NB takes 8000 Hz only
+    // and names no rates the engine could move to.
     TOutputOptions refused = Mpeg4WithMp2();
-    refused.AudioSampleRate = 12345;
+    refused.AudioCodec = "libopencore_amrnb";
+    refused.AudioSampleRate = 44100;
     ASSERT_EQ(Converter.CreateTask(ShortClip()), 1);
     ASSERT_TRUE(Converter.SetTaskOutput(1, OutputPath(1), &refused)) << Converter.LastErrorMessage();
 
