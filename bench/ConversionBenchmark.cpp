@@ -229,13 +229,13 @@ int main(int argc, char **argv)
     std::filesystem::create_directories(folder);
     std::string source = folder + "/hd30.mp4";
     if (!std::filesystem::exists(source)) {
-        testing_support::ClipSpec spec = testing_support::Mpeg4AacClip();
-        spec.Width = 1280;
-        spec.Height = 720;
-        spec.Seconds = 30;
-        spec.VideoBitRate = 4000000;
+        testing_support::ClipSpec recipe = testing_support::Mpeg4AacClip();
+        recipe.Width = 1280;
+        recipe.Height = 720;
+        recipe.Seconds = 30;
+        recipe.VideoBitRate = 4000000;
         std::printf("generating %s ...\n", source.c_str());
-        std::string error = testing_support::MakeClip(source, spec);
+        std::string error = testing_support::MakeClip(source, recipe);
         if (!error.empty()) {
             std::fprintf(stderr, "%s\n", error.c_str());
             return 1;

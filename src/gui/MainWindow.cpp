@@ -172,11 +172,11 @@ void TMainWindow::BuildMenus()
     bar->setObjectName("MainMenu1");
     // A batch disables the menus without greying them out.
     bar->setStyleSheet("QMenuBar::item:disabled { color: palette(window-text); }");
-    for (const TMenuSpec &spec : menus) {
-        QMenu *menu = bar->addMenu(spec.Caption);
-        menu->setObjectName(spec.Name);
+    for (const TMenuSpec &entry : menus) {
+        QMenu *menu = bar->addMenu(entry.Caption);
+        menu->setObjectName(entry.Name);
         TopMenus.push_back(menu);
-        for (const TMenuItem &item : spec.Items) {
+        for (const TMenuItem &item : entry.Items) {
             if (!item.Name) {
                 menu->addSeparator();
                 continue;
@@ -207,18 +207,18 @@ QWidget *TMainWindow::BuildToolBar()
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 2, 0, 2);
     layout->setSpacing(2);
-    for (const TToolButtonSpec &spec : buttons) {
+    for (const TToolButtonSpec &entry : buttons) {
         auto *button = new QToolButton(bar);
-        button->setObjectName(spec.Name);
-        button->setText(spec.Caption);
-        button->setIcon(style()->standardIcon(spec.Picture));
+        button->setObjectName(entry.Name);
+        button->setText(entry.Caption);
+        button->setIcon(style()->standardIcon(entry.Picture));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
         QFont bold = button->font();
         bold.setBold(true);
         button->setFont(bold);
-        connect(button, &QToolButton::clicked, this, [this, handler = spec.Click] { (this->*handler)(); });
-        this->*spec.Button = button;
+        connect(button, &QToolButton::clicked, this, [this, handler = entry.Click] { (this->*handler)(); });
+        this->*entry.Button = button;
         layout->addWidget(button);
     }
     layout->addStretch(1);
@@ -264,16 +264,16 @@ QWidget *TMainWindow::BuildFileList()
     FListView1->setObjectName("ListView1");
     int grown = 0;
     for (int column = FileColumnCount - 1; column >= 0; --column) {
-        const TColumnSpec &spec = FileColumns[column];
-        auto *header = new QTableWidgetItem(spec.Caption);
-        header->setTextAlignment(spec.Alignment);
+        const TColumnSpec &entry = FileColumns[column];
+        auto *header = new QTableWidgetItem(entry.Caption);
+        header->setTextAlignment(entry.Alignment);
         FListView1->setHorizontalHeaderItem(column, header);
-        int width = spec.Width;
+        int width = entry.Width;
         if (column == colFileName)
             width -= grown;
         else
-            width = std::max(width, FListView1->fontMetrics().horizontalAdvance(spec.WidestText) + CellPadding);
-        grown += width - spec.Width;
+            width = std::max(width, FListView1->fontMetrics().horizontalAdvance(entry.WidestText) + CellPadding);
+        grown += width - entry.Width;
         FListView1->setColumnWidth(column, width);
     }
     FListView1->verticalHeader()->hide();

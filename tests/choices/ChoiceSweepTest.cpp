@@ -34,11 +34,11 @@ bool FollowsQualityLevel(const TChoiceOption &Option)
 
 std::string SourceClip()
 {
-    ClipSpec spec = Mpeg4Mp3Clip();
-    spec.Width = SourceWidth;
-    spec.Height = SourceHeight;
-    spec.Seconds = SourceSeconds;
-    return SharedClip("choice_sweep_source", "odd-251x141-500ms.avi", spec);
+    ClipSpec recipe = Mpeg4Mp3Clip();
+    recipe.Width = SourceWidth;
+    recipe.Height = SourceHeight;
+    recipe.Seconds = SourceSeconds;
+    return SharedClip("choice_sweep_source", "odd-251x141-500ms.avi", recipe);
 }
 
 // The list items of one conversion, as command-line arguments.

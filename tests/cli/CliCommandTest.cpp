@@ -21,9 +21,9 @@ namespace {
 std::string WriteClip(const std::string &Folder)
 {
     const std::string path = Folder + "/clip.avi";
-    ClipSpec spec = Mpeg4Mp3Clip();
-    spec.Seconds = 0.5;
-    EXPECT_EQ(MakeClip(path, spec), "");
+    ClipSpec recipe = Mpeg4Mp3Clip();
+    recipe.Seconds = 0.5;
+    EXPECT_EQ(MakeClip(path, recipe), "");
     return path;
 }
 
@@ -151,13 +151,13 @@ TEST(CliUsage, HelpNamesTheOptionsAndExitsZero)
 TEST(CliProbe, ShowsSizeRateAndDurationOrError)
 {
     const std::string folder = ScratchFolder("cli_probe");
-    ClipSpec spec = Mpeg4Mp3Clip();
-    spec.Width = 320;
-    spec.Height = 240;
-    spec.RateNum = 30000;
-    spec.RateDen = 1001;
-    spec.Seconds = 2.0;
-    ASSERT_EQ(MakeClip(folder + "/clip.avi", spec), "");
+    ClipSpec recipe = Mpeg4Mp3Clip();
+    recipe.Width = 320;
+    recipe.Height = 240;
+    recipe.RateNum = 30000;
+    recipe.RateDen = 1001;
+    recipe.Seconds = 2.0;
+    ASSERT_EQ(MakeClip(folder + "/clip.avi", recipe), "");
     ClipSpec tone = ToneOnlyClip();
     ASSERT_EQ(MakeClip(folder + "/tone.wav", tone), "");
 

@@ -28,11 +28,11 @@ constexpr const char *UpscalingProfile = "Archos AV700 (*.avi)";
 
 std::string Clip(const std::string &Path, double Seconds, int Width = 160, int Height = 120)
 {
-    ClipSpec spec = Mpeg4Mp3Clip();
-    spec.Seconds = Seconds;
-    spec.Width = Width;
-    spec.Height = Height;
-    EXPECT_EQ(MakeClip(Path, spec), "") << Path;
+    ClipSpec recipe = Mpeg4Mp3Clip();
+    recipe.Seconds = Seconds;
+    recipe.Width = Width;
+    recipe.Height = Height;
+    EXPECT_EQ(MakeClip(Path, recipe), "") << Path;
     return Path;
 }
 

@@ -35,36 +35,36 @@ public:
         }
     }
 
-    bool Write(const std::string &Path, const ClipSpec &Spec, std::string &Error)
+    bool Write(const std::string &Path, const ClipSpec &Recipe, std::string &Error)
     {
-        this->Spec = Spec;
+        this->Recipe = Recipe;
         Packet = ff.av_packet_alloc();
-        if (ff.avformat_alloc_output_context2(&Output, nullptr, Spec.Container, Path.c_str()) < 0)
+        if (ff.avformat_alloc_output_context2(&Output, nullptr, Recipe.Container, Path.c_str()) < 0)
             return Fail(Error, "no muxer");
         bool ok = true;
-        if (Spec.AudioFirst) {
-            ok = (!Spec.Audio || AddAudio()) && (!Spec.Video || AddVideo());
+        if (Recipe.AudioFirst) {
+            ok = (!Recipe.Audio || AddAudio()) && (!Recipe.Video || AddVideo());
         } else {
-            ok = (!Spec.Video || AddVideo()) && (!Spec.Audio || AddAudio());
+            ok = (!Recipe.Video || AddVideo()) && (!Recipe.Audio || AddAudio());
         }
         if (!ok)
             return Fail(Error, "cannot open an encoder");
-        for (const auto &[key, value] : Spec.Metadata)
+        for (const auto &[key, value] : Recipe.Metadata)
             ff.av_dict_set(&Output->metadata, key.c_str(), value.c_str(), 0);
         if (ff.avio_open(&Output->pb, Path.c_str(), AVIO_FLAG_WRITE) < 0)
             return Fail(Error, "cannot create the file");
         if (ff.avformat_write_header(Output, nullptr) < 0)
             return Fail(Error, "cannot write the header");
-        int frames = static_cast<int>(std::lround(Spec.Seconds * Spec.FramesPerSecond));
-        int64_t totalSamples = static_cast<int64_t>(Spec.Seconds * SampleRate);
-        for (int i = 0; i < frames || (Spec.Audio && AudioOut.NextPts < totalSamples); ++i) {
-            if (Spec.Video && i < frames && !Encode(VideoOut, FillPicture(i)))
+        int frames = static_cast<int>(std::lround(Recipe.Seconds * Recipe.FramesPerSecond));
+        int64_t totalSamples = static_cast<int64_t>(Recipe.Seconds * SampleRate);
+        for (int i = 0; i < frames || (Recipe.Audio && AudioOut.NextPts < totalSamples); ++i) {
+            if (Recipe.Video && i < frames && !Encode(VideoOut, FillPicture(i)))
                 return Fail(Error, "video encoding failed");
-            double until = static_cast<double>(i + 1) / Spec.FramesPerSecond;
-            while (Spec.Audio && AudioOut.NextPts < totalSamples && AudioOut.NextPts < until * SampleRate)
+            double until = static_cast<double>(i + 1) / Recipe.FramesPerSecond;
+            while (Recipe.Audio && AudioOut.NextPts < totalSamples && AudioOut.NextPts < until * SampleRate)
                 if (!Encode(AudioOut, FillTone()))
                     return Fail(Error, "audio encoding failed");
-            if (!Spec.Video && AudioOut.NextPts >= totalSamples)
+            if (!Recipe.Video && AudioOut.NextPts >= totalSamples)
                 break;
         }
         for (Encoded *e : {&VideoOut, &AudioOut})
@@ -88,7 +88,7 @@ private:
         if (!encoder)
             return false;
         e.Codec = ff.avcodec_alloc_context3(encoder);
-        Configure(e.Codec, Spec);
+        Configure(e.Codec, Recipe);
         if (Output->oformat->flags & AVFMT_GLOBALHEADER)
             e.Codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (ff.avcodec_open2(e.Codec, encoder, nullptr) < 0)
@@ -114,8 +114,8 @@ private:
             return false;
         AVFrame *f = VideoOut.Frame;
         f->format = AV_PIX_FMT_YUV420P;
-        f->width = Spec.Width;
-        f->height = Spec.Height;
+        f->width = Recipe.Width;
+        f->height = Recipe.Height;
         return ff.av_frame_get_buffer(f, 0) >= 0;
     }
 
@@ -185,7 +185,7 @@ private:
         }
     }
 
-    ClipSpec Spec;
+    ClipSpec Recipe;
     AVFormatContext *Output = nullptr;
     AVPacket *Packet = nullptr;
     Encoded VideoOut, AudioOut;
@@ -193,10 +193,10 @@ private:
 
 } // namespace
 
-bool WriteClip(const std::string &Path, const ClipSpec &Spec, std::string &Error)
+bool WriteClip(const std::string &Path, const ClipSpec &Recipe, std::string &Error)
 {
     Writer writer;
-    return writer.Write(Path, Spec, Error);
+    return writer.Write(Path, Recipe, Error);
 }
 
 } // namespace component_tests

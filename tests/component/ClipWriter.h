@@ -22,6 +22,6 @@ struct ClipSpec {
 };
 
 // False with Error set when the clip could not be written.
-bool WriteClip(const std::string &Path, const ClipSpec &Spec, std::string &Error);
+bool WriteClip(const std::string &Path, const ClipSpec &Recipe, std::string &Error);
 
 } // namespace component_tests

@@ -133,7 +133,7 @@ private:
 
 // A clip written once per test into a scratch folder of that test's own (tests may run
 // in parallel processes).
-inline std::string Clip(const std::string &Name, const ClipSpec &Spec)
+inline std::string Clip(const std::string &Name, const ClipSpec &Recipe)
 {
     static std::mutex guard;
     static std::map<std::string, std::string> written;
@@ -147,7 +147,7 @@ inline std::string Clip(const std::string &Name, const ClipSpec &Spec)
     if (std::filesystem::exists(path))
         return path;
     std::string error;
-    if (!WriteClip(path, Spec, error))
+    if (!WriteClip(path, Recipe, error))
         ADD_FAILURE() << "cannot write " << path << ": " << error;
     return path;
 }

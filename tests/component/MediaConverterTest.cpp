@@ -23,9 +23,9 @@ protected:
 
     static std::string ShortClip()
     {
-        ClipSpec spec;
-        spec.Seconds = 1.0;
-        return Clip("short.avi", spec);
+        ClipSpec recipe;
+        recipe.Seconds = 1.0;
+        return Clip("short.avi", recipe);
     }
 
     // Converted at its own pace ("re"), so a task lasts about as long as the clip.
@@ -121,9 +121,9 @@ TEST_F(MediaConverterTest, OneAtATimeEndsWithEachIndexThenMinusOne)
 
 TEST_F(MediaConverterTest, SeveralAtOnceInterleaveAndLogWithTheirOwnIndexes)
 {
-    ClipSpec spec;
-    spec.Seconds = 2.0;
-    std::string clip = Clip("two_seconds.avi", spec);
+    ClipSpec recipe;
+    recipe.Seconds = 2.0;
+    std::string clip = Clip("two_seconds.avi", recipe);
     TInputOptions input = AtNativeRate();
     AddTask(clip, OutputPath(0), &input);
     AddTask(clip, OutputPath(1), &input);
@@ -182,9 +182,9 @@ TEST_F(MediaConverterTest, WithoutWorkersEveryEventComesOnTheComponentThread)
 
 TEST_F(MediaConverterTest, StopDuringTheFirstOfThreeTasks)
 {
-    ClipSpec spec;
-    spec.Seconds = 4.0;
-    std::string clip = Clip("four_seconds.avi", spec);
+    ClipSpec recipe;
+    recipe.Seconds = 4.0;
+    std::string clip = Clip("four_seconds.avi", recipe);
     TInputOptions input = AtNativeRate();
     for (int i = 0; i < 3; ++i)
         AddTask(clip, OutputPath(i), &input);
@@ -214,9 +214,9 @@ TEST_F(MediaConverterTest, StopDuringTheFirstOfThreeTasks)
 
 TEST_F(MediaConverterTest, PauseHoldsProgressAndResumeCompletes)
 {
-    ClipSpec spec;
-    spec.Seconds = 3.0;
-    std::string clip = Clip("three_seconds.avi", spec);
+    ClipSpec recipe;
+    recipe.Seconds = 3.0;
+    std::string clip = Clip("three_seconds.avi", recipe);
     TInputOptions input = AtNativeRate();
     AddTask(clip, OutputPath(0), &input);
     Converter.StartTasks(1);

@@ -29,10 +29,10 @@ protected:
 
     static std::string AudioThenVideo()
     {
-        ClipSpec spec;
-        spec.AudioFirst = true;
-        spec.Seconds = 1.0;
-        return Clip("audio_then_video.avi", spec);
+        ClipSpec recipe;
+        recipe.AudioFirst = true;
+        recipe.Seconds = 1.0;
+        return Clip("audio_then_video.avi", recipe);
     }
 
     TMediaConverter Converter;
@@ -72,10 +72,10 @@ TEST_F(MediaProbeTest, FileWithAudioFirstAndVideoSecond)
 
 TEST_F(MediaProbeTest, FileMetadataFillsTheTexts)
 {
-    ClipSpec spec;
-    spec.Metadata = {{"title", "A title"}, {"artist", "An artist"}, {"genre", std::string(40, 'g')},
+    ClipSpec recipe;
+    recipe.Metadata = {{"title", "A title"}, {"artist", "An artist"}, {"genre", std::string(40, 'g')},
                      {"date", "2009"}, {"comment", "A comment"}, {"copyright", "(c) nobody"}};
-    ASSERT_TRUE(Probe.LoadFile(Clip("tagged.avi", spec))) << Probe.ProbeError;
+    ASSERT_TRUE(Probe.LoadFile(Clip("tagged.avi", recipe))) << Probe.ProbeError;
     TFileInfo info;
     Probe.GetFileInfo(info);
     EXPECT_STREQ(info.Title, "A title");
@@ -113,9 +113,9 @@ TEST_F(MediaProbeTest, VideoQuestionsThatCannotBeAnsweredLogAndLeaveDefaults)
 
 TEST_F(MediaProbeTest, AudioOnlyFileHasNoVideoStream)
 {
-    ClipSpec spec;
-    spec.Video = false;
-    ASSERT_TRUE(Probe.LoadFile(Clip("tone.avi", spec))) << Probe.ProbeError;
+    ClipSpec recipe;
+    recipe.Video = false;
+    ASSERT_TRUE(Probe.LoadFile(Clip("tone.avi", recipe))) << Probe.ProbeError;
     EXPECT_EQ(Probe.VideoStreams, 0);
     EXPECT_EQ(Probe.FirstVideo, -1);
     TVideoStreamInfo info;

@@ -20,10 +20,10 @@ std::string ShortClip() { return SourceClip("clip.avi", testing_support::Mpeg4Mp
 
 std::string LongClip()
 {
-    testing_support::ClipSpec spec = testing_support::Mpeg4Mp3Clip();
-    spec.AudioCodec.clear();
-    spec.Seconds = 8;
-    return SourceClip("long.avi", spec);
+    testing_support::ClipSpec recipe = testing_support::Mpeg4Mp3Clip();
+    recipe.AudioCodec.clear();
+    recipe.Seconds = 8;
+    return SourceClip("long.avi", recipe);
 }
 
 std::string FileBytes(const std::string &Path)

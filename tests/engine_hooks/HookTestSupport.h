@@ -64,9 +64,9 @@ public:
 };
 
 // A clip made once and shared by the test processes of this program.
-inline std::string SourceClip(const std::string &Name, const testing_support::ClipSpec &Spec)
+inline std::string SourceClip(const std::string &Name, const testing_support::ClipSpec &Recipe)
 {
-    return testing_support::SharedClip("hook_sources", Name, Spec);
+    return testing_support::SharedClip("hook_sources", Name, Recipe);
 }
 
 using Options = std::vector<std::pair<std::string, std::string>>;

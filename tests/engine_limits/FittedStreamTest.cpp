@@ -20,11 +20,11 @@ constexpr int SourceWidth = 251, SourceHeight = 141;
 
 std::string OddSource()
 {
-    testing_support::ClipSpec spec = testing_support::Mpeg4Mp3Clip();
-    spec.Width = SourceWidth;
-    spec.Height = SourceHeight;
-    spec.Seconds = 0.5;
-    return testing_support::SharedClip("encoder_limits_sources", "odd-251x141-500ms.avi", spec);
+    testing_support::ClipSpec recipe = testing_support::Mpeg4Mp3Clip();
+    recipe.Width = SourceWidth;
+    recipe.Height = SourceHeight;
+    recipe.Seconds = 0.5;
+    return testing_support::SharedClip("encoder_limits_sources", "odd-251x141-500ms.avi", recipe);
 }
 
 class FittingEngine : public TCustomTranscoder {

@@ -15,9 +15,9 @@ namespace report_tests {
 using Options = std::vector<std::pair<std::string, std::string>>;
 
 // A clip made once and shared by the test processes of this program.
-inline std::string SourceClip(const std::string &Name, const testing_support::ClipSpec &Spec)
+inline std::string SourceClip(const std::string &Name, const testing_support::ClipSpec &Recipe)
 {
-    return testing_support::SharedClip("report_sources", Name, Spec);
+    return testing_support::SharedClip("report_sources", Name, Recipe);
 }
 
 // One progress report as the engine's ProgressHook gave it.

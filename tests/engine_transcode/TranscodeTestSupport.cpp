@@ -14,7 +14,7 @@ namespace {
 testing_support::ClipSpec SpecOf(Source Which)
 {
     using namespace testing_support;
-    ClipSpec spec;
+    ClipSpec recipe;
     switch (Which) {
     case Source::Avi: return Mpeg4Mp3Clip();
     case Source::Mp4: return Mpeg4AacClip();
@@ -22,16 +22,16 @@ testing_support::ClipSpec SpecOf(Source Which)
     case Source::Wav: return ToneOnlyClip();
     case Source::MonoWav: return MonoNarrowToneClip();
     case Source::OddRate:
-        spec = Mpeg4AacClip();
-        spec.RateNum = 30000;
-        spec.RateDen = 1001;
-        return spec;
+        recipe = Mpeg4AacClip();
+        recipe.RateNum = 30000;
+        recipe.RateDen = 1001;
+        return recipe;
     case Source::Long:
-        spec = Mpeg4Mp3Clip();
-        spec.Seconds = 8;
-        return spec;
+        recipe = Mpeg4Mp3Clip();
+        recipe.Seconds = 8;
+        return recipe;
     }
-    return spec;
+    return recipe;
 }
 
 const char *const SourceNames[] = {"clip.avi", "clip.mp4", "clip.mpg", "tone.wav", "mono8k.wav", "ntsc.mp4", "long.avi"};

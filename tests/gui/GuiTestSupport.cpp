@@ -128,12 +128,12 @@ std::unique_ptr<QSettings> WindowTest::Store()
 std::string WindowTest::Clip(const std::string &Name, double Seconds, int RateNum, int RateDen, bool Video)
 {
     EXPECT_TRUE(binding::LoadMediaLibraries(testing_support::CommonFolder()));
-    testing_support::ClipSpec spec = Video ? testing_support::Mpeg4Mp3Clip() : testing_support::ToneOnlyClip();
-    spec.Seconds = Seconds;
-    spec.RateNum = RateNum;
-    spec.RateDen = RateDen;
+    testing_support::ClipSpec recipe = Video ? testing_support::Mpeg4Mp3Clip() : testing_support::ToneOnlyClip();
+    recipe.Seconds = Seconds;
+    recipe.RateNum = RateNum;
+    recipe.RateDen = RateDen;
     const std::string path = Folder + "/" + Name;
-    const std::string error = testing_support::MakeClip(path, spec);
+    const std::string error = testing_support::MakeClip(path, recipe);
     EXPECT_EQ(error, "") << path;
     return path;
 }

@@ -114,15 +114,15 @@ bool FileContains(const std::string &Path, const std::string &Text)
 // One clip for all the test processes that ctest runs, in parallel or not.
 std::string SourceClip()
 {
-    ClipSpec spec = Mpeg4Mp3Clip();
-    spec.Container = "avi";
-    spec.Width = SourceWidth;
-    spec.Height = SourceHeight;
-    spec.Seconds = SourceSeconds;
+    ClipSpec recipe = Mpeg4Mp3Clip();
+    recipe.Container = "avi";
+    recipe.Width = SourceWidth;
+    recipe.Height = SourceHeight;
+    recipe.Seconds = SourceSeconds;
     // Named after its size and length, so that a clip of an older build is never reused.
     return SharedClip("profiles_source", "source-" + std::to_string(SourceWidth) + "x" + std::to_string(SourceHeight) +
                                              "-" + std::to_string(static_cast<int>(SourceSeconds * 1000)) + "ms.avi",
-                      spec);
+                      recipe);
 }
 
 std::string TestName(const ::testing::TestParamInfo<ExpectedOutput> &Info)

@@ -53,27 +53,27 @@ std::string ErrorText(const std::string &What, int Code)
     return What + ": " + text;
 }
 
-std::string AddVideo(Writer &W, const ClipSpec &Spec)
+std::string AddVideo(Writer &W, const ClipSpec &Recipe)
 {
-    const AVCodec *codec = ff.avcodec_find_encoder_by_name(Spec.VideoCodec.c_str());
+    const AVCodec *codec = ff.avcodec_find_encoder_by_name(Recipe.VideoCodec.c_str());
     if (!codec)
-        return "no encoder " + Spec.VideoCodec;
+        return "no encoder " + Recipe.VideoCodec;
     AVCodecContext *c = W.Video.Codec = ff.avcodec_alloc_context3(codec);
-    c->width = Spec.Width;
-    c->height = Spec.Height;
-    c->time_base = AVRational{Spec.RateDen, Spec.RateNum};
-    c->framerate = AVRational{Spec.RateNum, Spec.RateDen};
+    c->width = Recipe.Width;
+    c->height = Recipe.Height;
+    c->time_base = AVRational{Recipe.RateDen, Recipe.RateNum};
+    c->framerate = AVRational{Recipe.RateNum, Recipe.RateDen};
     c->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
     for (const AVPixelFormat *f = codec->pix_fmts; f && *f != AV_PIX_FMT_NONE; ++f)
         if (*f == AV_PIX_FMT_YUV420P)
             c->pix_fmt = *f;
-    c->gop_size = Spec.GopSize;
-    if (Spec.VideoBitRate)
-        c->bit_rate = Spec.VideoBitRate;
+    c->gop_size = Recipe.GopSize;
+    if (Recipe.VideoBitRate)
+        c->bit_rate = Recipe.VideoBitRate;
     if (W.Output->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (int r = ff.avcodec_open2(c, codec, nullptr); r < 0)
-        return ErrorText("open " + Spec.VideoCodec, r);
+        return ErrorText("open " + Recipe.VideoCodec, r);
     W.Video.Stream = ff.avformat_new_stream(W.Output, nullptr);
     ff.avcodec_parameters_from_context(W.Video.Stream->codecpar, c);
     W.Video.Stream->time_base = c->time_base;
@@ -81,31 +81,31 @@ std::string AddVideo(Writer &W, const ClipSpec &Spec)
     W.Video.Frame = ff.av_frame_alloc();
     W.Source = ff.av_frame_alloc();
     W.Source->format = AV_PIX_FMT_YUV420P;
-    W.Source->width = Spec.Width;
-    W.Source->height = Spec.Height;
+    W.Source->width = Recipe.Width;
+    W.Source->height = Recipe.Height;
     ff.av_frame_get_buffer(W.Source, 0);
     if (c->pix_fmt != AV_PIX_FMT_YUV420P)
-        W.ToVideo = ff.sws_getContext(Spec.Width, Spec.Height, AV_PIX_FMT_YUV420P, Spec.Width, Spec.Height, c->pix_fmt,
+        W.ToVideo = ff.sws_getContext(Recipe.Width, Recipe.Height, AV_PIX_FMT_YUV420P, Recipe.Width, Recipe.Height, c->pix_fmt,
                                       SWS_BILINEAR, nullptr, nullptr, nullptr);
     return "";
 }
 
-std::string AddAudio(Writer &W, const ClipSpec &Spec)
+std::string AddAudio(Writer &W, const ClipSpec &Recipe)
 {
-    const AVCodec *codec = ff.avcodec_find_encoder_by_name(Spec.AudioCodec.c_str());
+    const AVCodec *codec = ff.avcodec_find_encoder_by_name(Recipe.AudioCodec.c_str());
     if (!codec)
-        return "no encoder " + Spec.AudioCodec;
+        return "no encoder " + Recipe.AudioCodec;
     AVCodecContext *c = W.Audio.Codec = ff.avcodec_alloc_context3(codec);
     c->sample_fmt = codec->sample_fmts ? codec->sample_fmts[0] : AV_SAMPLE_FMT_S16;
-    c->sample_rate = Spec.SampleRate;
-    ff.av_channel_layout_default(&c->ch_layout, Spec.Channels);
-    c->time_base = AVRational{1, Spec.SampleRate};
-    if (Spec.AudioBitRate)
-        c->bit_rate = Spec.AudioBitRate;
+    c->sample_rate = Recipe.SampleRate;
+    ff.av_channel_layout_default(&c->ch_layout, Recipe.Channels);
+    c->time_base = AVRational{1, Recipe.SampleRate};
+    if (Recipe.AudioBitRate)
+        c->bit_rate = Recipe.AudioBitRate;
     if (W.Output->oformat->flags & AVFMT_GLOBALHEADER)
         c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     if (int r = ff.avcodec_open2(c, codec, nullptr); r < 0)
-        return ErrorText("open " + Spec.AudioCodec, r);
+        return ErrorText("open " + Recipe.AudioCodec, r);
     W.Audio.Stream = ff.avformat_new_stream(W.Output, nullptr);
     ff.avcodec_parameters_from_context(W.Audio.Stream->codecpar, c);
     W.Audio.Stream->time_base = c->time_base;
@@ -147,7 +147,7 @@ void DrawPicture(AVFrame *P, int64_t Index)
         }
 }
 
-std::string WriteVideoFrame(Writer &W, const ClipSpec &Spec)
+std::string WriteVideoFrame(Writer &W, const ClipSpec &Recipe)
 {
     Encoded &e = W.Video;
     if (ff.av_frame_make_writable(W.Source) < 0)
@@ -157,25 +157,25 @@ std::string WriteVideoFrame(Writer &W, const ClipSpec &Spec)
     if (W.ToVideo) {
         ff.av_frame_unref(e.Frame);
         e.Frame->format = e.Codec->pix_fmt;
-        e.Frame->width = Spec.Width;
-        e.Frame->height = Spec.Height;
+        e.Frame->width = Recipe.Width;
+        e.Frame->height = Recipe.Height;
         ff.av_frame_get_buffer(e.Frame, 0);
-        ff.sws_scale(W.ToVideo, W.Source->data, W.Source->linesize, 0, Spec.Height, e.Frame->data, e.Frame->linesize);
+        ff.sws_scale(W.ToVideo, W.Source->data, W.Source->linesize, 0, Recipe.Height, e.Frame->data, e.Frame->linesize);
         frame = e.Frame;
     }
     frame->pts = e.NextPts++;
     return Drain(W, e, frame);
 }
 
-std::string WriteAudioFrame(Writer &W, const ClipSpec &Spec)
+std::string WriteAudioFrame(Writer &W, const ClipSpec &Recipe)
 {
     Encoded &e = W.Audio;
     int samples = e.Codec->frame_size > 1 ? e.Codec->frame_size : 1024;
-    std::vector<int16_t> tone(samples * Spec.Channels);
+    std::vector<int16_t> tone(samples * Recipe.Channels);
     for (int i = 0; i < samples; ++i) {
-        double t = static_cast<double>(e.NextPts + i) / Spec.SampleRate;
-        for (int c = 0; c < Spec.Channels; ++c)
-            tone[i * Spec.Channels + c] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * (440 + 110 * c) * t));
+        double t = static_cast<double>(e.NextPts + i) / Recipe.SampleRate;
+        for (int c = 0; c < Recipe.Channels; ++c)
+            tone[i * Recipe.Channels + c] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * (440 + 110 * c) * t));
     }
     ff.av_frame_unref(e.Frame);
     e.Frame->nb_samples = samples;
@@ -193,34 +193,34 @@ std::string WriteAudioFrame(Writer &W, const ClipSpec &Spec)
 
 } // namespace
 
-std::string MakeClip(const std::string &Path, const ClipSpec &Spec)
+std::string MakeClip(const std::string &Path, const ClipSpec &Recipe)
 {
     Writer w;
-    const char *container = Spec.Container.empty() ? nullptr : Spec.Container.c_str();
+    const char *container = Recipe.Container.empty() ? nullptr : Recipe.Container.c_str();
     if (int r = ff.avformat_alloc_output_context2(&w.Output, nullptr, container, Path.c_str()); r < 0 || !w.Output)
         return ErrorText("no muxer for " + Path, r);
     w.Packet = ff.av_packet_alloc();
-    if (!Spec.VideoCodec.empty())
-        if (std::string error = AddVideo(w, Spec); !error.empty())
+    if (!Recipe.VideoCodec.empty())
+        if (std::string error = AddVideo(w, Recipe); !error.empty())
             return error;
-    if (!Spec.AudioCodec.empty())
-        if (std::string error = AddAudio(w, Spec); !error.empty())
+    if (!Recipe.AudioCodec.empty())
+        if (std::string error = AddAudio(w, Recipe); !error.empty())
             return error;
     if (int r = ff.avio_open(&w.Output->pb, Path.c_str(), AVIO_FLAG_WRITE); r < 0)
         return ErrorText("cannot create " + Path, r);
     if (int r = ff.avformat_write_header(w.Output, nullptr); r < 0)
         return ErrorText("header", r);
 
-    int64_t frames = w.Video.Codec ? std::llround(Spec.Seconds * Spec.RateNum / Spec.RateDen) : 0;
-    int64_t samples = w.Audio.Codec ? std::llround(Spec.Seconds * Spec.SampleRate) : 0;
+    int64_t frames = w.Video.Codec ? std::llround(Recipe.Seconds * Recipe.RateNum / Recipe.RateDen) : 0;
+    int64_t samples = w.Audio.Codec ? std::llround(Recipe.Seconds * Recipe.SampleRate) : 0;
     for (;;) {
         bool videoLeft = w.Video.Codec && w.Video.NextPts < frames;
         bool audioLeft = w.Audio.Codec && w.Audio.NextPts < samples;
         if (!videoLeft && !audioLeft)
             break;
-        double videoTime = videoLeft ? static_cast<double>(w.Video.NextPts) * Spec.RateDen / Spec.RateNum : 1e100;
-        double audioTime = audioLeft ? static_cast<double>(w.Audio.NextPts) / Spec.SampleRate : 1e100;
-        std::string error = videoTime <= audioTime ? WriteVideoFrame(w, Spec) : WriteAudioFrame(w, Spec);
+        double videoTime = videoLeft ? static_cast<double>(w.Video.NextPts) * Recipe.RateDen / Recipe.RateNum : 1e100;
+        double audioTime = audioLeft ? static_cast<double>(w.Audio.NextPts) / Recipe.SampleRate : 1e100;
+        std::string error = videoTime <= audioTime ? WriteVideoFrame(w, Recipe) : WriteAudioFrame(w, Recipe);
         if (!error.empty())
             return error;
     }
@@ -235,46 +235,46 @@ std::string MakeClip(const std::string &Path, const ClipSpec &Spec)
 
 ClipSpec Mpeg4Mp3Clip()
 {
-    ClipSpec spec;
-    spec.Container = "avi";
-    spec.VideoCodec = "mpeg4";
-    spec.AudioCodec = "libmp3lame";
-    return spec;
+    ClipSpec recipe;
+    recipe.Container = "avi";
+    recipe.VideoCodec = "mpeg4";
+    recipe.AudioCodec = "libmp3lame";
+    return recipe;
 }
 
 ClipSpec Mpeg4AacClip()
 {
-    ClipSpec spec;
-    spec.Container = "mp4";
-    spec.VideoCodec = "mpeg4";
-    spec.AudioCodec = "aac";
-    return spec;
+    ClipSpec recipe;
+    recipe.Container = "mp4";
+    recipe.VideoCodec = "mpeg4";
+    recipe.AudioCodec = "aac";
+    return recipe;
 }
 
 ClipSpec Mpeg2Mp2Clip()
 {
-    ClipSpec spec;
-    spec.Container = "mpeg";
-    spec.VideoCodec = "mpeg2video";
-    spec.AudioCodec = "mp2";
-    spec.VideoBitRate = 800000;
-    return spec;
+    ClipSpec recipe;
+    recipe.Container = "mpeg";
+    recipe.VideoCodec = "mpeg2video";
+    recipe.AudioCodec = "mp2";
+    recipe.VideoBitRate = 800000;
+    return recipe;
 }
 
 ClipSpec ToneOnlyClip()
 {
-    ClipSpec spec;
-    spec.Container = "wav";
-    spec.AudioCodec = "pcm_s16le";
-    return spec;
+    ClipSpec recipe;
+    recipe.Container = "wav";
+    recipe.AudioCodec = "pcm_s16le";
+    return recipe;
 }
 
 ClipSpec MonoNarrowToneClip()
 {
-    ClipSpec spec = ToneOnlyClip();
-    spec.SampleRate = 8000;
-    spec.Channels = 1;
-    return spec;
+    ClipSpec recipe = ToneOnlyClip();
+    recipe.SampleRate = 8000;
+    recipe.Channels = 1;
+    return recipe;
 }
 
 const StreamFacts *MediaFacts::Find(const std::string &Kind) const

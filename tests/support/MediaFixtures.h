@@ -1,9 +1,9 @@
 // Small synthetic media files for tests, written through the media libraries (moving
 // pictures and a tone), and a reader that opens a file again and describes it.
 //
-//   testing_support::ClipSpec spec;            // 160x120, 25 fps, 2 s, 44.1 kHz stereo
-//   spec.VideoCodec = "mpeg4"; spec.AudioCodec = "libmp3lame";
-//   std::string error = testing_support::MakeClip(folder + "/clip.avi", spec);
+//   testing_support::ClipSpec recipe;            // 160x120, 25 fps, 2 s, 44.1 kHz stereo
+//   recipe.VideoCodec = "mpeg4"; recipe.AudioCodec = "libmp3lame";
+//   std::string error = testing_support::MakeClip(folder + "/clip.avi", recipe);
 //   testing_support::MediaFacts facts = testing_support::InspectMedia(folder + "/clip.avi");
 //
 // The media libraries must be bound (quillon_test_main does that).
@@ -29,12 +29,12 @@ struct ClipSpec {
 };
 
 // Writes the clip; returns an empty text on success, else what failed.
-std::string MakeClip(const std::string &Path, const ClipSpec &Spec);
+std::string MakeClip(const std::string &Path, const ClipSpec &Recipe);
 
 // A clip made once as scratch/Folder/Name under the test build tree and shared by the
 // test processes that run at the same time; a failure to write it is a test failure.
-// The name must change whenever the spec does: an existing file is taken as it is.
-std::string SharedClip(const std::string &Folder, const std::string &Name, const ClipSpec &Spec);
+// The name must change whenever the recipe does: an existing file is taken as it is.
+std::string SharedClip(const std::string &Folder, const std::string &Name, const ClipSpec &Recipe);
 
 // A few clips the engine tests keep reusing.
 ClipSpec Mpeg4Mp3Clip();       // avi

@@ -9,7 +9,7 @@ namespace testing_support {
 
 // Written under a temporary name and renamed, so test processes running at the same
 // time never see half a file.
-std::string SharedClip(const std::string &Folder, const std::string &Name, const ClipSpec &Spec)
+std::string SharedClip(const std::string &Folder, const std::string &Name, const ClipSpec &Recipe)
 {
     namespace fs = std::filesystem;
     const fs::path folder = fs::path(QUILLON_TEST_BINARY_DIR) / "scratch" / Folder;
@@ -18,7 +18,7 @@ std::string SharedClip(const std::string &Folder, const std::string &Name, const
     if (fs::exists(path))
         return path.string();
     const std::string partial = path.string() + ".part" + std::to_string(::getpid()) + path.extension().string();
-    const std::string error = MakeClip(partial, Spec);
+    const std::string error = MakeClip(partial, Recipe);
     if (!error.empty())
         ADD_FAILURE() << "fixture " << path << ": " << error;
     else
