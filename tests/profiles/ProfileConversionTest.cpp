@@ -12,6 +12,7 @@
 #include <set>
 
 #include "CliProcess.h"
+#include "Discoverer.h"
 #include "ProfileCaseName.h"
 #include "MediaFixtures.h"
 #include "ProfileTable.h"
@@ -104,6 +105,9 @@ const EncoderMark EncoderMarks[] = {
     {"PS3 Video (*.mp4)", "x264"},
 };
 
+// GStreamer has no demuxer for Flash movies: those outputs are judged by the libraries only.
+const std::set<std::string> UnreadByDiscoverer = {"SWF - Flash Swf Video (*.swf)"};
+
 bool FileContains(const std::string &Path, const std::string &Text)
 {
     std::ifstream file(Path, std::ios::binary);
@@ -182,6 +186,19 @@ TEST_P(ProfileConversion, DefaultChoicesGiveAPlayableFile)
     EXPECT_EQ(audio->Channels, expected.Channels);
     EXPECT_EQ(audio->DecodeErrors, 0);
     EXPECT_GT(audio->Samples, 0.85 * SourceSeconds * expected.SampleRate) << "audio decoded to the end";
+
+    // A parser that shares no code with the libraries finds the same streams.
+    if (UnreadByDiscoverer.count(expected.Profile))
+        return;
+    const Discovery found = Discover(output);
+    ASSERT_TRUE(found.Ok) << found.Error << "\n" << found.Output;
+    EXPECT_EQ(found.Count("video"), *expected.VideoCodec ? 1 : 0) << found.Output;
+    EXPECT_EQ(found.Count("audio"), 1) << found.Output;
+    if (const DiscoveredStream *shown = found.Find("video")) {
+        EXPECT_EQ(shown->Width, expected.Width);
+        EXPECT_EQ(shown->Height, expected.Height);
+    }
+    EXPECT_NEAR(found.Duration, SourceSeconds, 0.3) << found.Output;
 }
 
 INSTANTIATE_TEST_SUITE_P(OfferedProfiles, ProfileConversion, ::testing::ValuesIn(Profiles), TestName);
