@@ -8,33 +8,16 @@
 #include <map>
 #include <ostream>
 
+#include "CliClips.h"
 #include "CliProcess.h"
 #include "MediaFixtures.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
-using cli_testing::JsonField;
-using cli_testing::RunCli;
+using namespace cli_testing;
 using namespace testing_support;
 
 namespace {
-
-constexpr const char *Mp4Profile = "MP4 - MPEG4 Video (*.mp4)";
-// Slow enough (H.264 at 720x480) that a conversion of a few seconds of video outlasts
-// the first progress report.
-constexpr const char *SlowProfile = "PS3 Video (*.mp4)";
-// Enlarges every source to 720x480: the work grows with the clip's length.
-constexpr const char *UpscalingProfile = "Archos AV700 (*.avi)";
-
-std::string Clip(const std::string &Path, double Seconds, int Width = 160, int Height = 120)
-{
-    ClipSpec recipe = Mpeg4Mp3Clip();
-    recipe.Seconds = Seconds;
-    recipe.Width = Width;
-    recipe.Height = Height;
-    EXPECT_EQ(MakeClip(Path, recipe), "") << Path;
-    return Path;
-}
 
 struct JsonEvent {
     std::string Event, Status, Message, Output, File;

@@ -7,30 +7,16 @@
 #include <map>
 #include <regex>
 
+#include "CliClips.h"
 #include "CliProcess.h"
 #include "MediaFixtures.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
-using cli_testing::CliProcess;
-using cli_testing::JsonField;
+using namespace cli_testing;
 using namespace testing_support;
 
 namespace {
-
-// Enlarges every source to 720x480: the work grows with the clip's length.
-constexpr const char *UpscalingProfile = "Archos AV700 (*.avi)";
-constexpr const char *Mp4Profile = "MP4 - MPEG4 Video (*.mp4)";
-
-std::string Clip(const std::string &Path, double Seconds)
-{
-    ClipSpec recipe = Mpeg4Mp3Clip();
-    recipe.Seconds = Seconds;
-    recipe.Width = 160;
-    recipe.Height = 120;
-    EXPECT_EQ(MakeClip(Path, recipe), "") << Path;
-    return Path;
-}
 
 using Clock = std::chrono::steady_clock;
 
