@@ -7,9 +7,11 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <set>
 
 #include "CliClips.h"
 #include "CliProcess.h"
+#include "Discoverer.h"
 #include "MediaFixtures.h"
 #include "TestSupport.h"
 
@@ -250,7 +252,9 @@ TEST_P(CliStop, EndsTheRunningFileValidlyAndStartsNoOther)
     const std::string second = Clip(folder + "/second.avi", 1.0);
     const std::string third = Clip(folder + "/third.avi", 1.0);
 
-    cli_testing::CliProcess process({"--json", "--profile", SlowProfile, "-o", folder + "/out", first, second, third});
+    // One file at a time: the second and third have not started when the signal comes.
+    cli_testing::CliProcess process(
+        {"--json", "--jobs", "1", "--profile", SlowProfile, "-o", folder + "/out", first, second, third});
     std::string line;
     do {
         ASSERT_TRUE(process.ReadLine(line)) << "no progress before the end of output";
@@ -283,6 +287,43 @@ TEST_P(CliStop, EndsTheRunningFileValidlyAndStartsNoOther)
     EXPECT_FALSE(fs::exists(folder + "/out/third.mp4"));
 }
 
+TEST(CliStopTwoAtOnce, EveryRunningFileEndsValidlyAndTheWaitingOneNeverStarts)
+{
+    const std::string folder = ScratchFolder("cli_stop_two_at_once");
+    const double seconds = 20.0;
+    const std::vector<std::string> clips{Clip(folder + "/a.avi", seconds), Clip(folder + "/b.avi", seconds),
+                                         Clip(folder + "/c.avi", 1.0)};
+    std::vector<std::string> arguments{"--json", "--jobs", "2", "--profile", SlowProfile, "-o", folder + "/out"};
+    fs::create_directories(folder + "/out");
+    arguments.insert(arguments.end(), clips.begin(), clips.end());
+    cli_testing::CliProcess process(arguments);
+    // Both running files have reported before the stop.
+    std::set<std::string> reported;
+    for (std::string line; reported.size() < 2;) {
+        ASSERT_TRUE(process.ReadLine(line)) << "no progress of both files before the end of output";
+        if (JsonField(line, "event") == "progress")
+            reported.insert(JsonField(line, "index"));
+    }
+    process.Signal(SIGINT);
+    const cli_testing::CliResult run = process.Finish();
+
+    EXPECT_EQ(run.ExitStatus, 130) << run.Err;
+    const std::map<int, JsonEvent> ends = EndsByIndex(Events(run.OutLines()));
+    ASSERT_EQ(ends.size(), 3u) << run.Out;
+    for (int index : {0, 1}) {
+        EXPECT_EQ(ends.at(index).Status, "Abort") << index;
+        EXPECT_EQ(ends.at(index).Message, "stopped before its end") << index;
+        const Discovery found = Discover(ends.at(index).Output);
+        EXPECT_TRUE(found.Ok) << found.Error << "\n" << found.Output;
+        EXPECT_EQ(found.Count("video"), 1) << found.Output;
+        EXPECT_LT(found.Duration, seconds - 1) << "a part of the source, not all of it";
+        ExpectPlayable(ends.at(index).Output);
+    }
+    EXPECT_EQ(ends.at(2).Status, "Abort");
+    EXPECT_EQ(ends.at(2).Message, "stopped before it started");
+    EXPECT_FALSE(fs::exists(folder + "/out/c.mp4")) << "no empty file is left behind";
+}
+
 // A second Ctrl-C while the first stop is still closing the file ends the program at
 // once. When the closing is done before the second signal comes there is nothing left to
 // show, and the test is skipped.
@@ -292,7 +333,7 @@ TEST(CliStopTwice, SecondInterruptQuitsAtOnce)
     const std::string first = Clip(folder + "/first.avi", 20.0);
     const std::string second = Clip(folder + "/second.avi", 1.0);
     cli_testing::CliProcess process(
-        {"--json", "--profile", SlowProfile, "--size", "720 x 576", "-o", folder, first, second});
+        {"--json", "--jobs", "1", "--profile", SlowProfile, "--size", "720 x 576", "-o", folder, first, second});
     std::string line;
     do {
         ASSERT_TRUE(process.ReadLine(line)) << "no progress before the end of output";
