@@ -16,6 +16,9 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   # a virtual display for screenshots of the real window
   xvfb xauth
+  # the desktop's validators of the installed .desktop entry and AppStream data; cpack's
+  # Debian packages take their library dependencies from dpkg-shlibdeps (dpkg-dev)
+  desktop-file-utils appstream dpkg-dev
   # a locale with a decimal comma, for the tests of locale-independent option texts
   locales
 )

@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
@@ -9,6 +10,7 @@
 #include <mutex>
 #include <set>
 
+#include "ConversionPace.h"
 #include "ConversionQueue.h"
 #include "EncodingOptions.h"
 #include "ExitStatus.h"
@@ -76,6 +78,12 @@ std::string ComparablePath(const std::string &Path)
     return error ? Path : canonical.string();
 }
 
+int64_t NowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 bool HoldsData(const std::string &Path)
 {
     std::error_code error;
@@ -86,7 +94,7 @@ bool HoldsData(const std::string &Path)
 class TBatch {
 public:
     TBatch(const TCliRequest &Request, const TProfileChoices &Choices, TReporter &Reporter)
-        : Request(Request), Choices(Choices), Reporter(Reporter)
+        : Request(Request), Choices(Choices), Reporter(Reporter), Jobs(JobsToRun(Request))
     {
         Settings.OutputFolder = Request.OutputFolder;
         Settings.Overwrite = Request.Overwrite;
@@ -108,6 +116,8 @@ private:
     void PrepareFile(int Index);
     void Await();
     void Handle(const TBatchEvent &Event);
+    void StartWatchingTasks();
+    void ReportProgress(int File, const TProgressValues &Values);
     int FileOfTask(int Task) const;
     void EndTask(int File, const std::string &Output, const TBatchEvent &Event);
     void HandleStop(int Signal);
@@ -120,6 +130,7 @@ private:
     const TCliRequest &Request;
     const TProfileChoices &Choices;
     TReporter &Reporter;
+    const int Jobs;
     TQueueSettings Settings;
     TMediaConverter Converter;
     // Shared with the signal watcher, which outlives the batch.
@@ -129,6 +140,10 @@ private:
     std::vector<int> TaskFiles;
     std::vector<std::string> TaskOutputs;
     std::set<std::string> Reserved;
+    // The component starts the chunk's tasks in index order, Jobs at first and one more
+    // whenever one ends; this is the next of them to start.
+    size_t NextTaskToStart = 0;
+    TBatchPace Pace;
     bool StopHandled = false;
     bool Running = false;     // between StartTasks and the run's final notification
     int NotDone = 0;
@@ -160,7 +175,7 @@ void TBatch::ConnectEvents()
 
 bool TBatch::LoadLibraries()
 {
-    if (Converter.InitLibraries(CommonFolder()))
+    if (Converter.InitLibraries(MediaLibraryFolder()))
         return true;
     std::fprintf(stderr, "quillon-cli: %s\n", Converter.LastErrorMessage().c_str());
     return false;
@@ -177,7 +192,8 @@ int TBatch::Run()
         Events->Push(std::move(event));
     });
     const int count = static_cast<int>(Request.Files.size());
-    const int chunk = std::max(MinTasksAtOnce, 2 * Request.Jobs);
+    Pace.Start(count, NowMs());
+    const int chunk = std::max(MinTasksAtOnce, 2 * Jobs);
     for (int first = 0; first < count; first += chunk)
         RunChunk(first, std::min(count, first + chunk));
     Reporter.Finish();
@@ -200,7 +216,8 @@ void TBatch::RunChunk(int First, int Last)
                 AbortUnstarted(index);
         } else {
             Running = true;
-            Converter.StartTasks(Request.Jobs);
+            StartWatchingTasks();
+            Converter.StartTasks(Jobs);
             Await();
             Running = false;
         }
@@ -244,6 +261,14 @@ void TBatch::PrepareFile(int Index)
     TaskOutputs.push_back(output);
 }
 
+void TBatch::StartWatchingTasks()
+{
+    const int64_t now = NowMs();
+    NextTaskToStart = std::min(TaskFiles.size(), static_cast<size_t>(Jobs));
+    for (size_t task = 0; task < NextTaskToStart; ++task)
+        Pace.FileStarted(TaskFiles[task], now);
+}
+
 void TBatch::Await()
 {
     while (Running)
@@ -256,11 +281,13 @@ void TBatch::Handle(const TBatchEvent &Event)
     switch (Event.Kind) {
     case TBatchEvent::TKind::Progress:
         if (const int file = FileOfTask(Event.Task); file >= 0)
-            Reporter.Progress(file, Request.Files[static_cast<size_t>(file)], Event.Values);
+            ReportProgress(file, Event.Values);
         break;
     case TBatchEvent::TKind::TaskEnd:
         if (const int file = FileOfTask(Event.Task); file >= 0)
             EndTask(file, TaskOutputs[static_cast<size_t>(Event.Task)], Event);
+        if (!StopHandled && NextTaskToStart < TaskFiles.size())
+            Pace.FileStarted(TaskFiles[NextTaskToStart++], NowMs());
         break;
     case TBatchEvent::TKind::RunEnd:
         Running = false;
@@ -269,6 +296,16 @@ void TBatch::Handle(const TBatchEvent &Event)
         HandleStop(Event.Signal);
         break;
     }
+}
+
+void TBatch::ReportProgress(int File, const TProgressValues &Values)
+{
+    const int64_t now = NowMs();
+    TPaceReport pace;
+    pace.File = Pace.FileProgress(File, Values.TimeMs, Values.TotalMs, now);
+    pace.Batch = Pace.Pace(now);
+    pace.BatchPercent = Pace.Percent();
+    Reporter.Progress(File, Request.Files[static_cast<size_t>(File)], Values, pace);
 }
 
 int TBatch::FileOfTask(int Task) const
@@ -307,6 +344,7 @@ void TBatch::EndFile(int Index, TFileStatus Status, const std::string &Message, 
 {
     if (Status != TFileStatus::Done)
         ++NotDone;
+    Pace.FileEnded(Index);
     Reporter.End(Index, Request.Files[static_cast<size_t>(Index)], {Status, Message, Output});
 }
 

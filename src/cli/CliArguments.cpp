@@ -1,10 +1,12 @@
 #include "CliArguments.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <string_view>
 
 #include "ChoiceOptions.h"
+#include "CoreCount.h"
 #include "EncodingOptions.h"
 
 namespace {
@@ -22,15 +24,31 @@ struct TValued {
     TValueAction Apply;
 };
 
-int ParseInRange(std::string_view Option, const std::string &Text, int Low, int High)
+constexpr std::string_view AutomaticJobsWord = "auto";
+
+std::string RangeText(int Low, int High)
+{
+    return "a whole number from " + std::to_string(Low) + " to " + std::to_string(High);
+}
+
+int ParseInRange(std::string_view Option, const std::string &Text, int Low, int High,
+                 std::string_view Expected = std::string_view())
 {
     int value = 0;
     const char *end = Text.data() + Text.size();
     auto [stop, error] = std::from_chars(Text.data(), end, value);
     if (Text.empty() || error != std::errc() || stop != end || value < Low || value > High)
-        throw TCliUsageError(std::string(Option) + " \"" + Text + "\": expected a whole number from " +
-                             std::to_string(Low) + " to " + std::to_string(High));
+        throw TCliUsageError(std::string(Option) + " \"" + Text + "\": expected " +
+                             (Expected.empty() ? RangeText(Low, High) : std::string(Expected)));
     return value;
+}
+
+int ParseJobs(const std::string &Text)
+{
+    if (Text == AutomaticJobsWord)
+        return AutomaticJobs;
+    return ParseInRange("--jobs", Text, 1, MaxJobs,
+                        "\"" + std::string(AutomaticJobsWord) + "\" or " + RangeText(1, MaxJobs));
 }
 
 TFlagAction SetMode(TCliMode Mode)
@@ -67,7 +85,7 @@ const std::vector<TValued> &ValuedOptions()
          }},
         {"--jobs",
          [](TCliRequest &Request, const std::string &Value) {
-             Request.Jobs = ParseInRange("--jobs", Value, 1, MaxJobs);
+             Request.Jobs = ParseJobs(Value);
          }},
     };
     return options;
@@ -164,6 +182,11 @@ TCliRequest ParseCommandLine(const std::vector<std::string> &Arguments)
     return request;
 }
 
+int JobsToRun(const TCliRequest &Request)
+{
+    return Request.Jobs == AutomaticJobs ? std::min(AvailableCores(), MaxJobs) : Request.Jobs;
+}
+
 std::string UsageText()
 {
     return R"USAGE(Usage:
@@ -186,7 +209,8 @@ Conversion options:
   --sample-rate ITEM      any other item of the profile's lists, by its exact text
   --volume N              volume track-bar position 0..10 (5 = 100%, the default)
   --overwrite             replace existing output files instead of numbering new ones
-  --jobs N                convert up to N files at once (default 1)
+  --jobs N|auto           convert up to N files at once; auto (the default): as many
+                          as there are processor cores
   --json                  one JSON object per line instead of the progress display
   --verbose               the engine's and the libraries' log lines on standard error
 

@@ -27,6 +27,11 @@ enum class TOutputStyle {
 // A choice-list item named on the command line: the option ("--size") and its text.
 using TNamedChoice = std::pair<std::string, std::string>;
 
+inline constexpr int MaxJobs = 64;
+// "--jobs auto" (the default): as many files at once as the process has cores, at most
+// MaxJobs.
+inline constexpr int AutomaticJobs = 0;
+
 struct TCliRequest {
     TCliMode Mode = TCliMode::Convert;
     TOutputStyle Style = TOutputStyle::Automatic;
@@ -36,7 +41,7 @@ struct TCliRequest {
     std::vector<TNamedChoice> Choices;     // in command-line order
     int VolumePosition = -1;               // -1: the track bar's start position
     bool Overwrite = false;
-    int Jobs = 1;
+    int Jobs = AutomaticJobs;              // files converted at once
     bool Verbose = false;                  // engine and library log lines to stderr
 };
 
@@ -46,11 +51,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-inline constexpr int MaxJobs = 64;
-
 // Parses argv[1..]. Options take their value as the next argument or after '='
 // ("--jobs 2", "--jobs=2"); "--" ends the options. Throws TCliUsageError.
 TCliRequest ParseCommandLine(const std::vector<std::string> &Arguments);
+
+// The number of files to convert at once: --jobs N, or the cores for "auto".
+int JobsToRun(const TCliRequest &Request);
 
 // The --help text.
 std::string UsageText();

@@ -1,5 +1,7 @@
 #include "JsonLine.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -97,5 +99,26 @@ TJsonLine &TJsonLine::Boolean(std::string_view Name, bool Value)
 {
     Key(Name);
     Body += Value ? "true" : "false";
+    return *this;
+}
+
+TJsonLine &TJsonLine::Decimal(std::string_view Name, double Value, int Decimals)
+{
+    // JSON has no infinities or NaN, and huge values have no place in these lines.
+    char text[64];
+    if (!std::isfinite(Value))
+        return Null(Name);
+    const auto [end, error] = std::to_chars(text, text + sizeof text, Value, std::chars_format::fixed, Decimals);
+    if (error != std::errc())
+        return Null(Name);
+    Key(Name);
+    Body.append(text, end);
+    return *this;
+}
+
+TJsonLine &TJsonLine::Null(std::string_view Name)
+{
+    Key(Name);
+    Body += "null";
     return *this;
 }

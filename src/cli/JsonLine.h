@@ -12,6 +12,9 @@ public:
     TJsonLine &Text(std::string_view Name, std::string_view Value);
     TJsonLine &Number(std::string_view Name, int64_t Value);
     TJsonLine &Boolean(std::string_view Name, bool Value);
+    // A number with a point and the given decimals, whatever the locale ("2.50").
+    TJsonLine &Decimal(std::string_view Name, double Value, int Decimals);
+    TJsonLine &Null(std::string_view Name);
     // The object with its closing brace and a line feed.
     std::string Line() const { return Body + "}\n"; }
 

@@ -59,7 +59,7 @@ void ListProfiles(TOutputStyle Style, std::FILE *Out)
 int ProbeFiles(const TCliRequest &Request, std::FILE *Out)
 {
     TMediaConverter converter;
-    if (!converter.InitLibraries(CommonFolder())) {
+    if (!converter.InitLibraries(MediaLibraryFolder())) {
         std::fprintf(stderr, "quillon-cli: %s\n", converter.LastErrorMessage().c_str());
         return exit_status::LibrariesMissing;
     }

@@ -1,6 +1,7 @@
-// Where the program finds its libraries: the folder "Common" beside the executable.
+// Where quillon-cli finds its libraries: "Common" beside the executable in the build
+// tree, the installed helper-library folder otherwise (ProgramLocations.h).
 #pragma once
 
 #include <string>
 
-std::string CommonFolder();
+std::string MediaLibraryFolder();

@@ -58,6 +58,17 @@ std::string ProgressSummary(const TProgressValues &Values)
     return text + " " + Kilobytes(Values.Size);
 }
 
+// " 2.5x 0:42 left"; what is not known yet is left out.
+std::string PaceSummary(const TPace &Pace)
+{
+    std::string text;
+    if (Pace.SpeedKnown())
+        text += " " + SpeedText(Pace.Speed);
+    if (Pace.RemainingKnown())
+        text += " " + RemainingTimeText(Pace.RemainingMs) + " left";
+    return text;
+}
+
 std::string EndLine(int Index, int Count, const std::string &File, const TFileOutcome &Outcome)
 {
     std::string line = Counter(Index, Count) + " " + std::string(StatusText(Outcome.Status)) + " " + File;
@@ -105,7 +116,8 @@ class TPlainReporter : public TCountingReporter {
 public:
     using TCountingReporter::TCountingReporter;
 
-    void Progress(int Index, const std::string &File, const TProgressValues &Values) override
+    void Progress(int Index, const std::string &File, const TProgressValues &Values,
+                  const TPaceReport &Pace) override
     {
         // A line per percent at most, so that a long file does not flood a log.
         const std::string percent = PercentText(Values);
@@ -113,7 +125,7 @@ public:
         if (percent == last)
             return;
         last = percent;
-        Write(Counter(Index, Count) + " " + File + " " + ProgressSummary(Values) + "\n");
+        Write(Counter(Index, Count) + " " + File + " " + ProgressSummary(Values) + PaceSummary(Pace.File) + "\n");
     }
     void End(int Index, const std::string &File, const TFileOutcome &Outcome) override
     {
@@ -131,9 +143,13 @@ class TTerminalReporter : public TCountingReporter {
 public:
     using TCountingReporter::TCountingReporter;
 
-    void Progress(int Index, const std::string &File, const TProgressValues &Values) override
+    void Progress(int Index, const std::string &File, const TProgressValues &Values,
+                  const TPaceReport &Pace) override
     {
-        Running[Index] = Counter(Index, Count) + " " + BaseName(File) + " " + ProgressSummary(Values);
+        Running[Index] =
+            Counter(Index, Count) + " " + BaseName(File) + " " + ProgressSummary(Values) + PaceSummary(Pace.File);
+        if (Count > 1)
+            Batch = "[all " + ProgressText(Pace.BatchPercent) + PaceSummary(Pace.Batch) + "]";
         Redraw();
     }
     void End(int Index, const std::string &File, const TFileOutcome &Outcome) override
@@ -156,13 +172,15 @@ public:
     }
 
 private:
-    // The running files on one line, cut to the terminal's width so that it never wraps
-    // (a wrapped line could not be redrawn in place).
+    // The batch and the running files on one line, cut to the terminal's width so that it
+    // never wraps (a wrapped line could not be redrawn in place). The batch comes first:
+    // on a narrow terminal the cut takes the files' details.
     void Redraw()
     {
-        std::string line;
+        std::string files;
         for (const auto &[index, status] : Running)
-            line += (line.empty() ? "" : "  |  ") + status;
+            files += (files.empty() ? "" : "  |  ") + status;
+        const std::string line = Batch.empty() || files.empty() ? files : Batch + " " + files;
         Write(std::string(ClearLine) + Fitted(line, Width() - 1));
     }
     static int Width()
@@ -185,24 +203,35 @@ private:
     }
 
     std::map<int, std::string> Running;
+    std::string Batch;   // "[all 40% 3.1x 1:20 left]" for a batch of several files
 };
 
 class TJsonReporter : public TReporter {
 public:
     explicit TJsonReporter(std::FILE *Out) : Out(Out) {}
 
-    void Progress(int Index, const std::string &File, const TProgressValues &Values) override
+    void Progress(int Index, const std::string &File, const TProgressValues &Values,
+                  const TPaceReport &Pace) override
     {
-        Write(TJsonLine()
-                  .Text("event", "progress")
-                  .Number("index", Index)
-                  .Text("file", File)
-                  .Number("frame", Values.Frame)
-                  .Number("fps", Values.Fps)
-                  .Number("time_ms", Values.TimeMs)
-                  .Number("size", Values.Size)
-                  .Number("total_ms", Values.TotalMs)
-                  .Line());
+        TJsonLine line;
+        line.Text("event", "progress")
+            .Number("index", Index)
+            .Text("file", File)
+            .Number("frame", Values.Frame)
+            .Number("fps", Values.Fps)
+            .Number("time_ms", Values.TimeMs)
+            .Number("size", Values.Size)
+            .Number("total_ms", Values.TotalMs);
+        // null while not known yet.
+        if (Pace.File.SpeedKnown())
+            line.Decimal("speed", Pace.File.Speed, 2);
+        else
+            line.Null("speed");
+        if (Pace.File.RemainingKnown())
+            line.Number("eta_ms", Pace.File.RemainingMs);
+        else
+            line.Null("eta_ms");
+        Write(line.Line());
     }
     void End(int Index, const std::string &File, const TFileOutcome &Outcome) override
     {

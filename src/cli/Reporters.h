@@ -1,7 +1,9 @@
 // What the user sees while files convert. Three styles over one interface:
-//   terminal: one live status line for the running files, a line per finished file;
+//   terminal: one live status line for the batch and its running files (each with its
+//             speed and remaining time), a line per finished file;
 //   plain:    lines only (a progress line when a file's percentage changes), for logs;
-//   JSON:     one object per event and line, the component's progress values unchanged.
+//   JSON:     one object per event and line, the component's progress values unchanged
+//             plus the file's speed and remaining time.
 // All calls come from the thread that runs the batch; nothing here is thread-safe.
 #pragma once
 
@@ -12,6 +14,7 @@
 #include <string_view>
 
 #include "CliArguments.h"
+#include "ConversionPace.h"
 
 // The values of one OnProgress event.
 struct TProgressValues {
@@ -22,6 +25,13 @@ struct TProgressValues {
     float BitRate = 0;      // kbit/s
     int64_t Size = 0;       // bytes written
     int TotalMs = 0;        // the whole output's duration
+};
+
+// How a file and the whole batch are getting on at a progress report.
+struct TPaceReport {
+    TPace File;
+    TPace Batch;
+    int BatchPercent = 0;   // by output duration
 };
 
 enum class TFileStatus { Done, Fail, Abort };
@@ -37,7 +47,8 @@ class TReporter {
 public:
     virtual ~TReporter() = default;
     // Index counts the files from 0 in command-line order.
-    virtual void Progress(int Index, const std::string &File, const TProgressValues &Values) = 0;
+    virtual void Progress(int Index, const std::string &File, const TProgressValues &Values,
+                          const TPaceReport &Pace) = 0;
     virtual void End(int Index, const std::string &File, const TFileOutcome &Outcome) = 0;
     // The first stop request (a signal) has come.
     virtual void Stopping(int Signal) = 0;

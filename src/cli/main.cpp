@@ -19,7 +19,7 @@ namespace {
 
 int CheckLibraries()
 {
-    if (!binding::LoadMediaLibraries(CommonFolder())) {
+    if (!binding::LoadMediaLibraries(MediaLibraryFolder())) {
         std::fprintf(stderr, "%s\n", binding::LastLoadError().c_str());
         return exit_status::LibrariesMissing;
     }

@@ -31,6 +31,7 @@
 #include "ChoiceBinding.h"
 #include "DialogSeam.h"
 #include "PreviewPane.h"
+#include "ProgramLocations.h"
 #include "Settings.h"
 
 #ifndef QUILLON_WEB_URL
@@ -48,7 +49,6 @@ constexpr int HintShowTime = 30000;
 constexpr int StartupDropDownRows = 25;
 constexpr int RestartInterval = 200;
 constexpr char MissingFiles[] = "Some files are missing. Please re-install this software";
-constexpr char HelpFileName[] = "help.html";
 
 // The widths suit a small font; a column whose widest text would not fit the desktop's
 // font grows, and the file name column gives up that room.
@@ -597,7 +597,7 @@ void TMainWindow::ExitApplication()
 
 void TMainWindow::OpenHelpFile()
 {
-    Dialogs.OpenUrl(QUrl::fromLocalFile(Environment.ProgramFolder + "/" + HelpFileName));
+    Dialogs.OpenUrl(QUrl::fromLocalFile(QString::fromStdString(HelpFileFor(Environment.ProgramFolder.toStdString()))));
 }
 
 void TMainWindow::VisitWebsite()

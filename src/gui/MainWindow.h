@@ -45,8 +45,8 @@ class PreviewPane;
 
 // Where the program finds its parts, and who answers its dialogs.
 struct TWindowEnvironment {
-    QString ProgramFolder;   // help.html lives here
-    QString LibraryFolder;   // the media libraries: ProgramFolder + "/Common"
+    QString ProgramFolder;   // help.html is found from here (HelpFileFor)
+    QString LibraryFolder;   // the media libraries (LibraryFolderFor the program folder)
     TDialogSeam *Dialogs = nullptr;
 };
 

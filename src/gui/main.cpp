@@ -3,6 +3,7 @@
 
 #include "DialogSeam.h"
 #include "MainWindow.h"
+#include "ProgramLocations.h"
 
 int main(int argc, char **argv)
 {
@@ -10,11 +11,13 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("Quillon");
     QApplication::setOrganizationName("Ombrel");
     QApplication::setApplicationDisplayName("Quillon");
+    // Ties the window to its installed .desktop file (name and icon in docks and task bars).
+    QApplication::setDesktopFileName(QString::fromStdString(DesktopApplicationId()));
 
     const QString programFolder = QApplication::applicationDirPath();
     TWindowEnvironment environment;
     environment.ProgramFolder = programFolder;
-    environment.LibraryFolder = programFolder + "/Common";
+    environment.LibraryFolder = QString::fromStdString(LibraryFolderFor(programFolder.toStdString()));
     environment.Dialogs = &QtDialogs();
 
     std::unique_ptr<TMainWindow> window = CreateMainWindow(environment);

@@ -7,34 +7,19 @@
 #include <filesystem>
 #include <map>
 #include <ostream>
+#include <set>
 
+#include "CliClips.h"
 #include "CliProcess.h"
+#include "Discoverer.h"
 #include "MediaFixtures.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
-using cli_testing::JsonField;
-using cli_testing::RunCli;
+using namespace cli_testing;
 using namespace testing_support;
 
 namespace {
-
-constexpr const char *Mp4Profile = "MP4 - MPEG4 Video (*.mp4)";
-// Slow enough (H.264 at 720x480) that a conversion of a few seconds of video outlasts
-// the first progress report.
-constexpr const char *SlowProfile = "PS3 Video (*.mp4)";
-// Enlarges every source to 720x480: the work grows with the clip's length.
-constexpr const char *UpscalingProfile = "Archos AV700 (*.avi)";
-
-std::string Clip(const std::string &Path, double Seconds, int Width = 160, int Height = 120)
-{
-    ClipSpec recipe = Mpeg4Mp3Clip();
-    recipe.Seconds = Seconds;
-    recipe.Width = Width;
-    recipe.Height = Height;
-    EXPECT_EQ(MakeClip(Path, recipe), "") << Path;
-    return Path;
-}
 
 struct JsonEvent {
     std::string Event, Status, Message, Output, File;
@@ -267,7 +252,9 @@ TEST_P(CliStop, EndsTheRunningFileValidlyAndStartsNoOther)
     const std::string second = Clip(folder + "/second.avi", 1.0);
     const std::string third = Clip(folder + "/third.avi", 1.0);
 
-    cli_testing::CliProcess process({"--json", "--profile", SlowProfile, "-o", folder + "/out", first, second, third});
+    // One file at a time: the second and third have not started when the signal comes.
+    cli_testing::CliProcess process(
+        {"--json", "--jobs", "1", "--profile", SlowProfile, "-o", folder + "/out", first, second, third});
     std::string line;
     do {
         ASSERT_TRUE(process.ReadLine(line)) << "no progress before the end of output";
@@ -300,6 +287,43 @@ TEST_P(CliStop, EndsTheRunningFileValidlyAndStartsNoOther)
     EXPECT_FALSE(fs::exists(folder + "/out/third.mp4"));
 }
 
+TEST(CliStopTwoAtOnce, EveryRunningFileEndsValidlyAndTheWaitingOneNeverStarts)
+{
+    const std::string folder = ScratchFolder("cli_stop_two_at_once");
+    const double seconds = 20.0;
+    const std::vector<std::string> clips{Clip(folder + "/a.avi", seconds), Clip(folder + "/b.avi", seconds),
+                                         Clip(folder + "/c.avi", 1.0)};
+    std::vector<std::string> arguments{"--json", "--jobs", "2", "--profile", SlowProfile, "-o", folder + "/out"};
+    fs::create_directories(folder + "/out");
+    arguments.insert(arguments.end(), clips.begin(), clips.end());
+    cli_testing::CliProcess process(arguments);
+    // Both running files have reported before the stop.
+    std::set<std::string> reported;
+    for (std::string line; reported.size() < 2;) {
+        ASSERT_TRUE(process.ReadLine(line)) << "no progress of both files before the end of output";
+        if (JsonField(line, "event") == "progress")
+            reported.insert(JsonField(line, "index"));
+    }
+    process.Signal(SIGINT);
+    const cli_testing::CliResult run = process.Finish();
+
+    EXPECT_EQ(run.ExitStatus, 130) << run.Err;
+    const std::map<int, JsonEvent> ends = EndsByIndex(Events(run.OutLines()));
+    ASSERT_EQ(ends.size(), 3u) << run.Out;
+    for (int index : {0, 1}) {
+        EXPECT_EQ(ends.at(index).Status, "Abort") << index;
+        EXPECT_EQ(ends.at(index).Message, "stopped before its end") << index;
+        const Discovery found = Discover(ends.at(index).Output);
+        EXPECT_TRUE(found.Ok) << found.Error << "\n" << found.Output;
+        EXPECT_EQ(found.Count("video"), 1) << found.Output;
+        EXPECT_LT(found.Duration, seconds - 1) << "a part of the source, not all of it";
+        ExpectPlayable(ends.at(index).Output);
+    }
+    EXPECT_EQ(ends.at(2).Status, "Abort");
+    EXPECT_EQ(ends.at(2).Message, "stopped before it started");
+    EXPECT_FALSE(fs::exists(folder + "/out/c.mp4")) << "no empty file is left behind";
+}
+
 // A second Ctrl-C while the first stop is still closing the file ends the program at
 // once. When the closing is done before the second signal comes there is nothing left to
 // show, and the test is skipped.
@@ -309,7 +333,7 @@ TEST(CliStopTwice, SecondInterruptQuitsAtOnce)
     const std::string first = Clip(folder + "/first.avi", 20.0);
     const std::string second = Clip(folder + "/second.avi", 1.0);
     cli_testing::CliProcess process(
-        {"--json", "--profile", SlowProfile, "--size", "720 x 576", "-o", folder, first, second});
+        {"--json", "--jobs", "1", "--profile", SlowProfile, "--size", "720 x 576", "-o", folder, first, second});
     std::string line;
     do {
         ASSERT_TRUE(process.ReadLine(line)) << "no progress before the end of output";

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,20 @@ void ReadAvailable(int &Fd, std::string &Into)
         close(Fd);
         Fd = -1;
     }
+}
+
+// Keeps the first Cores cores of the process's affinity mask.
+void LimitCores(int Cores)
+{
+    cpu_set_t allowed, kept;
+    CPU_ZERO(&kept);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        _exit(126);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&kept) < Cores; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            CPU_SET(cpu, &kept);
+    if (sched_setaffinity(0, sizeof kept, &kept) != 0)
+        _exit(126);
 }
 
 int StatusOf(int WaitStatus)
@@ -60,8 +75,10 @@ CliResult RunCli(const std::vector<std::string> &Arguments)
     return process.Finish();
 }
 
-void CliProcess::Exec(std::vector<std::string> Words)
+void CliProcess::Exec(std::vector<std::string> Words, int Cores)
 {
+    if (Cores > 0)
+        LimitCores(Cores);
     std::vector<char *> argv;
     for (std::string &word : Words)
         argv.push_back(word.data());
@@ -76,7 +93,7 @@ void CliProcess::Exec(std::vector<std::string> Words)
     _exit(127);
 }
 
-CliProcess::CliProcess(const std::vector<std::string> &Arguments, int TerminalColumns)
+CliProcess::CliProcess(const std::vector<std::string> &Arguments, int TerminalColumns, int Cores)
 {
     std::vector<std::string> words{CliPath()};
     words.insert(words.end(), Arguments.begin(), Arguments.end());
@@ -88,7 +105,7 @@ CliProcess::CliProcess(const std::vector<std::string> &Arguments, int TerminalCo
         if (Pid < 0)
             throw std::runtime_error("forkpty failed");
         if (Pid == 0)
-            Exec(words);
+            Exec(words, Cores);
         return;
     }
     int out[2], err[2];
@@ -100,7 +117,7 @@ CliProcess::CliProcess(const std::vector<std::string> &Arguments, int TerminalCo
         dup2(err[1], STDERR_FILENO);
         const int null = open("/dev/null", O_RDONLY);
         dup2(null, STDIN_FILENO);
-        Exec(words);
+        Exec(words, Cores);
     }
     close(out[1]);
     close(err[1]);
@@ -197,6 +214,14 @@ std::string JsonField(const std::string &Line, const std::string &Name)
         value += Line[i];
     }
     return value;
+}
+
+int TestCores()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return 1;
+    return CPU_COUNT(&allowed);
 }
 
 } // namespace cli_testing

@@ -24,10 +24,11 @@ CliResult RunCli(const std::vector<std::string> &Arguments);
 
 // A running quillon-cli whose standard output is read as it comes. With TerminalColumns
 // above 0 it runs on a pseudo-terminal that wide (standard error then arrives mixed into
-// standard output).
+// standard output). With Cores above 0 it may run on that many of the test's cores only
+// (its CPU affinity), as under `taskset`.
 class CliProcess {
 public:
-    explicit CliProcess(const std::vector<std::string> &Arguments, int TerminalColumns = 0);
+    explicit CliProcess(const std::vector<std::string> &Arguments, int TerminalColumns = 0, int Cores = 0);
     ~CliProcess();
     CliProcess(const CliProcess &) = delete;
     CliProcess &operator=(const CliProcess &) = delete;
@@ -41,7 +42,7 @@ public:
 
 private:
     bool Fill(int TimeoutMs);
-    static void Exec(std::vector<std::string> Words);
+    static void Exec(std::vector<std::string> Words, int Cores);
 
     pid_t Pid = -1;
     int OutFd = -1, ErrFd = -1;
@@ -51,5 +52,8 @@ private:
 // The value of a field in one JSON line of quillon-cli ("status" in {"status":"Done"}),
 // texts unescaped for the simple cases the tests use; empty when absent.
 std::string JsonField(const std::string &Line, const std::string &Name);
+
+// The number of cores the test may run on.
+int TestCores();
 
 } // namespace cli_testing

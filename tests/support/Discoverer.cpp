@@ -1,52 +1,15 @@
 #include "Discoverer.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <regex>
 #include <sstream>
 
-extern char **environ;
+#include "ProgramRun.h"
 
 namespace testing_support {
 
 namespace {
-
-// Runs the program from an argument list (no shell) and returns what it printed on
-// standard output and standard error; false when it could not be started.
-bool RunAndCapture(const std::vector<std::string> &Arguments, std::string &Output, int &Status)
-{
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    std::vector<char *> argv;
-    for (const std::string &argument : Arguments)
-        argv.push_back(const_cast<char *>(argument.c_str()));
-    argv.push_back(nullptr);
-    pid_t child = 0;
-    int spawned = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeEnds[1]);
-    if (spawned != 0) {
-        close(pipeEnds[0]);
-        return false;
-    }
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0)
-        Output.append(buffer, static_cast<size_t>(got));
-    close(pipeEnds[0]);
-    waitpid(child, &Status, 0);
-    return true;
-}
 
 double SecondsOf(const std::string &Clock)
 {
@@ -83,8 +46,9 @@ const DiscoveredStream *Discovery::Find(const std::string &Kind) const
 Discovery Discover(const std::string &Path)
 {
     Discovery found;
-    int status = 0;
-    if (!RunAndCapture({"gst-discoverer-1.0", "-v", "-t", "30", Path}, found.Output, status)) {
+    const ProgramRun run = RunProgram({"gst-discoverer-1.0", "-v", "-t", "30", Path});
+    found.Output = run.Output;
+    if (!run.Started) {
         found.Error = "gst-discoverer-1.0 could not be started";
         return found;
     }
@@ -133,7 +97,7 @@ Discovery Discover(const std::string &Path)
                 std::sscanf(line.c_str() + line.find("rate: ") + 6, "%d/%d", &stream.RateNum, &stream.RateDen);
         }
     }
-    found.Ok = !failed && WIFEXITED(status) && WEXITSTATUS(status) == 0 && !found.Streams.empty();
+    found.Ok = !failed && run.ExitStatus == 0 && !found.Streams.empty();
     if (!found.Ok && found.Error.empty())
         found.Error = "no playable stream";
     return found;
