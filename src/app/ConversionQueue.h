@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "EncodingOptions.h"
 #include "TaskOptions.h"
 
 struct TProfileChoices;
@@ -26,6 +27,9 @@ struct TFileRow {
     std::string Progress;   // "Loading", "42%", "Done", "Fail", "Abort", "Error" or empty
     std::string Frames;
     bool Checked = true;
+    // Not a column: bits per luma sample of the source's pictures (0: not known), which
+    // decides whether today's 10-bit capable encoders keep 10 bits.
+    int32_t VideoBitDepth = 0;
 };
 
 // Window state the queue reads when it prepares a file.
@@ -119,9 +123,13 @@ struct TConversionTask {
 void PrepareTaskInput(const TFileRow &Row, std::string_view OutputExtension, const TQueueSettings &Settings,
                       TConversionTask &Task);
 
-// The output record: reset, frame rate, the profile's option step, volume, aspect and,
-// for unknown durations, the 10-hour recording time. Raises TProfileOptionError when a
-// list text holds no number.
+// What the option steps know of the row's source: its "Video Size" and bit depth.
+TSourceFacts SourceFactsOf(const TFileRow &Row);
+
+// The output record: reset, frame rate, volume, aspect, for unknown durations the
+// 10-hour recording time, and then the profile's option step, which may replace what
+// its profile treats otherwise. Raises TProfileOptionError when a list text holds no
+// number.
 void PrepareTaskOutput(const TFileRow &Row, const TProfileChoices &Choices, const TQueueSettings &Settings,
                        TOutputOptions &Output);
 

@@ -51,7 +51,7 @@ TEST_F(WindowTest, AddedFilesShowWhatTheProbeFound)
     EXPECT_EQ(video.VideoSize, "160x120");
     EXPECT_EQ(video.FrameRate, "29.97");
     EXPECT_EQ(video.Duration, "00:00:01");
-    EXPECT_EQ(video.Output, "3GP");
+    EXPECT_EQ(video.Output, "MP4");   // the first-run profile's extension
     EXPECT_EQ(video.Progress, "");
     EXPECT_TRUE(video.Checked);
 

@@ -60,7 +60,8 @@ TEST_F(WindowTest, OpensWithTheControlsTheProgramKnows)
     EXPECT_EQ(Control<QLabel>(*window, "LabelVolume")->text(), "100%");
     EXPECT_EQ(window->QueueSettings().OutputVolume, 255);
     EXPECT_NE(Control<PreviewPane>(*window, "PreviewPane"), nullptr);
-    EXPECT_EQ(Control<QComboBox>(*window, "ComboOutputFormat")->count(), 47);
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboOutputFormat")->count(), 59);
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboOutputFormat")->currentText(), "MP4 - H.264 Video (*.mp4)");
 }
 
 TEST_F(WindowTest, HiddenChoiceListsExistButAreNotShown)
