@@ -26,6 +26,8 @@ struct ClipSpec {
     int VideoBitRate = 400000;     // 0 = the encoder's default
     int AudioBitRate = 0;          // 0 = the encoder's default
     int GopSize = 12;
+    std::string PixelFormat;       // pixel format to code ("yuv420p10le"); empty = yuv420p where the encoder takes it
+    std::string Title, Artist;     // the file's tags; empty = none
 };
 
 // Writes the clip; returns an empty text on success, else what failed.
@@ -48,6 +50,7 @@ struct StreamFacts {
     std::string Codec;             // codec name
     int Width = 0, Height = 0;
     int RateNum = 0, RateDen = 0;  // average frame rate
+    std::string PixelFormat;       // video: the coded pixel format ("yuv420p10le")
     int SampleRate = 0, Channels = 0;
     double Duration = 0;           // seconds, from the packets' times
     double StartTime = 0;          // seconds, first packet time
