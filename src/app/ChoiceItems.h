@@ -102,14 +102,18 @@ inline constexpr std::array<Text, 2> BlackBerry3gpSampleRates{"8000  Hz", "16000
 // ---- today's formats: the source's own value first, then common targets
 inline constexpr Text Original = "Original";
 inline constexpr std::array<Text, 1> OriginalOnly{Original};
-// Heights of 16:9 boxes the picture is fitted into (FrameBoxes.h holds the boxes).
-inline constexpr std::array<Text, 8> ModernSizes{Original, "2160p", "1440p", "1080p", "720p", "576p", "480p", "360p"};
+// 16:9 boxes the picture is fitted into (FrameFit.h), from small to large like the
+// other size lists.
+inline constexpr std::array<Text, 8> ModernSizes{Original, "360p", "480p", "576p", "720p", "1080p", "1440p", "2160p"};
 inline constexpr std::array<Text, 9> ModernFrameRates{
     Original, "23.976 fps", "24 fps", "25 fps", "29.97 fps", "30 fps", "50 fps", "59.94 fps", "60 fps"};
 inline constexpr std::array<Text, 4> ModernChannels{Original, "Stereo", "Mono", "5.1"};
 inline constexpr std::array<Text, 3> ModernSampleRates{Original, "48000 Hz", "44100 Hz"};
 // Opus codes 48 kHz (and lower telephone rates), never 44.1 kHz.
 inline constexpr std::array<Text, 2> OpusSampleRates{Original, "48000 Hz"};
+// AAC and Opus rates worth offering today; the quality levels pick among them.
+inline constexpr std::array<Text, 7> ModernAudioRates{
+    "64 Kbps", "96 Kbps", "128 Kbps", "160 Kbps", "192 Kbps", "256 Kbps", "320 Kbps"};
 
 // The constant-quality values of each encoder for the five quality levels, "Highest"
 // .. "Lowest" (a lower value is a better picture). The number before the blank goes to

@@ -18,7 +18,7 @@ constexpr TListFill Channels{ModernChannels, Original};
 constexpr TProfileStep Steps[] = {
     {82, Emptied, Emptied, Emptied, Emptied, {Flac}, Emptied, {ModernSampleRates, Original}, TChannelRule::Reset,
      &BuildModernOptions, Channels},
-    {83, Emptied, Emptied, Emptied, Emptied, {Opus}, {StandardAudioRates, "128 Kbps"}, {OpusSampleRates, Original},
+    {83, Emptied, Emptied, Emptied, Emptied, {Opus}, {ModernAudioRates, "128 Kbps"}, {OpusSampleRates, Original},
      TChannelRule::Reset, &BuildModernOptions, Channels},
     {84, Emptied, Emptied, Emptied, Emptied, {Alac}, Emptied, {ModernSampleRates, Original}, TChannelRule::Reset,
      &BuildModernOptions, Channels},

@@ -24,8 +24,8 @@ constexpr TListFill FrameRates{ModernFrameRates, Original};
 constexpr TListFill Channels{ModernChannels, Original};
 constexpr TListFill AnySampleRate{ModernSampleRates, Original};
 constexpr TListFill OpusSampleRate{OpusSampleRates, Original};
-constexpr TListFill AacRates{StandardAudioRates, "160 Kbps"};
-constexpr TListFill OpusRates{StandardAudioRates, "128 Kbps"};
+constexpr TListFill AacRates{ModernAudioRates, "160 Kbps"};
+constexpr TListFill OpusRates{ModernAudioRates, "128 Kbps"};
 constexpr TListFill Kept{OriginalOnly, Original};
 
 constexpr TProfileStep Steps[] = {

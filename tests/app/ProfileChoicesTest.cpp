@@ -90,13 +90,14 @@ TEST_F(Choices, TodaysFormatsOfferTheSourcesOwnValuesFirst)
     EXPECT_EQ(choices.OutputExtension, "WEBM");
     EXPECT_EQ(choices.ComboVideoCodec.Items, (Items{"VP9"}));
     EXPECT_EQ(choices.ComboVideoSize.Items,
-              (Items{"Original", "2160p", "1440p", "1080p", "720p", "576p", "480p", "360p"}));
+              (Items{"Original", "360p", "480p", "576p", "720p", "1080p", "1440p", "2160p"}));
     EXPECT_EQ(choices.ComboVideoFramerate.Text(), "Original");
     EXPECT_EQ(choices.ComboVideoFramerate.Count(), 9);
     EXPECT_EQ(choices.ComboVideoBitrate.Items, (Items{"24 CRF", "28 CRF", "32 CRF", "37 CRF", "42 CRF"}));
     EXPECT_EQ(choices.ComboVideoBitrate.Text(), "32 CRF");
     EXPECT_EQ(choices.ComboAudioCodec.Items, (Items{"opus"}));
     EXPECT_EQ(choices.ComboAudioBitrate.Text(), "128 Kbps");
+    EXPECT_EQ(choices.ComboAudioBitrate.Count(), 7);
     EXPECT_EQ(choices.ComboSamplingRate.Items, (Items{"Original", "48000 Hz"}));   // Opus has no 44.1 kHz
     EXPECT_EQ(choices.ComboAudioChannels.Items, (Items{"Original", "Stereo", "Mono", "5.1"}));
     EXPECT_EQ(choices.ComboAudioChannels.Text(), "Original");

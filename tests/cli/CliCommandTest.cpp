@@ -80,7 +80,7 @@ TEST(CliChoices, TodaysFormatsListTheirOriginalItemsAndQualityValues)
     const cli_testing::CliResult run = RunCli({"--list-choices", "--profile", "WebM - VP9 Video (*.webm)"});
     ASSERT_EQ(run.ExitStatus, 0) << run.Err;
     EXPECT_NE(run.Out.find("(WEBM)"), std::string::npos) << run.Out;
-    EXPECT_NE(run.Out.find("--size (frame sizes):\n  * \"Original\"\n    \"2160p\"\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("--size (frame sizes):\n  * \"Original\"\n    \"360p\"\n"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("  * \"32 CRF\"\n"), std::string::npos) << run.Out;
     EXPECT_NE(run.Out.find("--channels (channel choices):\n  * \"Original\"\n    \"Stereo\"\n    \"Mono\"\n    \"5.1\"\n"),
               std::string::npos)
