@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include "MediaApi.h"
@@ -163,6 +164,11 @@ bool BareConversion(const std::string &Source, const std::string &Target, const 
     return true;
 }
 
+int RunCount(int argc, char **argv)
+{
+    return argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+}
+
 bool BindLibraries()
 {
     if (!binding::LoadMediaLibraries(testing_support::CommonFolder())) {
@@ -180,13 +186,18 @@ std::string BenchFolder()
     return folder;
 }
 
-std::string BenchClip(const std::string &Name, const testing_support::ClipSpec &Recipe)
+std::string Mpeg4AacClip(const std::string &Name, int Width, int Height, double Seconds, int VideoBitRate)
 {
     const std::string path = BenchFolder() + "/" + Name;
     if (std::filesystem::exists(path))
         return path;
+    testing_support::ClipSpec recipe = testing_support::Mpeg4AacClip();
+    recipe.Width = Width;
+    recipe.Height = Height;
+    recipe.Seconds = Seconds;
+    recipe.VideoBitRate = VideoBitRate;
     std::printf("generating %s ...\n", path.c_str());
-    const std::string error = testing_support::MakeClip(path, Recipe);
+    const std::string error = testing_support::MakeClip(path, recipe);
     if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::filesystem::remove(path);

@@ -11,14 +11,20 @@
 
 namespace bench {
 
+// The number of runs the command line asks for (its first argument), 3 by default.
+int RunCount(int argc, char **argv);
+
 // Binds the media libraries from the build's Common folder and keeps their log to
 // errors; false (with the reason on standard error) when they cannot be bound.
 bool BindLibraries();
 
-// The benchmarks' folder under the temporary folder, and a clip made there once.
+// The benchmarks' folder under the temporary folder.
 std::string BenchFolder();
-// Empty (with the reason on standard error) when the clip cannot be written.
-std::string BenchClip(const std::string &Name, const testing_support::ClipSpec &Recipe);
+
+// An MPEG-4 + AAC clip in MP4 of this size, length and video bit rate, made in the
+// benchmarks' folder once; empty (with the reason on standard error) when it cannot be
+// written.
+std::string Mpeg4AacClip(const std::string &Name, int Width, int Height, double Seconds, int VideoBitRate);
 
 struct Measure {
     double WallSeconds = 0, CpuSeconds = 0;

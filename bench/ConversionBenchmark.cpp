@@ -4,7 +4,6 @@
 // libraries. Each run happens in a child process, so that its peak memory is its own.
 //
 //   benchmarks [runs]      (default 3 runs of each; medians are reported)
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -32,15 +31,10 @@ bool EngineConversion(const std::string &Source, const std::string &Target)
 
 int main(int argc, char **argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int runs = bench::RunCount(argc, argv);
     if (!bench::BindLibraries())
         return 1;
-    testing_support::ClipSpec recipe = testing_support::Mpeg4AacClip();
-    recipe.Width = 1280;
-    recipe.Height = 720;
-    recipe.Seconds = 30;
-    recipe.VideoBitRate = 4000000;
-    const std::string source = bench::BenchClip("hd30.mp4", recipe);
+    const std::string source = bench::Mpeg4AacClip("hd30.mp4", 1280, 720, 30, 4000000);
     if (source.empty())
         return 1;
     const std::string folder = bench::BenchFolder();

@@ -6,7 +6,6 @@
 // codec on one thread.
 //
 //   profile_benchmark [runs]      (default 3 runs of each; medians are reported)
-#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -72,15 +71,10 @@ bool ProfileStates(const TOutputOptions &Options, const bench::BareSettings &Bar
 
 int main(int argc, char **argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int runs = bench::RunCount(argc, argv);
     if (!bench::BindLibraries())
         return 1;
-    testing_support::ClipSpec recipe = testing_support::Mpeg4AacClip();
-    recipe.Width = 1920;
-    recipe.Height = 1080;
-    recipe.Seconds = 10;
-    recipe.VideoBitRate = 8000000;
-    const std::string source = bench::BenchClip("fullhd10.mp4", recipe);
+    const std::string source = bench::Mpeg4AacClip("fullhd10.mp4", 1920, 1080, 10, 8000000);
     if (source.empty())
         return 1;
     const std::string folder = bench::BenchFolder();

@@ -42,16 +42,19 @@ constexpr std::string_view EightBitPictures = "yuv420p";
 constexpr std::string_view TenBitPictures = "yuv420p10le";
 
 // What each container adds: MP4 files put their index in front, so they play while they
-// download; Matroska holds every kind of subtitle, so subtitles are copied as they are.
+// download; Matroska holds every kind of subtitle, so subtitles are copied as they are;
+// WebM holds WebVTT subtitles only, which the engine cannot make from others yet, so
+// they are left out there instead of failing the file.
 struct TContainerRecipe {
     std::string_view Extension;
     std::string_view Options;
 };
 
-constexpr std::array<TContainerRecipe, 3> ContainerRecipes{{
+constexpr std::array<TContainerRecipe, 4> ContainerRecipes{{
     {"MP4", "movflags=+faststart"},
     {"M4A", "movflags=+faststart"},
     {"MKV", "scodec=copy"},
+    {"WEBM", "sn=1"},
 }};
 
 // The file's tags (title, artist, album, ...) are carried over from the source.

@@ -96,7 +96,7 @@ TEST_F(ModernOptions, EachEncoderGetsItsQualityDepthAndSettings)
         {Mp4Hevc, "libx265", "crf=28", "yuv420p", "yuv420p10le", "hvc1",
          {"movflags=+faststart", "x265-params=log-level=error"}},
         {MkvH264, "libx264", "crf=23", "yuv420p", "yuv420p", "", {"scodec=copy"}},
-        {WebmVp9, "libvpx-vp9", "crf=32", "yuv420p", "yuv420p10le", "", {"b=0", "row-mt=1", "cpu-used=4"}},
+        {WebmVp9, "libvpx-vp9", "crf=32", "yuv420p", "yuv420p10le", "", {"b=0", "row-mt=1", "cpu-used=4", "sn=1"}},
         {MkvAv1, "libsvtav1", "crf=35", "yuv420p", "yuv420p10le", "", {"preset=8", "scodec=copy"}},
     };
     for (const EncoderCase &sample : cases) {

@@ -373,6 +373,42 @@ INSTANTIATE_TEST_SUITE_P(Profiles, TenBitSource,
                              return cli_testing::ProfileCaseName(Info.param.Profile);
                          });
 
+// Matroska holds any subtitle: it is copied. MP4 and WebM keep their pictures and sound
+// and, until the engine converts subtitles, leave it out instead of failing the file.
+TEST(TodaysFormats, SubtitlesAreCopiedIntoMatroskaAndLeftOutElsewhere)
+{
+    ClipSpec recipe = Mpeg4Mp3Clip();
+    recipe.Container = "matroska";
+    recipe.Width = SourceWidth;
+    recipe.Height = SourceHeight;
+    recipe.Seconds = SourceSeconds;
+    recipe.SubtitleCues = 2;
+    const std::string source = SharedClip("profiles_source", "subtitled-256x144-1000ms.mkv", recipe);
+    const std::string folder = ScratchFolder("todays_subtitles");
+    const std::pair<const char *, bool> cases[] = {
+        {"MKV - Matroska H.264 Video (*.mkv)", true}, {"MKV - AV1 Video (*.mkv)", true},
+        {"MKV - Copy All Streams (*.mkv)", true},     {"MP4 - H.264 Video (*.mp4)", false},
+        {"MP4 - Copy Streams (*.mp4)", false},        {"WebM - VP9 Video (*.webm)", false}};
+    for (const auto &[profile, keeps] : cases) {
+        SCOPED_TRACE(profile);
+        const std::string output = Convert(source, folder, profile);
+        ASSERT_FALSE(output.empty());
+        const MediaFacts facts = InspectMedia(output);
+        ASSERT_TRUE(facts.Opened) << facts.Error;
+        EXPECT_NE(facts.Find("video"), nullptr);
+        EXPECT_NE(facts.Find("audio"), nullptr);
+        const StreamFacts *subtitle = facts.Find("subtitle");
+        EXPECT_EQ(subtitle != nullptr, keeps);
+        if (subtitle) {
+            EXPECT_EQ(subtitle->Codec, "subrip");
+            EXPECT_EQ(subtitle->Packets, 2);
+        }
+        const Discovery found = Discover(output);
+        ASSERT_TRUE(found.Ok) << found.Error;
+        EXPECT_EQ(found.Count("subtitles"), keeps ? 1 : 0) << found.Output;
+    }
+}
+
 TEST(TodaysFormats, AudioFormatsKeepTheTags)
 {
     ClipSpec recipe = ToneOnlyClip();

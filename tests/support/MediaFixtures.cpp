@@ -1,6 +1,7 @@
 #include "MediaFixtures.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -22,7 +23,7 @@ struct Encoded {
 
 struct Writer {
     AVFormatContext *Output = nullptr;
-    Encoded Video, Audio;
+    Encoded Video, Audio, Subtitle;
     SwsContext *ToVideo = nullptr;
     SwrContext *ToAudio = nullptr;
     AVFrame *Source = nullptr;   // yuv420p picture the pattern is drawn into
@@ -32,6 +33,7 @@ struct Writer {
     {
         ff.avcodec_free_context(&Video.Codec);
         ff.avcodec_free_context(&Audio.Codec);
+        ff.avcodec_free_context(&Subtitle.Codec);
         ff.av_frame_free(&Video.Frame);
         ff.av_frame_free(&Audio.Frame);
         ff.av_frame_free(&Source);
@@ -116,6 +118,58 @@ std::string AddAudio(Writer &W, const ClipSpec &Recipe)
                                AV_SAMPLE_FMT_S16, c->sample_rate, 0, nullptr) < 0 ||
         ff.swr_init(W.ToAudio) < 0)
         return "no audio converter";
+    return "";
+}
+
+// Text subtitles need the ASS header their encoder formats the cues with.
+constexpr const char *SubtitleHeader = "[Script Info]\nScriptType: v4.00+\n\n[V4+ Styles]\nFormat: Name\n"
+                                       "Style: Default\n\n[Events]\nFormat: Layer, Start, End, Style, Name, "
+                                       "MarginL, MarginR, MarginV, Effect, Text\n";
+constexpr int CueSpacingMs = 400, CueLengthMs = 300;
+
+std::string AddSubtitles(Writer &W)
+{
+    const AVCodec *codec = ff.avcodec_find_encoder(AV_CODEC_ID_SUBRIP);
+    if (!codec)
+        return "no SubRip encoder";
+    AVCodecContext *c = W.Subtitle.Codec = ff.avcodec_alloc_context3(codec);
+    c->time_base = AVRational{1, 1000};
+    c->subtitle_header = reinterpret_cast<uint8_t *>(ff.av_strdup(SubtitleHeader));
+    c->subtitle_header_size = static_cast<int>(std::strlen(SubtitleHeader));
+    if (int r = ff.avcodec_open2(c, codec, nullptr); r < 0)
+        return ErrorText("open subrip", r);
+    W.Subtitle.Stream = ff.avformat_new_stream(W.Output, nullptr);
+    ff.avcodec_parameters_from_context(W.Subtitle.Stream->codecpar, c);
+    W.Subtitle.Stream->time_base = c->time_base;
+    ff.av_dict_set(&W.Subtitle.Stream->metadata, "language", "eng", 0);
+    return "";
+}
+
+// Cue k, "Line k", shows from k * 400 ms for 300 ms.
+std::string WriteCues(Writer &W, int Count)
+{
+    for (int k = 0; k < Count; ++k) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%d,0,Default,,0,0,0,,Line %d", k, k);
+        AVSubtitleRect rect{};
+        rect.type = SUBTITLE_ASS;
+        rect.ass = text;
+        AVSubtitleRect *rects[] = {&rect};
+        AVSubtitle cue{};
+        cue.num_rects = 1;
+        cue.rects = rects;
+        cue.end_display_time = CueLengthMs;
+        uint8_t coded[256];
+        const int size = ff.avcodec_encode_subtitle(W.Subtitle.Codec, coded, sizeof coded, &cue);
+        if (size <= 0 || ff.av_new_packet(W.Packet, size) < 0)
+            return "subtitle cue not coded";
+        std::memcpy(W.Packet->data, coded, static_cast<size_t>(size));
+        W.Packet->pts = W.Packet->dts = int64_t{k} * CueSpacingMs;
+        W.Packet->duration = CueLengthMs;
+        W.Packet->stream_index = W.Subtitle.Stream->index;
+        if (int r = ff.av_interleaved_write_frame(W.Output, W.Packet); r < 0)
+            return ErrorText("write cue", r);
+    }
     return "";
 }
 
@@ -212,10 +266,15 @@ std::string MakeClip(const std::string &Path, const ClipSpec &Recipe)
     if (!Recipe.AudioCodec.empty())
         if (std::string error = AddAudio(w, Recipe); !error.empty())
             return error;
+    if (Recipe.SubtitleCues > 0)
+        if (std::string error = AddSubtitles(w); !error.empty())
+            return error;
     if (int r = ff.avio_open(&w.Output->pb, Path.c_str(), AVIO_FLAG_WRITE); r < 0)
         return ErrorText("cannot create " + Path, r);
     if (int r = ff.avformat_write_header(w.Output, nullptr); r < 0)
         return ErrorText("header", r);
+    if (std::string error = WriteCues(w, Recipe.SubtitleCues); !error.empty())
+        return error;
 
     int64_t frames = w.Video.Codec ? std::llround(Recipe.Seconds * Recipe.RateNum / Recipe.RateDen) : 0;
     int64_t samples = w.Audio.Codec ? std::llround(Recipe.Seconds * Recipe.SampleRate) : 0;

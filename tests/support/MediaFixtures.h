@@ -28,6 +28,7 @@ struct ClipSpec {
     int GopSize = 12;
     std::string PixelFormat;       // pixel format to code ("yuv420p10le"); empty = yuv420p where the encoder takes it
     std::string Title, Artist;     // the file's tags; empty = none
+    int SubtitleCues = 0;          // > 0: a SubRip subtitle stream ("eng") with this many cues
 };
 
 // Writes the clip; returns an empty text on success, else what failed.
