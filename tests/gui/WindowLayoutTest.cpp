@@ -79,11 +79,13 @@ TEST_F(WindowTest, HiddenChoiceListsExistButAreNotShown)
         ASSERT_NE(combo, nullptr);
         EXPECT_TRUE(combo->isVisible()) << name;
     }
-    // The first profile filled the lists when the window was shown, and the levels
-    // ("Normal") picked its rates; the hidden lists hold what the model holds.
-    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoCodec")->currentText(), "MPEG4");
-    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoBitrate")->currentText(), "128 Kbps");
-    EXPECT_EQ(Control<QComboBox>(*window, "ComboAudioBitrate")->currentText(), "7400 bps");
+    // The first-run profile (H.264 in MP4) filled the lists when the window was shown,
+    // and the levels ("Normal") picked its values; the hidden lists hold what the model
+    // holds.
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoCodec")->currentText(), "H264");
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoBitrate")->currentText(), "23 CRF");
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboAudioBitrate")->currentText(), "160 Kbps");
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboAudioChannels")->currentText(), "Original");
     EXPECT_EQ(Control<QComboBox>(*window, "ComboAspectRatio")->count(), 3);
     EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoQuality")->currentText(), "Normal");
 }
