@@ -259,13 +259,19 @@ bool CompareRuns(const std::string &Title, int Runs, const std::function<bool()>
         engineCpu.push_back(engine.CpuSeconds);
         enginePeak.push_back(engine.PeakKilobytes / 1024.0);
     }
-    std::printf("%s; medians of %d runs\n", Title.c_str(), Runs);
-    std::printf("%-10s %10s %10s %12s\n", "", "wall s", "cpu s", "peak MB");
-    std::printf("%-10s %10.2f %10.2f %12.1f\n", "bare loop", Median(bareWall), Median(bareCpu), Median(barePeak));
-    std::printf("%-10s %10.2f %10.2f %12.1f\n", "engine", Median(engineWall), Median(engineCpu), Median(enginePeak));
-    std::printf("engine overhead: wall %+.1f %%, cpu %+.1f %%\n",
-                100.0 * (Median(engineWall) - Median(bareWall)) / Median(bareWall),
-                100.0 * (Median(engineCpu) - Median(bareCpu)) / Median(bareCpu));
+    // On a shared machine other work slows single runs down; the fastest run of each
+    // side is the least disturbed one, so it is shown beside the medians.
+    auto fastest = [](const std::vector<double> &Values) { return *std::min_element(Values.begin(), Values.end()); };
+    std::printf("%s; medians (and fastest) of %d runs\n", Title.c_str(), Runs);
+    std::printf("%-10s %18s %18s %12s\n", "", "wall s", "cpu s", "peak MB");
+    std::printf("%-10s %9.2f (%6.2f) %9.2f (%6.2f) %12.1f\n", "bare loop", Median(bareWall), fastest(bareWall),
+                Median(bareCpu), fastest(bareCpu), Median(barePeak));
+    std::printf("%-10s %9.2f (%6.2f) %9.2f (%6.2f) %12.1f\n", "engine", Median(engineWall), fastest(engineWall),
+                Median(engineCpu), fastest(engineCpu), Median(enginePeak));
+    auto overhead = [](double Engine, double Bare) { return 100.0 * (Engine - Bare) / Bare; };
+    std::printf("engine overhead: wall %+.1f %% (fastest %+.1f %%), cpu %+.1f %% (fastest %+.1f %%)\n",
+                overhead(Median(engineWall), Median(bareWall)), overhead(fastest(engineWall), fastest(bareWall)),
+                overhead(Median(engineCpu), Median(bareCpu)), overhead(fastest(engineCpu), fastest(bareCpu)));
     return true;
 }
 
