@@ -32,6 +32,7 @@ struct TCliRequest {
     TOutputStyle Style = TOutputStyle::Automatic;
     std::vector<std::string> Files;
     std::string OutputFolder;
+    std::string OutputFile;                // --output-file: the one file's exact output, replaced
     std::string Profile;                   // empty: the first profile of the drop-down
     std::vector<TNamedChoice> Choices;     // in command-line order
     int VolumePosition = -1;               // -1: the track bar's start position
@@ -51,6 +52,9 @@ inline constexpr int MaxJobs = 64;
 // Parses argv[1..]. Options take their value as the next argument or after '='
 // ("--jobs 2", "--jobs=2"); "--" ends the options. Throws TCliUsageError.
 TCliRequest ParseCommandLine(const std::vector<std::string> &Arguments);
+
+// The folder the output files go to: -o FOLDER, or the folder of --output-file.
+std::string TargetFolder(const TCliRequest &Request);
 
 // The --help text.
 std::string UsageText();
