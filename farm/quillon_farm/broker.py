@@ -67,10 +67,16 @@ class BrokerAddress:
         """Raises BrokerError unless the server answers (with the password it was given)."""
         try:
             self.client().ping()
-        except redis.AuthenticationError as error:
-            raise BrokerError(f'the broker at {self.masked} refused the password: {error}') from None
         except (redis.RedisError, OSError, ValueError) as error:
+            if _refused_password(error):
+                raise BrokerError(f'the broker at {self.masked} refused the password: {error}') from None
             raise BrokerError(f'cannot reach the broker at {self.masked}: {error}') from None
+
+
+def _refused_password(error):
+    # Redis answers a wrong password with WRONGPASS, a missing one with NOAUTH; the
+    # client library names only some of these answers by their own exception.
+    return isinstance(error, redis.AuthenticationError) or str(error).startswith(('WRONGPASS', 'NOAUTH'))
 
 
 def _tls_options(settings):

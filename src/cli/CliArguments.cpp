@@ -191,8 +191,8 @@ std::string UsageText()
 
 Conversion options:
   -o, --output FOLDER     the output folder (must exist)
-  --output-file OUT       the output file itself, for one input file; an existing OUT is
-                          replaced (never the input)
+  --output-file OUT       the output file itself (with the profile's extension), for one
+                          input file; an existing OUT is replaced (never the input)
   --profile NAME          output profile by its exact name, for example
                           "MP4 - MPEG4 Video (*.mp4)"; default: the first profile
   --video-quality LEVEL   Highest, Higher, Normal (default), Lower or Lowest

@@ -212,8 +212,8 @@ TEST(CliConversion, OutputFileIsWrittenUnderItsOwnNameReplacingWhatIsThere)
 {
     const std::string folder = ScratchFolder("cli_output_file");
     const std::string clip = Clip(folder + "/clip.avi", 0.5);
-    // Not the profile's extension and not numbered: the name is taken as given.
-    const std::string named = folder + "/chosen-7.bin";
+    // Not the source's name and not the next number: the name is taken as given.
+    const std::string named = folder + "/chosen-7.mp4";
     WriteRandomFile(named, 100);
 
     const cli_testing::CliResult run = RunCli({"--json", "--profile", Mp4Profile, "--output-file", named, clip});
