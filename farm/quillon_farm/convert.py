@@ -189,8 +189,17 @@ class TaskRun:
         folder = self.job.output_folder
         return (folder if folder.endswith('/') else folder + '/') + os.path.basename(reservation.path)
 
+    def give_back(self, reservation):
+        """The conversion left no output: the reserved name is free again."""
+        reservation.release()
+        self.client.delete(keys.output(self.task_id))
+
     def convert(self, lease, source, reservation):
-        conversion = Conversion(self.settings.cli, self.job.choice_arguments(), source, reservation.path)
+        try:
+            conversion = Conversion(self.settings.cli, self.job.choice_arguments(), source, reservation.path)
+        except OSError as error:
+            self.give_back(reservation)
+            return self.end(FAIL, f'cannot run quillon-cli: {error}')
         watch = Watch(conversion, lease, self.client, keys.stop(self.job.batch), self.settings.lost_after)
         watch.start()
         ended = None
@@ -204,15 +213,13 @@ class TaskRun:
         if ended is None:
             if status < 0:
                 message = f'quillon-cli ended by signal {-status}'
-            reservation.release()
-            self.client.delete(keys.output(self.task_id))
+            self.give_back(reservation)
             return self.end(FAIL, message)
         output = ''
         if ended.get('output'):
             output = self.shown_output(reservation)
         else:
-            reservation.release()
-            self.client.delete(keys.output(self.task_id))
+            self.give_back(reservation)
         status_text = ended.get('status') if ended.get('status') in (DONE, FAIL, ABORT) else FAIL
         return self.end(status_text, str(ended.get('message', '')), output)
 

@@ -42,6 +42,14 @@ def scratch(name):
     return folder
 
 
+def media_and_out(folder, name):
+    """Two new folders for a test's sources and outputs: folder/name/media and .../out."""
+    media, out = os.path.join(folder, name, 'media'), os.path.join(folder, name, 'out')
+    os.makedirs(media)
+    os.makedirs(out)
+    return media, out
+
+
 def environment(**extra):
     environment = dict(os.environ, PYTHONDONTWRITEBYTECODE='1')
     environment.pop('QUILLON_FARM_BROKER', None)
@@ -187,6 +195,21 @@ def stop_workers(workers):
         worker.wait_down()
 
 
+def start_farm(test_class, name, worker_names, root_folders=('',), tls=False):
+    """A fresh folder, a private Redis server and workers for the tests of test_class,
+    stopped after them. The workers' roots are root_folders inside the folder (made
+    here). Returns the folder, the server and the workers."""
+    folder = scratch(name)
+    roots = [os.path.join(folder, root) for root in root_folders]
+    for root in roots:
+        os.makedirs(root, exist_ok=True)
+    server = RedisServer(scratch(f'{name}_redis'), tls)
+    test_class.addClassCleanup(server.stop)
+    workers = start_workers(server, worker_names, roots, folder)
+    test_class.addClassCleanup(stop_workers, workers)
+    return folder, server, workers
+
+
 def submit_arguments(*arguments):
     return [FARM_COMMAND, 'submit', '--json', *arguments]
 
@@ -234,6 +257,35 @@ def ends(events):
             assert event['index'] not in found, f'two ends for file {event["index"]}'
             found[event['index']] = event
     return found
+
+
+def processes_running(*words):
+    """The processes whose command lines hold all of words."""
+    found = []
+    for entry in os.listdir('/proc'):
+        if entry.isdigit():
+            try:
+                with open(f'/proc/{entry}/cmdline', 'rb') as cmdline:
+                    arguments = cmdline.read().decode(errors='replace').split('\0')
+            except OSError:
+                continue
+            if all(word in arguments for word in words):
+                found.append(int(entry))
+    return found
+
+
+def gone(pid):
+    """True when the process has ended (a zombie has ended too)."""
+    try:
+        with open(f'/proc/{pid}/stat') as stat:
+            return stat.read().rsplit(')', 1)[1].split()[0] == 'Z'
+    except OSError:
+        return True
+
+
+def parent_of(pid):
+    with open(f'/proc/{pid}/stat') as stat:
+        return int(stat.read().rsplit(')', 1)[1].split()[1])
 
 
 def make_clip(path, seconds, width=160, height=120):

@@ -49,12 +49,12 @@ class FarmBrokerDown(unittest.TestCase):
 
 
 class FarmBrokerTls(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder, cls.server, cls.workers = farm.start_farm(cls, 'broker_tls', ['tls'], tls=True)
+
     def test_a_batch_runs_over_tls_with_a_password(self):
-        folder = farm.scratch('broker_tls')
-        server = farm.RedisServer(farm.scratch('broker_tls_redis'), tls=True)
-        self.addCleanup(server.stop)
-        workers = farm.start_workers(server, ['tls'], [folder], folder)
-        self.addCleanup(farm.stop_workers, workers)
+        folder, server, workers = self.folder, self.server, self.workers
         clip = farm.make_clip(os.path.join(folder, 'clip.avi'), 0.5)
 
         status, events, errors = farm.run_submit(server.url, '--profile', farm.MP4_PROFILE, '-o', folder, clip)

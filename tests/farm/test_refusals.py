@@ -25,17 +25,12 @@ class _MakesFolder:
 class FarmRefusals(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.folder = farm.scratch('refusals')
+        cls.folder, cls.server, cls.workers = farm.start_farm(cls, 'refusals', ['one'], ['inside'])
         cls.inside = os.path.join(cls.folder, 'inside')
         cls.outside = os.path.join(cls.folder, 'outside')
         os.makedirs(os.path.join(cls.inside, 'out'))
         os.makedirs(os.path.join(cls.outside, 'out'))
         cls.clip = farm.make_clip(os.path.join(cls.inside, 'clip.avi'), 0.5)
-        cls.server = farm.RedisServer(farm.scratch('refusals_redis'))
-        cls.addClassCleanup(cls.server.stop)
-        cls.workers = farm.start_workers(cls.server, ['one'], [cls.inside], cls.folder)
-        cls.addClassCleanup(farm.stop_workers, cls.workers)
-
 
     def out_folder(self, name):
         folder = os.path.join(self.inside, 'out', name)

@@ -12,18 +12,13 @@ import farm_support as farm
 class FarmStop(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.folder = farm.scratch('stop')
-        cls.server = farm.RedisServer(farm.scratch('stop_redis'))
-        cls.addClassCleanup(cls.server.stop)
-        cls.workers = farm.start_workers(cls.server, ['one', 'two'], [cls.folder], cls.folder)
-        cls.addClassCleanup(farm.stop_workers, cls.workers)
-
+        cls.folder, cls.server, cls.workers = farm.start_farm(cls, 'stop', ['one', 'two'])
 
     def test_interrupt_stops_running_files_validly_and_revokes_the_rest(self):
-        media, out = os.path.join(self.folder, 'media'), os.path.join(self.folder, 'out')
-        os.makedirs(media)
-        os.makedirs(out)
-        sources = [farm.make_clip(os.path.join(media, f'long{number}.avi'), 2.0) for number in range(5)]
+        media, out = farm.media_and_out(self.folder, 'interrupted')
+        # Long enough that a stop comes well before the end of the source's reading (the
+        # encoder's own lookahead holds over a second of pictures).
+        sources = [farm.make_clip(os.path.join(media, f'long{number}.avi'), 6.0) for number in range(5)]
 
         submit = farm.SubmitProcess(self.server.url, '--profile', farm.SLOW_PROFILE, '-o', out, *sources)
         running = set()
@@ -42,7 +37,7 @@ class FarmStop(unittest.TestCase):
         self.assertEqual(len(stopped), 2, ended)
         self.assertEqual(len(not_started), 3, ended)
         for event in stopped:
-            farm.assert_valid_partial(self, event['output'], 2.0)
+            farm.assert_valid_partial(self, event['output'], 6.0)
         for event in not_started:
             self.assertEqual(event['output'], '')
 
