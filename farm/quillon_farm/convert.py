@@ -102,7 +102,7 @@ class TaskRun:
         if not self.claim():
             return self.end(ABORT, NOT_STARTED)
         if self.stopped():
-            self.discard_partial_output()
+            self.discard_lost_output()
             return self.end(ABORT, NOT_STARTED)
         try:
             source = self.settings.roots.resolve(self.job.file, 'the file')
@@ -114,8 +114,11 @@ class TaskRun:
             return self.end(FAIL, str(refusal))
         return self.run_leased(source, folder, extension)
 
+    def lease(self):
+        return Lease(self.client, keys.lease(self.task_id), self.settings.lost_after, f'{self.worker}:{os.getpid()}')
+
     def run_leased(self, source, folder, extension):
-        lease = Lease(self.client, keys.lease(self.task_id), self.settings.lost_after, f'{self.worker}:{os.getpid()}')
+        lease = self.lease()
         if not self.wait_for(lease):
             return self.end(ABORT, NOT_STARTED)
         try:
@@ -176,13 +179,22 @@ class TaskRun:
         self.client.set(keys.output(self.task_id), json.dumps(reservation.to_record()), ex=keys.RECORD_SECONDS)
         return reservation
 
-    def discard_partial_output(self):
+    def discard_lost_output(self):
         """A run after a lost worker, in a stopped batch: the lost run's output was never
-        closed and is of no use."""
+        closed and is of no use. It goes, unless another worker is still at the task or
+        has ended it."""
         earlier = self.recorded_reservation()
-        if earlier:
-            earlier.discard()
-            self.client.delete(keys.output(self.task_id))
+        if not earlier:
+            return
+        lease = self.lease()
+        if not lease.try_acquire():
+            return
+        try:
+            if not self.earlier_end():
+                earlier.discard()
+                self.client.delete(keys.output(self.task_id))
+        finally:
+            lease.release()
 
     def shown_output(self, reservation):
         """The output as the batch names it: in the submitted folder, not its real path."""
