@@ -92,6 +92,29 @@ class TaskFields(unittest.TestCase):
                 self.assertIn(message, str(refusal.exception))
 
 
+class CommandLines(unittest.TestCase):
+    def test_command_line_errors_exit_with_status_2_before_any_broker_is_asked(self):
+        folder = farm.scratch('command_lines')
+        # The broker named in the environment is never reached: the line is refused first.
+        cases = [
+            ('no command', [], 'required'),
+            ('no files', ['submit', '-o', folder], 'FILE'),
+            ('no output folder', ['submit', 'a.avi'], '-o'),
+            ('a missing output folder', ['submit', '-o', '/nonexistent-farm-folder', 'a.avi'], 'does not exist'),
+            ('a volume above 10', ['submit', '--volume', '11', '-o', folder, 'a.avi'], 'from 0 to 10'),
+            ('an unknown option', ['submit', '--speed', 'fast', '-o', folder, 'a.avi'], '--speed'),
+            ('a broker that is no Redis', ['submit', '--broker', 'http://host/', '-o', folder, 'a.avi'], 'redis://'),
+            ('a worker without roots', ['worker'], '--root'),
+            ('a root that is no folder', ['worker', '--root', '/nonexistent-farm-folder'], 'is not a folder'),
+        ]
+        for case, arguments, message in cases:
+            with self.subTest(case):
+                run = subprocess.run([farm.FARM_COMMAND, *arguments], capture_output=True, text=True,
+                                     env=farm.environment(QUILLON_FARM_BROKER='redis://192.0.2.1:6379/0'), timeout=30)
+                self.assertEqual(run.returncode, 2, run.stderr)
+                self.assertIn(message, run.stderr)
+
+
 class BrokerUrls(unittest.TestCase):
     def test_the_password_is_never_shown(self):
         for url in ('redis://:s3cret@host:6380/1', 'redis://user:s3cret@host/0', 'rediss://:s3cret@[::1]:6379/0'):
