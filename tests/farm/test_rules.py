@@ -95,7 +95,7 @@ class TaskFields(unittest.TestCase):
 class CommandLines(unittest.TestCase):
     def test_command_line_errors_exit_with_status_2_before_any_broker_is_asked(self):
         folder = farm.scratch('command_lines')
-        # The broker named in the environment is never reached: the line is refused first.
+        # A broker that is down would give status 3: the line is refused before it is asked.
         cases = [
             ('no command', [], 'required'),
             ('no files', ['submit', '-o', folder], 'FILE'),
@@ -110,7 +110,7 @@ class CommandLines(unittest.TestCase):
         for case, arguments, message in cases:
             with self.subTest(case):
                 run = subprocess.run([farm.FARM_COMMAND, *arguments], capture_output=True, text=True,
-                                     env=farm.environment(QUILLON_FARM_BROKER='redis://192.0.2.1:6379/0'), timeout=30)
+                                     env=farm.environment(QUILLON_FARM_BROKER='redis://127.0.0.1:1/0'), timeout=30)
                 self.assertEqual(run.returncode, 2, run.stderr)
                 self.assertIn(message, run.stderr)
 
