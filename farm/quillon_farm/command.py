@@ -77,8 +77,8 @@ def _parser():
                         help='files converted at once (default: the number of processors)')
     worker.add_argument('--name', default='quillon@%h', help='the worker\'s name (default quillon@%%h)')
     worker.add_argument('--lost-after', metavar='SECONDS', type=_seconds, default=DEFAULT_LOST_AFTER,
-                        help='a worker silent for this long has lost its files to the others '
-                             f'(default {DEFAULT_LOST_AFTER:g})')
+                        help='a worker silent for this long has lost its files to the others; the same on '
+                             f'every worker (default {DEFAULT_LOST_AFTER:g})')
     worker.add_argument('--quillon-cli', metavar='PATH', help='the quillon-cli program (default: beside this one)')
     worker.add_argument('--loglevel', default='INFO')
 
