@@ -9,7 +9,6 @@ quillon-cli writing on behind the next run of the same file.
 
 import ctypes
 import json
-import os
 import signal
 import subprocess
 import tempfile

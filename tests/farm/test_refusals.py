@@ -2,7 +2,6 @@
 outside its folders, options a task must not carry, and task messages in pickle."""
 
 import os
-import pickle
 import unittest
 import uuid
 
