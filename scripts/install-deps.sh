@@ -21,6 +21,9 @@ PACKAGES=(
   desktop-file-utils appstream dpkg-dev
   # a locale with a decimal comma, for the tests of locale-independent option texts
   locales
+  # quillon-farm: Celery and the Redis client for Debian's Python, the Redis server its
+  # tests start, and openssl for their TLS certificate
+  python3-celery python3-redis redis-server openssl
 )
 
 missing=()

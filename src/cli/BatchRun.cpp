@@ -96,7 +96,7 @@ public:
     TBatch(const TCliRequest &Request, const TProfileChoices &Choices, TReporter &Reporter)
         : Request(Request), Choices(Choices), Reporter(Reporter), Jobs(JobsToRun(Request))
     {
-        Settings.OutputFolder = Request.OutputFolder;
+        Settings.OutputFolder = TargetFolder(Request);
         Settings.Overwrite = Request.Overwrite;
         TVolumeSetting volume;
         if (Request.VolumePosition >= 0)
@@ -228,6 +228,9 @@ void TBatch::RunChunk(int First, int Last)
 
 std::string TBatch::ReserveOutput(const TConversionTask &Task)
 {
+    // A named output file is taken as it is: whoever named it chose to replace it.
+    if (!Request.OutputFile.empty())
+        return Request.OutputFile;
     std::string output = Task.OutputFileName;
     if (Reserved.count(ComparablePath(output)))
         output = UniqueOutputName(output, OutputFileExtension(Choices.OutputExtension));
