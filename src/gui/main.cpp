@@ -1,4 +1,6 @@
-// quillon: the converter window.
+// quillon: the converter window. Files named on the command line (paths or file: URLs,
+// as a file manager's "Open With" passes them) are added to the list as by "Add File".
+// Every start opens a window of its own.
 #include <QApplication>
 
 #include "DialogSeam.h"
@@ -10,16 +12,19 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("Quillon");
     QApplication::setOrganizationName("Ombrel");
     QApplication::setApplicationDisplayName("Quillon");
+    QApplication::setDesktopFileName("quillon");
 
     const QString programFolder = QApplication::applicationDirPath();
     TWindowEnvironment environment;
     environment.ProgramFolder = programFolder;
     environment.LibraryFolder = programFolder + "/Common";
     environment.Dialogs = &QtDialogs();
+    environment.DefaultOutputFolder = DefaultOutputFolder();
 
     std::unique_ptr<TMainWindow> window = CreateMainWindow(environment);
     if (!window)
         return 1;
+    window->OpenStartupFiles(QApplication::arguments().mid(1));
     window->show();
     return application.exec();
 }
