@@ -7,7 +7,7 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -67,8 +67,14 @@ TEST_F(WindowTest, AddedFilesShowWhatTheProbeFound)
     EXPECT_TRUE(unreadable.Checked);
 
     ASSERT_EQ(Dialogs.Filters.size(), 1u);
-    EXPECT_EQ(Dialogs.Filters[0].split(";;").first(), "All Supported Files (*.avi *.mpeg *.mpg *.wmv *.mov *.mp4 *.flv)");
-    EXPECT_EQ(Dialogs.Filters[0].split(";;").size(), 7);
+    const QStringList filter = Dialogs.Filters[0].split(";;");
+    EXPECT_TRUE(filter.first().startsWith("All Supported Files (*.avi *.mpeg *.mpg *.wmv *.mov *.mp4 *.flv "))
+        << filter.first().toStdString();
+    EXPECT_EQ(filter.size(), 8);
+    EXPECT_EQ(filter.last(), "All files (*)");
+    // A probe "Error" row says why.
+    EXPECT_FALSE(unreadable.Message.empty());
+    EXPECT_EQ(window->RowToolTip(2).toStdString(), unreadable.Message);
     EXPECT_FALSE(window->AddingFiles());
 }
 
@@ -84,7 +90,7 @@ TEST_F(WindowTest, DroppedFilesAreAddedLikeChosenOnes)
 {
     auto window = OpenWindow();
     const std::string clip = Clip("dropped.avi");
-    QTableWidget *list = Control<QTableWidget>(*window, "ListView1");
+    QTableView *list = Control<QTableView>(*window, "ListView1");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(clip))});
     const QPoint where = list->viewport()->rect().center();
@@ -108,7 +114,7 @@ TEST_F(WindowTest, RemovingClearingAndChecking)
     const QString b = QString::fromStdString(Clip("b.avi"));
     const QString c = QString::fromStdString(Clip("c.avi"));
     AddFiles(*window, {a, b, c});
-    QTableWidget *list = Control<QTableWidget>(*window, "ListView1");
+    QTableView *list = Control<QTableView>(*window, "ListView1");
 
     window->findChild<QAction *>("UncheckAllItems1")->trigger();
     for (int index = 0; index < 3; ++index)
@@ -132,6 +138,7 @@ TEST_F(WindowTest, OutputFolderComesFromTheFolderBrowser)
     auto window = OpenWindow();
     Control<QToolButton>(*window, "ButtonOutputFolder")->click();   // cancelled
     EXPECT_EQ(window->QueueSettings().OutputFolder, "");
+    EXPECT_EQ(Dialogs.FolderStarts.back(), "");
     ChooseFolder(*window, Folder);
     EXPECT_EQ(window->QueueSettings().OutputFolder, Folder);
     EXPECT_EQ(Control<QLineEdit>(*window, "EditOutputFolder")->text().toStdString(), Folder);

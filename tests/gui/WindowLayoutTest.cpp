@@ -17,7 +17,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -33,9 +33,11 @@ TEST_F(WindowTest, OpensWithTheControlsTheProgramKnows)
     auto window = OpenWindow();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), "Quillon");
+    // The first size is the one the program always had; the window can be resized.
     EXPECT_EQ(window->width(), 753);
     EXPECT_EQ(window->centralWidget()->height() + window->statusBar()->height(), 532);
-    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_NE(window->minimumSize(), window->maximumSize());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
 
     struct TToolButton {
         const char *Name;
@@ -50,9 +52,10 @@ TEST_F(WindowTest, OpensWithTheControlsTheProgramKnows)
         EXPECT_TRUE(found->font().bold()) << button.Name;
         EXPECT_TRUE(found->isVisible()) << button.Name;
     }
+    // A folder can be typed or pasted.
     QLineEdit *folder = Control<QLineEdit>(*window, "EditOutputFolder");
-    EXPECT_TRUE(folder->isReadOnly());
-    EXPECT_FALSE(folder->isEnabled());
+    EXPECT_FALSE(folder->isReadOnly());
+    EXPECT_TRUE(folder->isEnabled());
     EXPECT_NE(Control<QToolButton>(*window, "ButtonOutputFolder"), nullptr);
     EXPECT_EQ(Control<QProgressBar>(*window, "ProgressBar1")->maximum(), 100);
     EXPECT_EQ(Control<QPushButton>(*window, "ButtonStopSmall")->text(), "Stop");
@@ -90,16 +93,15 @@ TEST_F(WindowTest, HiddenChoiceListsExistButAreNotShown)
 TEST_F(WindowTest, FileListStatusBarAndMenus)
 {
     auto window = OpenWindow();
-    QTableWidget *list = Control<QTableWidget>(*window, "ListView1");
+    QTableView *list = Control<QTableView>(*window, "ListView1");
     ASSERT_NE(list, nullptr);
-    const char *captions[] = {"Video File Name", "Video Size", "FrameRate", "Duration", "Output", "Progress", "Frames"};
-    const int widths[] = {310, 90, 80, 60, 65, 57, 60};
-    ASSERT_EQ(list->columnCount(), 7);
-    for (int column = 0; column < 7; ++column) {
-        EXPECT_EQ(list->horizontalHeaderItem(column)->text(), captions[column]);
-        if (column > 0) {
-            EXPECT_GE(list->columnWidth(column), widths[column]) << column;
-        }
+    const char *captions[] = {"Video File Name", "Video Size", "FrameRate", "Duration", "Output",
+                              "Progress",        "Frames",     "Speed",     "Time Left"};
+    const int widths[] = {150, 90, 80, 60, 65, 57, 60, 50, 65};
+    ASSERT_EQ(list->model()->columnCount(), 9);
+    for (int column = 0; column < 9; ++column) {
+        EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), captions[column]);
+        EXPECT_GE(list->columnWidth(column), widths[column]) << column;
     }
     // A duration fits its column whatever the font; the file name gives up the room, so
     // the list needs no horizontal scrolling.
@@ -108,15 +110,17 @@ TEST_F(WindowTest, FileListStatusBarAndMenus)
     EXPECT_TRUE(list->showGrid());
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
 
+    // The first panel takes the room there is: it names the files being converted.
     EXPECT_EQ(Control<QLabel>(*window, "StatusPanel0")->text(), "Ready");
-    EXPECT_EQ(Control<QLabel>(*window, "StatusPanel0")->width(), 150);
-    EXPECT_EQ(Control<QLabel>(*window, "StatusPanel1")->width(), 300);
-    EXPECT_EQ(Control<QLabel>(*window, "StatusPanel2")->width(), 50);
+    EXPECT_GE(Control<QLabel>(*window, "StatusPanel0")->width(), 150);
+    EXPECT_GE(Control<QLabel>(*window, "StatusPanel1")->width(), 300);
+    EXPECT_GE(Control<QLabel>(*window, "StatusPanel2")->width(), 50);
 
+    // Captions carry mnemonics ("&File"); what they show is the same.
     QStringList menus;
     for (QAction *action : window->menuBar()->actions())
-        menus << action->text();
-    EXPECT_EQ(menus, QStringList({"File", "Options", "Help"}));
+        menus << QString(action->text()).remove('&');
+    EXPECT_EQ(menus, QStringList({"File", "Options", "View", "Help"}));
     struct TItem {
         const char *Name;
         const char *Caption;
@@ -129,7 +133,7 @@ TEST_F(WindowTest, FileListStatusBarAndMenus)
                               {"PlaySelectedFile1", "Play Selected File"}, {"SplitSelectedFile1", "Split Selected File"}}) {
         QAction *action = window->findChild<QAction *>(item.Name);
         ASSERT_NE(action, nullptr) << item.Name;
-        EXPECT_EQ(action->text(), item.Caption);
+        EXPECT_EQ(QString(action->text()).remove('&'), item.Caption);
         EXPECT_EQ(action->isVisible(), std::string_view(item.Name) != "SplitSelectedFile1") << item.Name;
     }
 }
@@ -180,10 +184,11 @@ TEST_F(WindowTest, AdditionalOptionsMirrorOneWayAndSetTheDropDownRows)
     EXPECT_EQ(Control<QComboBox>(*window, "ComboAspectRatio")->currentIndex(), 2);
     EXPECT_EQ(Control<QComboBox>(*window, "ComboLetterBox")->currentIndex(), 1);
 
-    // A profile change resets the window's aspect; the dialog keeps showing its own.
+    // The aspect shown in the dialog is the one in force, also after a profile change.
     Pick(Control<QComboBox>(*window, "ComboOutputFormat"), "MP4 - MPEG4 Video (*.mp4)");
-    EXPECT_EQ(window->Choices().ComboAspectRatio.ItemIndex, 0);
+    EXPECT_EQ(window->Choices().ComboAspectRatio.ItemIndex, 2);
     EXPECT_EQ(options->ComboAspectRatio()->currentIndex(), 2);
+    EXPECT_EQ(options->ComboAspectRatio()->itemText(1), "4:3 (Standard)");
 
     options->SpinEdit1()->setValue(40);
     EXPECT_EQ(Control<QComboBox>(*window, "ComboOutputFormat")->maxVisibleItems(), 40);

@@ -48,7 +48,7 @@ public:
         Messages.push_back({Caption, Text, Icon});
     }
     bool Confirm(QWidget *, const QString &, const QString &) override { return false; }
-    QStringList OpenFiles(QWidget *, const QString &, bool) override { return {}; }
+    QStringList OpenFiles(QWidget *, const QString &, bool, const QString &) override { return {}; }
     QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
     void ShowModal(QDialog &) override {}
     void OpenUrl(const QUrl &) override {}
