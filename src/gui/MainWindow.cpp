@@ -314,13 +314,11 @@ QWidget *TMainWindow::BuildFileList()
     connect(FListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &Position) { ShowListPopup(Position); });
     connect(FListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        if (FPreview) {
-            const int current = CurrentRow();
+        const int current = CurrentRow();
+        if (FPreview)
             FPreview->ListView1SelectItem(current, current >= 0);
-        }
+        ShowCurrentLog();
     });
-    connect(FListView1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { ShowCurrentLog(); });
     connect(FFiles, &TFileListModel::logChanged, this, [this](int Row) {
         if (Row == CurrentRow())
             ShowLogOf(Row);

@@ -17,6 +17,8 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -247,6 +249,81 @@ TEST_F(WindowTest, VolumeTrackBarSetsTheConversionVolume)
         EXPECT_EQ(Control<QLabel>(*window, "LabelVolume")->text(), step.Label);
         EXPECT_EQ(window->QueueSettings().OutputVolume, step.Value);
     }
+}
+
+TEST_F(WindowTest, TheListAndThePreviewGrowWithTheWindowTheSettingsStayCompact)
+{
+    auto window = OpenWindow();
+    auto *list = Control<QTableView>(*window, "ListView1");
+    auto *preview = Control<PreviewPane>(*window, "PreviewPane");
+    auto *video = Control<QWidget>(*window, "GroupVideoSettings");
+    QTest::qWait(0);
+    const QSize listBefore = list->size(), previewBefore = preview->size(), videoBefore = video->size();
+
+    window->resize(1600, 1000);
+    QTest::qWait(0);
+    EXPECT_GT(list->height(), listBefore.height() + 200);
+    EXPECT_GT(list->width(), listBefore.width() + 500);
+    EXPECT_GT(preview->width(), previewBefore.width());
+    EXPECT_GT(preview->height(), previewBefore.height());
+    EXPECT_GE(video->width(), videoBefore.width());
+    EXPECT_LE(video->width(), video->sizeHint().width()) << "the settings keep their own size";
+    const int settingsWidth = video->width();
+    window->resize(1900, 1100);
+    QTest::qWait(0);
+    EXPECT_EQ(video->width(), settingsWidth);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+
+    // 1366 x 768 at 150 % scaling leaves about 910 x 480 for a window.
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    EXPECT_LE(least.width(), 910);
+    EXPECT_LE(least.height(), 480);
+    window->resize(910, 480);
+    QTest::qWait(0);
+    EXPECT_LE(window->height(), 480);
+    EXPECT_GE(list->height(), 60) << "the list keeps some rows in sight";
+    EXPECT_GT(Control<QComboBox>(*window, "ComboAudioChannels")->height(), 10);
+}
+
+TEST_F(WindowTest, TheDropDownShowsTheRowsTheOptionsSetUnderEveryStyle)
+{
+    QApplication::setStyle("Fusion");
+    auto window = OpenWindow();
+    window->OptionsDialog()->SpinEdit1()->setValue(26);
+    QComboBox *format = Control<QComboBox>(*window, "ComboOutputFormat");
+    format->showPopup();
+    QTest::qWait(50);
+    QAbstractItemView *view = format->view();
+    const int rows = view->viewport()->height() / view->sizeHintForRow(0);
+    format->hidePopup();
+    EXPECT_GE(rows, 25);
+    EXPECT_LE(rows, 26);
+}
+
+TEST_F(WindowTest, TheQualityLevelsStayInForceAfterAProfileChange)
+{
+    auto window = OpenWindow();
+    Pick(Control<QComboBox>(*window, "ComboVideoQuality"), "Highest");
+    Pick(Control<QComboBox>(*window, "ComboAudioQuality"), "Highest");
+    Pick(Control<QComboBox>(*window, "ComboOutputFormat"), "MOV - QuickTime Video (*.mov)");
+    const TProfileChoices &choices = window->Choices();
+    TProfileChoices expected;
+    expected.ShowWindow();
+    ASSERT_TRUE(expected.SelectOutputFormat("MOV - QuickTime Video (*.mov)"));
+    expected.ComboVideoQuality.SelectText("Highest");
+    expected.ComboAudioQuality.SelectText("Highest");
+    expected.ApplyQualityPreset();
+    EXPECT_EQ(choices.ComboVideoBitrate.Text(), expected.ComboVideoBitrate.Text());
+    EXPECT_EQ(choices.ComboAudioBitrate.Text(), expected.ComboAudioBitrate.Text());
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoBitrate")->currentText().toStdString(),
+              expected.ComboVideoBitrate.Text());
+}
+
+TEST_F(WindowTest, ASnapshotSaysWhereItWasSaved)
+{
+    auto window = OpenWindow();
+    emit window->Preview()->SnapshotSaved("/videos/clip.bmp");
+    EXPECT_EQ(Control<QLabel>(*window, "StatusPanel0")->text(), "Snapshot saved: /videos/clip.bmp");
 }
 
 } // namespace
