@@ -21,7 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A session bus of the test's own: dbus-daemon with a configuration that lets
-// everything through, listening in the test's folder.
+// everything through, listening on a socket of its own under /tmp (the test's folder
+// would make the socket's path too long).
 class TPrivateBus {
 public:
     explicit TPrivateBus(const std::string &Folder)
@@ -29,9 +30,8 @@ public:
         const std::string config = Folder + "/bus.conf";
         std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                                  " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                 "<busconfig><type>session</type><listen>unix:dir="
-                              << Folder
-                              << "</listen><auth>EXTERNAL</auth>"
+                                 "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
+                                 "<auth>EXTERNAL</auth>"
                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
         Daemon.start("dbus-daemon", {"--nofork", "--print-address=1", "--config-file=" + QString::fromStdString(config)});
