@@ -16,6 +16,8 @@ PACKAGES=(
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   # a virtual display for screenshots of the real window
   xvfb xauth
+  # a private session bus for the tests of the window's desktop notifications
+  dbus-daemon
   # a locale with a decimal comma, for the tests of locale-independent option texts
   locales
 )

@@ -60,6 +60,7 @@ TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::st
         row.State = TRowState::ProbeError;
         row.Progress = row_text::ProbeError;
         row.Message = Probe.ProbeError;
+        AppendLog(row, std::string(row_text::ProbeError) + ": " + row.Message);
         return row;
     }
     if (Probe.VideoStreams != 0) {

@@ -297,4 +297,17 @@ TEST_F(BatchTest, TheLetterBoxPutsBlackBarsAroundThePicture)
     EXPECT_GT(std::abs(picture.Luma(100, 120) - 16), 10);
 }
 
+TEST_F(BatchTest, MonoOnAPlayerProfileGivesOneChannel)
+{
+    Add(SmallClip("song.avi"));
+    ASSERT_TRUE(Choices.SelectOutputFormat("iPod (*.mp4)"));
+    ASSERT_TRUE(Choices.ComboAudioChannels.SelectText("Mono"));
+    Start(1);
+    ASSERT_TRUE(WaitFinished());
+    ASSERT_EQ(Files.Row(0).Progress, "Done") << Files.Row(0).Message;
+    const testing_support::MediaFacts facts = testing_support::InspectMedia(Output + "/song.mp4");
+    ASSERT_NE(facts.Find("audio"), nullptr);
+    EXPECT_EQ(facts.Find("audio")->Channels, 1);
+}
+
 } // namespace

@@ -132,6 +132,16 @@ TEST_F(DesktopBusTest, LauncherProgressDuringTheBatchAndANotificationAtItsEnd)
                                         [](const TDesktopListener::TUpdate &Update) { return Update.Visible && Update.Progress > 0; });
     EXPECT_TRUE(progressed);
     EXPECT_FALSE(desktop.Updates.back().Visible) << "the launcher's bar goes when the batch ends";
+
+    // Looked at, the window says it itself: no notification.
+    Elsewhere.reset();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    Control<QToolButton>(*window, "ButtonConvert")->click();
+    ASSERT_TRUE(WaitUntil([&] { return !window->BatchActive(); }));
+    QTest::qWait(300);
+    EXPECT_EQ(desktop.Notifications.size(), 1u);
+    EXPECT_EQ(Dialogs.Count("All Conversions Completed"), 2);
     listening.unregisterService("org.freedesktop.Notifications");
     QDBusConnection::disconnectFromBus("desktop-listener");
 }
