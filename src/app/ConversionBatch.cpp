@@ -1,7 +1,5 @@
 #include "ConversionBatch.h"
 
-#include <QMetaObject>
-
 #include <algorithm>
 #include <exception>
 
@@ -18,6 +16,17 @@ struct TConversionBatch::TSlot {
     // Counts the files the slot has been given; a report carries the number of its file
     // and is dropped when the slot has moved on.
     std::atomic<uint64_t> FileNumber{0};
+};
+
+// A component's report, as a worker thread hands it over.
+struct TConversionBatch::TReport {
+    enum TKind { Progress, End, Log } Kind = Progress;
+    TSlot *Slot = nullptr;
+    uint64_t FileNumber = 0;
+    int FrameNumber = 0, CurrentMs = 0, TotalMs = 0;
+    int64_t Size = 0;
+    bool Finished = false, Exception = false;
+    std::string Text;
 };
 
 namespace {
@@ -40,13 +49,14 @@ int64_t DurationMs(const TFileRow &Row)
 TConversionBatch::TConversionBatch(TMediaConverter &Primary, TFileListModel &Files, QObject *Parent)
     : QObject(Parent), Primary(Primary), Files(Files)
 {
+    connect(&Waker, &TThreadWaker::woken, this, [this] { DeliverReports(); });
     AddSlot(Primary);
 }
 
 TConversionBatch::~TConversionBatch()
 {
     // No report may reach a batch that is going away: detach, then let the files end.
-    *Attached = false;
+    Attached = false;
     for (const auto &slot : Slots) {
         slot->Converter->StopTasks();
         slot->Converter->ClearTaskList();
@@ -77,36 +87,83 @@ void TConversionBatch::EnsureSlots(int Count)
     }
 }
 
-// The handlers run on the workers under the component's lock: they only queue.
+// The handlers run on the workers under the component's lock: they only post.
 void TConversionBatch::AttachEvents(TSlot &Slot)
 {
     TSlot *slot = &Slot;
-    const std::shared_ptr<std::atomic<bool>> attached = Attached;
-    auto queue = [this, slot, attached](auto Deliver) {
-        if (!*attached)
+    auto report = [this, slot](TReport::TKind Kind) {
+        TReport made;
+        made.Kind = Kind;
+        made.Slot = slot;
+        made.FileNumber = slot->FileNumber;
+        return made;
+    };
+    Slot.Converter->OnProgress = [this, report](int, int FrameNumber, int, int CurrentMs, float, float, int64_t Size,
+                                                int TotalMs) {
+        TReport progress = report(TReport::Progress);
+        progress.FrameNumber = FrameNumber;
+        progress.CurrentMs = CurrentMs;
+        progress.Size = Size;
+        progress.TotalMs = TotalMs;
+        Post(std::move(progress));
+    };
+    Slot.Converter->OnTerminate = [this, report](int Index, bool Finished, bool Exception,
+                                                 const std::string &Message) {
+        if (Index < 0)
             return;
-        const uint64_t number = slot->FileNumber;
-        QMetaObject::invokeMethod(
-            this,
-            [slot, number, Deliver] {
-                if (number == slot->FileNumber)
-                    Deliver();
-            },
-            Qt::QueuedConnection);
+        TReport end = report(TReport::End);
+        end.Finished = Finished;
+        end.Exception = Exception;
+        end.Text = Message;
+        Post(std::move(end));
     };
-    Slot.Converter->OnProgress = [this, slot, queue](int, int FrameNumber, int, int CurrentMs, float, float,
-                                                     int64_t Size, int TotalMs) {
-        queue([=, this] { FileProgress(*slot, FrameNumber, CurrentMs, Size, TotalMs); });
+    Slot.Converter->OnLog = [this, report](int Index, TLogLevel, const std::string &Text) {
+        if (Index < 0)
+            return;
+        TReport line = report(TReport::Log);
+        line.Text = Text;
+        Post(std::move(line));
     };
-    Slot.Converter->OnTerminate = [this, slot, queue](int Index, bool Finished, bool Exception,
-                                                      const std::string &Message) {
-        if (Index >= 0)
-            queue([=, this] { FileEnded(*slot, Finished, Exception, Message); });
-    };
-    Slot.Converter->OnLog = [this, slot, queue](int Index, TLogLevel, const std::string &Text) {
-        if (Index >= 0)
-            queue([=, this] { FileLog(*slot, Text); });
-    };
+}
+
+// Any thread. The owning thread is woken once for all that gather before it looks.
+void TConversionBatch::Post(TReport Report)
+{
+    if (!Attached)
+        return;
+    bool first = false;
+    {
+        std::lock_guard lock(InboxGuard);
+        first = Inbox.empty();
+        Inbox.push_back(std::move(Report));
+    }
+    if (first)
+        Waker.Wake();
+}
+
+void TConversionBatch::DeliverReports()
+{
+    std::vector<TReport> reports;
+    {
+        std::lock_guard lock(InboxGuard);
+        reports.swap(Inbox);
+    }
+    for (const TReport &report : reports) {
+        TSlot &slot = *report.Slot;
+        if (report.FileNumber != slot.FileNumber)
+            continue;
+        switch (report.Kind) {
+        case TReport::Progress:
+            FileProgress(slot, report.FrameNumber, report.CurrentMs, report.Size, report.TotalMs);
+            break;
+        case TReport::End:
+            FileEnded(slot, report.Finished, report.Exception, report.Text);
+            break;
+        case TReport::Log:
+            FileLog(slot, report.Text);
+            break;
+        }
+    }
 }
 
 void TConversionBatch::DetachEvents(TSlot &Slot)

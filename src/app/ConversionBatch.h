@@ -11,15 +11,17 @@
 // the object's own thread, no stop can fall between two files.
 //
 // Threads. Everything here runs on the thread that owns the object (the window's). The
-// components report on their worker threads; those reports are queued to this thread
-// and carry the slot's file number, so a report of a file that has since left its slot
-// is dropped.
+// components report on their worker threads; those reports go into an inbox (under a
+// lock of its own, the innermost) and the owning thread is woken to take them, in the
+// order they came. A report carries the slot's file number, so a report of a file that
+// has since left its slot is dropped.
 #pragma once
 
 #include <QObject>
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 #include "BatchProgress.h"
 #include "ConversionQueue.h"
 #include "ProfileChoices.h"
+#include "ThreadWaker.h"
 
 class TMediaConverter;
 class TFileListModel;
@@ -81,6 +84,11 @@ signals:
 
 private:
     struct TSlot;
+    struct TReport;
+
+    // Takes the reports of the inbox, in order (on the owning thread).
+    void DeliverReports();
+    void Post(TReport Report);
 
     TSlot &AddSlot(TMediaConverter &Converter);
     void EnsureSlots(int Count);
@@ -110,6 +118,9 @@ private:
     int Simultaneous = 1;
     bool FActive = false;
     bool FStopRequested = false;
-    // Cleared when the batch is destroyed: reports still on their way are dropped.
-    std::shared_ptr<std::atomic<bool>> Attached = std::make_shared<std::atomic<bool>>(true);
+    // Cleared when the batch is destroyed: no report is posted any more.
+    std::atomic<bool> Attached{true};
+    std::mutex InboxGuard;
+    std::vector<TReport> Inbox;
+    TThreadWaker Waker;
 };

@@ -69,13 +69,6 @@ private:
     std::deque<TBatchEvent> Events;
 };
 
-std::string ComparablePath(const std::string &Path)
-{
-    std::error_code error;
-    fs::path canonical = fs::weakly_canonical(Path, error);
-    return error ? Path : canonical.string();
-}
-
 bool HoldsData(const std::string &Path)
 {
     std::error_code error;
@@ -211,11 +204,7 @@ void TBatch::RunChunk(int First, int Last)
 
 std::string TBatch::ReserveOutput(const TConversionTask &Task)
 {
-    std::string output = Task.OutputFileName;
-    if (Reserved.count(ComparablePath(output)))
-        output = UniqueOutputName(output, OutputFileExtension(Choices.OutputExtension));
-    Reserved.insert(ComparablePath(output));
-    return output;
+    return ReserveOutputName(Task.OutputFileName, OutputFileExtension(Choices.OutputExtension), Reserved);
 }
 
 void TBatch::PrepareFile(int Index)

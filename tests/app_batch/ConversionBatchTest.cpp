@@ -310,4 +310,27 @@ TEST_F(BatchTest, MonoOnAPlayerProfileGivesOneChannel)
     EXPECT_EQ(facts.Find("audio")->Channels, 1);
 }
 
+TEST_F(BatchTest, AStopBetweenTwoFilesIsNotLost)
+{
+    for (const char *name : {"a.avi", "b.avi", "c.avi"})
+        Add(SmallClip(name));
+    // The Stop comes in the very moment the first file has ended and the next has not
+    // started yet.
+    QObject::connect(Batch.get(), &TConversionBatch::fileEnded, Batch.get(), [this](int Row) {
+        if (Row == 0)
+            Batch->Stop();
+    });
+    Start(1);
+    ASSERT_TRUE(WaitFinished());
+    EXPECT_TRUE(WasStopped);
+    EXPECT_EQ(Files.Row(0).Progress, "Done");
+    for (int row : {1, 2}) {
+        EXPECT_EQ(Files.Row(row).State, TRowState::Idle) << row;
+        EXPECT_EQ(Files.Row(row).Progress, "") << row;
+    }
+    EXPECT_EQ(MaxRunning, 1);
+    EXPECT_EQ(Result.Converted, 1);
+    EXPECT_FALSE(fs::exists(Output + "/b.mp4"));
+}
+
 } // namespace
