@@ -10,6 +10,7 @@
 namespace {
 
 constexpr double WholeSpeedsFrom = 10.0;
+constexpr double HundredthsBelow = 0.1;
 
 struct TSummaryPart {
     int TBatchSummary::*Count;
@@ -36,14 +37,18 @@ std::string Joined(const std::vector<T> &Items, Text Of)
 
 } // namespace
 
-std::string SpeedText(double Speed, std::string_view DecimalPoint)
+std::string SpeedText(double Speed)
 {
     if (!(Speed >= 0))
         return std::string();
-    if (Speed >= WholeSpeedsFrom)
-        return std::to_string(std::llround(Speed)) + "x";
-    const long long tenths = std::llround(Speed * 10.0);
-    return std::to_string(tenths / 10) + std::string(DecimalPoint) + std::to_string(tenths % 10) + "x";
+    char text[32];
+    const char *format = Speed >= WholeSpeedsFrom ? "%.0fx" : Speed < HundredthsBelow ? "%.2fx" : "%.1fx";
+    std::snprintf(text, sizeof text, format, Speed);
+    // The C library writes the locale's decimal separator; the text always has a point.
+    for (char &c : text)
+        if (c == ',')
+            c = '.';
+    return text;
 }
 
 std::string ClockText(int64_t Ms)

@@ -13,8 +13,10 @@
 // The status line while the running files close after a Stop.
 inline constexpr std::string_view StoppingText = "Stopping...";
 
-// Output time per wall time: "1.8x", "0.5x"; from ten on without decimals: "24x".
-std::string SpeedText(double Speed, std::string_view DecimalPoint = ".");
+// Output time per wall time: "1.8x", "0.5x"; below 0.1 with two decimals ("0.05x"), from
+// ten on without decimals ("24x"). A point whatever the locale; negative speeds (not
+// known) give an empty text.
+std::string SpeedText(double Speed);
 
 // A time span as hours:minutes:seconds, rounded to the second: 12400 -> "00:00:12".
 // Negative spans (not known) give an empty text.

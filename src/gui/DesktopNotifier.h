@@ -8,8 +8,8 @@
 #include <QObject>
 #include <QString>
 
-// The desktop entry the launcher's progress belongs to ("quillon.desktop").
-inline constexpr char DesktopEntryName[] = "quillon";
+// The desktop entry the launcher's progress belongs to (its .desktop file's name).
+inline constexpr char DesktopEntryName[] = "example.ombrel.Quillon";
 
 class TDesktopNotifier : public QObject {
     Q_OBJECT

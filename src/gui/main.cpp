@@ -3,6 +3,7 @@
 // Every start opens a window of its own.
 #include <QApplication>
 
+#include "DesktopNotifier.h"
 #include "DialogSeam.h"
 #include "MainWindow.h"
 
@@ -12,7 +13,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName("Quillon");
     QApplication::setOrganizationName("Ombrel");
     QApplication::setApplicationDisplayName("Quillon");
-    QApplication::setDesktopFileName("quillon");
+    QApplication::setDesktopFileName(DesktopEntryName);
 
     const QString programFolder = QApplication::applicationDirPath();
     TWindowEnvironment environment;

@@ -11,10 +11,9 @@ TEST(ProgressTexts, SpeedsAndTimes)
         double Speed;
         const char *Text;
     };
-    for (const TSpeed &each : {TSpeed{1.84, "1.8x"}, {0.46, "0.5x"}, {0.0, "0.0x"}, {9.96, "10.0x"}, {10.0, "10x"},
-                               {23.6, "24x"}})
+    for (const TSpeed &each : {TSpeed{1.84, "1.8x"}, {0.46, "0.5x"}, {0.05, "0.05x"}, {0.0, "0.00x"}, {9.94, "9.9x"},
+                               {10.0, "10x"}, {23.6, "24x"}})
         EXPECT_EQ(SpeedText(each.Speed), each.Text) << each.Speed;
-    EXPECT_EQ(SpeedText(1.25, ","), "1,3x");
     EXPECT_EQ(SpeedText(-1), "");
 
     EXPECT_EQ(ClockText(12400), "00:00:12");

@@ -126,7 +126,7 @@ TEST_F(DesktopBusTest, LauncherProgressDuringTheBatchAndANotificationAtItsEnd)
     ASSERT_EQ(desktop.Notifications.size(), 1u);
     EXPECT_EQ(desktop.Notifications[0][0], "Quillon");
     EXPECT_EQ(desktop.Notifications[0][2], "All Conversions Completed");
-    EXPECT_EQ(desktop.Updates.front().Uri, "application://quillon.desktop");
+    EXPECT_EQ(desktop.Updates.front().Uri, "application://example.ombrel.Quillon.desktop");
     EXPECT_TRUE(desktop.Updates.front().Visible);
     const bool progressed = std::any_of(desktop.Updates.begin(), desktop.Updates.end(),
                                         [](const TDesktopListener::TUpdate &Update) { return Update.Visible && Update.Progress > 0; });
