@@ -19,6 +19,7 @@
 #include "FileRows.h"
 #include "MediaConverter.h"
 #include "MediaFixtures.h"
+#include "MediaLibraries.h"
 #include "TestSupport.h"
 
 namespace fs = std::filesystem;
@@ -70,6 +71,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    if (!binding::LoadMediaLibraries(testing_support::CommonFolder())) {
+        std::fprintf(stderr, "cannot bind the media libraries: %s\n", binding::LastLoadError().c_str());
+        return 1;
+    }
     const std::string folder = testing_support::ScratchFolder("batch_benchmark");
     testing_support::ClipSpec recipe = testing_support::Mpeg4Mp3Clip();
     recipe.Width = 640;
