@@ -71,13 +71,6 @@ private:
     std::deque<TBatchEvent> Events;
 };
 
-std::string ComparablePath(const std::string &Path)
-{
-    std::error_code error;
-    fs::path canonical = fs::weakly_canonical(Path, error);
-    return error ? Path : canonical.string();
-}
-
 int64_t NowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -231,11 +224,7 @@ std::string TBatch::ReserveOutput(const TConversionTask &Task)
     // A named output file is taken as it is: whoever named it chose to replace it.
     if (!Request.OutputFile.empty())
         return Request.OutputFile;
-    std::string output = Task.OutputFileName;
-    if (Reserved.count(ComparablePath(output)))
-        output = UniqueOutputName(output, OutputFileExtension(Choices.OutputExtension));
-    Reserved.insert(ComparablePath(output));
-    return output;
+    return ReserveOutputName(Task.OutputFileName, OutputFileExtension(Choices.OutputExtension), Reserved);
 }
 
 void TBatch::PrepareFile(int Index)

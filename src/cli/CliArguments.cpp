@@ -223,7 +223,7 @@ Conversion options:
   --size ITEM             frame size, for example "320 x 240 (VGA)"
   --frame-rate ITEM       frame rate, for example "25.0 fps"
   --channels ITEM         "Stereo" or "Mono"
-  --aspect ITEM           "Original", "4:3 (Standard" or "16:9 (Wide Screen)"
+  --aspect ITEM           "Original", "4:3 (Standard)" or "16:9 (Wide Screen)"
   --video-codec ITEM, --audio-codec ITEM, --video-bitrate ITEM, --audio-bitrate ITEM,
   --sample-rate ITEM      any other item of the profile's lists, by its exact text
   --volume N              volume track-bar position 0..10 (5 = 100%, the default)
