@@ -6,12 +6,11 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <regex>
 
 #include "CliProcess.h"
 #include "DiskLimits.h"
+#include "EndMessages.h"
 #include "MediaFixtures.h"
 #include "TestSupport.h"
 
@@ -33,12 +32,6 @@ std::string Clip(const std::string &Path, double Seconds, const char *Container 
     recipe.Container = Container;
     EXPECT_EQ(MakeClip(Path, recipe), "") << Path;
     return Path;
-}
-
-std::string FileBytes(const std::string &Path)
-{
-    std::ifstream file(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 struct EndEvent {
@@ -73,26 +66,6 @@ cli_testing::CliResult RunActingMidway(const std::vector<std::string> &Arguments
     Act();
     process.Signal(SIGCONT);
     return process.Finish();
-}
-
-// Where the packets of the file end, in seconds, as a second reader sees them.
-double PacketsEnd(const std::string &Path)
-{
-    double end = 0;
-    for (const StreamFacts &stream : InspectMedia(Path).Streams)
-        end = std::max(end, stream.StartTime + stream.Duration);
-    return end;
-}
-
-// "Input ended at 00:00:09 of 00:00:20": the whole is Whole, and where it ended is within
-// a second of what a second reader finds in the cut source.
-void ExpectEndedAt(const std::string &Message, const std::string &Source, const std::string &Whole)
-{
-    std::smatch parts;
-    ASSERT_TRUE(std::regex_match(Message, parts, std::regex("Input ended at 00:00:(\\d\\d) of (\\d\\d:\\d\\d:\\d\\d)")))
-        << Message;
-    EXPECT_EQ(parts[2].str(), Whole);
-    EXPECT_NEAR(std::stoi(parts[1].str()), PacketsEnd(Source), 1.0) << Message;
 }
 
 TEST(CliOutcome, FullDiskFailsWithTheReasonAndLeavesNothing)
@@ -165,7 +138,7 @@ TEST(CliOutcome, InputTruncatedWhileConvertingIsDoneWithWhereItEnded)
     EXPECT_EQ(run.ExitStatus, 0) << run.Err;
     const EndEvent end = EndOf(run);
     EXPECT_EQ(end.Status, "Done");
-    ExpectEndedAt(end.Message, source, "00:00:20");
+    ExpectInputEndedAt(end.Message, source, "00:00:20");
     EXPECT_EQ(end.Output, folder + "/out/clip.mp4");
     const MediaFacts facts = InspectMedia(end.Output);
     ASSERT_TRUE(facts.Opened) << facts.Error;
@@ -188,7 +161,7 @@ TEST(CliOutcome, InputShortFromTheStartIsDoneWithWhereItEnded)
     EXPECT_EQ(run.ExitStatus, 0) << run.Err;
     const EndEvent end = EndOf(run);
     EXPECT_EQ(end.Status, "Done");
-    ExpectEndedAt(end.Message, source, "00:00:08");
+    ExpectInputEndedAt(end.Message, source, "00:00:08");
     EXPECT_EQ(end.Output, folder + "/out/cut.mp4");
     EXPECT_TRUE(InspectMedia(end.Output).Opened);
     EXPECT_EQ(FileBytes(source), before);

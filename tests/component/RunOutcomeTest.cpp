@@ -3,44 +3,18 @@
 // is converted, or from the start). Each reaches OnTerminate with the outcome and the
 // message, leaves on disk only what the outcome promises, and leaves the source alone.
 #include <filesystem>
-#include <fstream>
-#include <regex>
 
 #include "ComponentTestSupport.h"
 #include "DiskLimits.h"
+#include "EndMessages.h"
 #include "MediaFixtures.h"
 
 namespace component_tests {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string FileBytes(const std::string &Path)
-{
-    std::ifstream file(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
-// Where the packets of the file end, in seconds, as a second reader sees them.
-double PacketsEnd(const std::string &Path)
-{
-    testing_support::MediaFacts facts = testing_support::InspectMedia(Path);
-    double end = 0;
-    for (const testing_support::StreamFacts &stream : facts.Streams)
-        end = std::max(end, stream.StartTime + stream.Duration);
-    return end;
-}
-
-// "Input ended at 00:00:02 of 00:00:06": the whole is Whole, and where it ended is within
-// a second of what a second reader finds in the cut source.
-void ExpectEndedAt(const std::string &Message, const std::string &Source, const std::string &Whole)
-{
-    std::smatch parts;
-    ASSERT_TRUE(std::regex_match(Message, parts, std::regex("Input ended at 00:00:(\\d\\d) of (\\d\\d:\\d\\d:\\d\\d)")))
-        << Message;
-    EXPECT_EQ(parts[2].str(), Whole);
-    EXPECT_NEAR(std::stoi(parts[1].str()), PacketsEnd(Source), 1.0) << Message;
-}
+using testing_support::FileBytes;
+using testing_support::ExpectInputEndedAt;
 
 class RunOutcomeTest : public ::testing::Test {
 protected:
@@ -89,6 +63,28 @@ protected:
         return ends.empty() ? TerminateEvent{} : ends.front();
     }
 
+    static std::string TwoSecondClip()
+    {
+        ClipSpec recipe;
+        recipe.Seconds = 2.0;
+        return Clip("two_seconds.avi", recipe);
+    }
+
+    // Converting Source to Output fails with Reason in its message, removes the output
+    // and leaves the source as it was.
+    void ExpectFailureWithoutLeftovers(const std::string &Source, const std::string &Output, const char *Reason)
+    {
+        const std::string before = FileBytes(Source);
+        AddTask(Source, Output, false);
+        Converter.StartTasks(1);
+        const TerminateEvent end = AwaitEnd();
+        EXPECT_FALSE(end.Finished);
+        EXPECT_TRUE(end.Exception);
+        EXPECT_NE(end.Message.find(Reason), std::string::npos) << end.Message;
+        EXPECT_FALSE(fs::exists(Output));
+        EXPECT_EQ(FileBytes(Source), before);
+    }
+
     TMediaConverter Converter;
     EventRecorder Recorder{Converter};
     std::string Folder;
@@ -97,44 +93,19 @@ protected:
 // Full disks: a small RAM file system, and a limit on the size of the files written.
 TEST_F(RunOutcomeTest, FullDiskFailsWithTheReasonAndLeavesNothing)
 {
-    ClipSpec recipe;
-    recipe.Seconds = 2.0;
-    const std::string source = Clip("two_seconds.avi", recipe);
-    const std::string before = FileBytes(source);
+    const std::string source = TwoSecondClip();
     testing_support::SmallDisk disk(Folder + "/disk", 48 * 1024);
     if (!disk.Mounted())
         GTEST_SKIP() << disk.Problem();
-    const std::string output = disk.Path() + "/out.avi";
-    AddTask(source, output, false);
-    Converter.StartTasks(1);
-    const TerminateEvent end = AwaitEnd();
-
-    EXPECT_FALSE(end.Finished);
-    EXPECT_TRUE(end.Exception);
-    EXPECT_NE(end.Message.find("No space left on device"), std::string::npos) << end.Message;
+    ExpectFailureWithoutLeftovers(source, disk.Path() + "/out.avi", "No space left on device");
     EXPECT_TRUE(fs::is_empty(disk.Path()));
-    EXPECT_EQ(FileBytes(source), before);
 }
 
 TEST_F(RunOutcomeTest, FileSizeLimitFailsWithTheReasonAndLeavesNothing)
 {
-    ClipSpec recipe;
-    recipe.Seconds = 2.0;
-    const std::string source = Clip("two_seconds.avi", recipe);
-    const std::string before = FileBytes(source);
-    const std::string output = Folder + "/out.avi";
-    AddTask(source, output, false);
-    TerminateEvent end;
-    {
-        testing_support::FileSizeLimit limit(30000);
-        Converter.StartTasks(1);
-        end = AwaitEnd();
-    }
-    EXPECT_FALSE(end.Finished);
-    EXPECT_TRUE(end.Exception);
-    EXPECT_NE(end.Message.find("File too large"), std::string::npos) << end.Message;
-    EXPECT_FALSE(fs::exists(output));
-    EXPECT_EQ(FileBytes(source), before);
+    const std::string source = TwoSecondClip();
+    testing_support::FileSizeLimit limit(30000);
+    ExpectFailureWithoutLeftovers(source, Folder + "/out.avi", "File too large");
 }
 
 // The folder goes while the file is written: the file takes every byte and is gone all
@@ -172,7 +143,7 @@ TEST_F(RunOutcomeTest, InputTruncatedWhileConvertingIsDoneWithWhereItEnded)
 
     EXPECT_TRUE(end.Finished);
     EXPECT_FALSE(end.Exception);
-    ExpectEndedAt(end.Message, source, "00:00:06");
+    ExpectInputEndedAt(end.Message, source, "00:00:06");
     testing_support::MediaFacts facts = testing_support::InspectMedia(output);
     ASSERT_TRUE(facts.Opened) << facts.Error;
     ASSERT_NE(facts.Find("video"), nullptr);
@@ -198,7 +169,7 @@ TEST_F(RunOutcomeTest, InputShortFromTheStartIsDoneWithWhereItEnded)
 
     EXPECT_TRUE(end.Finished);
     EXPECT_FALSE(end.Exception);
-    ExpectEndedAt(end.Message, source, "00:00:06");
+    ExpectInputEndedAt(end.Message, source, "00:00:06");
     EXPECT_TRUE(testing_support::InspectMedia(output).Opened);
     EXPECT_EQ(FileBytes(source), before);
     // The note also reaches the task's log.
