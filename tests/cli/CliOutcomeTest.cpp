@@ -10,7 +10,7 @@
 
 #include "CliProcess.h"
 #include "DiskLimits.h"
-#include "EndMessages.h"
+#include "OutcomeChecks.h"
 #include "MediaFixtures.h"
 #include "TestSupport.h"
 
@@ -140,11 +140,7 @@ TEST(CliOutcome, InputTruncatedWhileConvertingIsDoneWithWhereItEnded)
     EXPECT_EQ(end.Status, "Done");
     ExpectInputEndedAt(end.Message, source, "00:00:20");
     EXPECT_EQ(end.Output, folder + "/out/clip.mp4");
-    const MediaFacts facts = InspectMedia(end.Output);
-    ASSERT_TRUE(facts.Opened) << facts.Error;
-    ASSERT_NE(facts.Find("video"), nullptr);
-    EXPECT_EQ(facts.Find("video")->DecodeErrors, 0);
-    EXPECT_LT(facts.Find("video")->Duration, 15.0);
+    ExpectCleanVideoShorterThan(end.Output, 15.0);
     EXPECT_EQ(fs::file_size(source), kept);
 }
 

@@ -6,7 +6,7 @@
 
 #include "ComponentTestSupport.h"
 #include "DiskLimits.h"
-#include "EndMessages.h"
+#include "OutcomeChecks.h"
 #include "MediaFixtures.h"
 
 namespace component_tests {
@@ -144,11 +144,7 @@ TEST_F(RunOutcomeTest, InputTruncatedWhileConvertingIsDoneWithWhereItEnded)
     EXPECT_TRUE(end.Finished);
     EXPECT_FALSE(end.Exception);
     ExpectInputEndedAt(end.Message, source, "00:00:06");
-    testing_support::MediaFacts facts = testing_support::InspectMedia(output);
-    ASSERT_TRUE(facts.Opened) << facts.Error;
-    ASSERT_NE(facts.Find("video"), nullptr);
-    EXPECT_EQ(facts.Find("video")->DecodeErrors, 0);
-    EXPECT_LT(facts.Find("video")->Duration, 4.0);
+    testing_support::ExpectCleanVideoShorterThan(output, 4.0);
     EXPECT_EQ(fs::file_size(source), kept);
 }
 

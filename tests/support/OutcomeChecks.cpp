@@ -1,4 +1,4 @@
-#include "EndMessages.h"
+#include "OutcomeChecks.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,17 @@ void ExpectInputEndedAt(const std::string &Message, const std::string &CutSource
         << Message;
     EXPECT_EQ(parts[2].str(), Whole);
     EXPECT_NEAR(std::stoi(parts[1].str()), PacketsEnd(CutSource), 1.0) << Message;
+}
+
+void ExpectCleanVideoShorterThan(const std::string &Path, double Seconds)
+{
+    const MediaFacts facts = InspectMedia(Path);
+    ASSERT_TRUE(facts.Opened) << Path << ": " << facts.Error;
+    const StreamFacts *video = facts.Find("video");
+    ASSERT_NE(video, nullptr) << Path;
+    EXPECT_EQ(video->DecodeErrors, 0) << Path;
+    EXPECT_GT(video->DecodedUnits, 0) << Path;
+    EXPECT_LT(video->Duration, Seconds) << Path;
 }
 
 } // namespace testing_support
