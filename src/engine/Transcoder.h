@@ -121,7 +121,8 @@ public:
     // own text ("name: No space left on device").
     static std::string MediaErrorText(const std::string &FileName, int ErrorCode);
     // The message for a failed opening of an input (FormatForced: a format was named
-    // rather than detected); the libraries' codes of today mapped onto MediaErrorText's.
+    // rather than detected): the libraries' codes for an unrecognised file, a broken
+    // header and a short read are told apart and given MediaErrorText's texts.
     static std::string OpenErrorText(const std::string &FileName, int ErrorCode, bool FormatForced);
 
     // ---------------------------------------------------------------- conversion
