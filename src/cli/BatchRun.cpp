@@ -314,7 +314,7 @@ void TBatch::EndTask(int File, const std::string &Output, const TBatchEvent &Eve
     if (Event.Exception)
         EndFile(File, TFileStatus::Fail, Event.Message, left);
     else if (Event.Finished)
-        EndFile(File, TFileStatus::Done, std::string(), Output);
+        EndFile(File, TFileStatus::Done, Event.Message, Output);
     else
         EndFile(File, TFileStatus::Abort, std::string(written ? StoppedMessage : NotStartedMessage), left);
 }

@@ -151,6 +151,8 @@ void TCustomTranscoder::EncodeAudioFrames(OutputStream &Ost, const uint8_t *cons
 {
     AVCodecContext *enc = Ost.Encoder;
     AVFrame *frame = Ost.AudioFrame;
+    if (AudioFrameLimitReached(Ost))
+        return;
     if (enc->frame_size <= 1) {
         // Sample-based encoders (PCM) take the block as it is.
         ff.av_frame_unref(frame);
@@ -171,21 +173,29 @@ void TCustomTranscoder::EncodeAudioFrames(OutputStream &Ost, const uint8_t *cons
         ff.av_frame_unref(frame);
         if (result < 0)
             throw TranscodeException("Audio encoding failed");
+        Ost.FrameNumber++;
         ReceivePackets(Ost, false);
         return;
     }
     if (ff.av_audio_fifo_write(Ost.Fifo, reinterpret_cast<void **>(const_cast<uint8_t **>(Data)), Samples) < Samples)
         return;
-    while (ff.av_audio_fifo_size(Ost.Fifo) >= enc->frame_size) {
+    while (ff.av_audio_fifo_size(Ost.Fifo) >= enc->frame_size && !AudioFrameLimitReached(Ost)) {
         if (!PrepareAudioFrame(frame, enc, enc->frame_size))
             return;
         ff.av_audio_fifo_read(Ost.Fifo, reinterpret_cast<void **>(frame->data), enc->frame_size);
         frame->pts = Ost.SyncOpts;
         if (ff.avcodec_send_frame(enc, frame) < 0)
             throw TranscodeException("Audio encoding failed");
+        Ost.FrameNumber++;
         ReceivePackets(Ost, false);
         Ost.SyncOpts += enc->frame_size;
     }
+}
+
+// The audio frame limit (aframes) counts the frames given to the encoder.
+bool TCustomTranscoder::AudioFrameLimitReached(const OutputStream &Ost) const
+{
+    return Ost.FrameNumber >= MaxFrames[AVMEDIA_TYPE_AUDIO];
 }
 
 void TCustomTranscoder::FlushAudioEncoder(OutputStream &Ost)
@@ -196,23 +206,25 @@ void TCustomTranscoder::FlushAudioEncoder(OutputStream &Ost)
         int converted;
         while ((converted = ff.swr_convert(Ost.Resample, Ost.ConvertedData, Ost.ConvertedCapacity, nullptr, 0)) > 0)
             ff.av_audio_fifo_write(Ost.Fifo, reinterpret_cast<void **>(Ost.ConvertedData), converted);
-        while (ff.av_audio_fifo_size(Ost.Fifo) >= enc->frame_size) {
+        while (ff.av_audio_fifo_size(Ost.Fifo) >= enc->frame_size && !AudioFrameLimitReached(Ost)) {
             if (!PrepareAudioFrame(Ost.AudioFrame, enc, enc->frame_size))
                 break;
             ff.av_audio_fifo_read(Ost.Fifo, reinterpret_cast<void **>(Ost.AudioFrame->data), enc->frame_size);
             Ost.AudioFrame->pts = Ost.SyncOpts;
             if (ff.avcodec_send_frame(enc, Ost.AudioFrame) < 0)
                 throw TranscodeException("Audio encoding failed");
+            Ost.FrameNumber++;
             ReceivePackets(Ost, false);
             Ost.SyncOpts += enc->frame_size;
         }
     }
     int left = ff.av_audio_fifo_size(Ost.Fifo);
-    if (left > 0 && (enc->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) &&
+    if (left > 0 && (enc->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) && !AudioFrameLimitReached(Ost) &&
         PrepareAudioFrame(Ost.AudioFrame, enc, left)) {
         ff.av_audio_fifo_read(Ost.Fifo, reinterpret_cast<void **>(Ost.AudioFrame->data), left);
         Ost.AudioFrame->pts = Ost.SyncOpts;
         if (ff.avcodec_send_frame(enc, Ost.AudioFrame) >= 0) {
+            Ost.FrameNumber++;
             ReceivePackets(Ost, false);
             Ost.SyncOpts += left;
         }

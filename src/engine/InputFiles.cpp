@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <vector>
 
 #include "EngineText.h"
 #include "Transcoder.h"
@@ -12,28 +10,6 @@
 using engine_text::Printf;
 
 namespace {
-
-// Library error codes (as the table knows them) and the message for each.
-struct ErrorTextRow {
-    int Code;
-    const char *Format;
-};
-
-constexpr int UnknownFormatCode = -42;
-constexpr int HeaderErrorCode = -22;
-constexpr int IoErrorCode = -5;
-
-const ErrorTextRow ErrorTexts[] = {
-    {UnknownFormatCode, "%s: Unknown format"},
-    {-33, "%s: Incorrect image filename syntax.\r\nUse '%%d' to specify the image number:\r\n"
-          "  for img1.jpg, img2.jpg, ..., use 'img%%d.jpg';\r\n"
-          "  for img001.jpg, img002.jpg, ..., use 'img%%03d.jpg'."},
-    {HeaderErrorCode, "%s: Error while parsing header"},
-    {-12, "%s: memory allocation error occurred"},
-    {IoErrorCode, "%s: I/O error occurred\r\nUsually that means that input file is truncated and/or corrupted."},
-    {-2, "%s: no such file or directory"},
-};
-const char *const OtherErrorText = "%s: Error while opening file";
 
 std::string FormatRational(AVRational Rate)
 {
@@ -52,44 +28,7 @@ bool IsRealMediaExtension(const std::string &FileName)
     return std::string(".rmvb").compare(0, extension.size(), extension) == 0;
 }
 
-// Whether any demuxer recognises the first bytes of the file with some confidence.
-bool SomeDemuxerRecognises(const std::string &FileName)
-{
-    std::ifstream file(FileName, std::ios::binary);
-    if (!file)
-        return true;   // not readable: not a question of format
-    std::vector<unsigned char> buffer(4096 + AVPROBE_PADDING_SIZE, 0);
-    file.read(reinterpret_cast<char *>(buffer.data()), 4096);
-    AVProbeData probe = {};
-    probe.filename = FileName.c_str();
-    probe.buf = buffer.data();
-    probe.buf_size = static_cast<int>(file.gcount());
-    int score = AVPROBE_SCORE_RETRY;
-    return ff.av_probe_input_format2(&probe, 1, &score) != nullptr;
-}
-
 } // namespace
-
-std::string TCustomTranscoder::MediaErrorText(const std::string &FileName, int ErrorCode)
-{
-    for (const ErrorTextRow &row : ErrorTexts)
-        if (row.Code == ErrorCode)
-            return Printf(row.Format, FileName.c_str());
-    return Printf(OtherErrorText, FileName.c_str());
-}
-
-// The libraries of today report an unrecognised file and a broken header with the same
-// code, and a short read with their own end-of-file code; map them onto the table's codes.
-int TCustomTranscoder::TranslateOpenError(const std::string &FileName, int ErrorCode) const
-{
-    if (ErrorCode == AVERROR_INVALIDDATA)
-        return InputFormat || SomeDemuxerRecognises(FileName) ? HeaderErrorCode : UnknownFormatCode;
-    if (ErrorCode == AVERROR(EILSEQ))
-        return UnknownFormatCode;
-    if (ErrorCode == AVERROR_EOF)
-        return IoErrorCode;
-    return ErrorCode;
-}
 
 void TCustomTranscoder::ResetPerInputSettings()
 {
@@ -225,7 +164,7 @@ bool TCustomTranscoder::OpenInputFile(const std::string &FileName)
     int result = ff.avformat_open_input(&context, FileName.c_str(), InputFormat, &demuxerOptions);
     ff.av_dict_free(&demuxerOptions);
     if (result < 0)
-        return FailInputOpen(context, MediaErrorText(FileName, TranslateOpenError(FileName, result)));
+        return FailInputOpen(context, OpenErrorText(FileName, result, InputFormat != nullptr));
 
     if (OptProgramId)
         for (unsigned i = 0; i < context->nb_programs; ++i)

@@ -499,8 +499,10 @@ bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
     OutputFileCount++;
     if ((format->flags & AVFMT_NEEDNUMBER) && !ff.av_filename_number_test(context->url))
         return FailOutputOpen(context, index, MediaErrorText(context->url, -33));
+    const bool existed = OutputPathExists(context->url);
     if (!(format->flags & AVFMT_NOFILE) && ff.avio_open(&context->pb, context->url, AVIO_FLAG_WRITE) < 0)
         return FailOutputOpen(context, index, Printf("Could not open '%s'", FileName.c_str()));
+    NoteOpenedOutput(index, existed);
 
     context->max_delay = static_cast<int>(MuxMaxDelay * 1000000);
     ff.av_opt_set_int(context, "preload", static_cast<int64_t>(MuxPreload * 1000000), AV_OPT_SEARCH_CHILDREN);

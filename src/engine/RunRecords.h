@@ -12,6 +12,10 @@ struct TCustomTranscoder::InputFile {
     int32_t StreamBase = 0;    // index of the file's first stream in the input-stream table
     int32_t BufferSize = 0;
     int32_t StreamCount = 0;   // streams known at set-up; packets of later streams are dropped
+    // How far the packets read reach into the file, seconds from its start; compared with
+    // its duration when the reading has ended.
+    bool ReachKnown = false;
+    double ReachedSeconds = 0;
 };
 
 struct TCustomTranscoder::InputStream {
@@ -87,4 +91,5 @@ struct TCustomTranscoder::TranscodeRun {
     AVPacket *OutPacket = nullptr;       // packets made by encoders and stream copy
     AVFrame *Decoded = nullptr;          // the unit the decoders deliver
     int64_t LastReportTime = 0;
+    int64_t PacketsWritten = 0;          // media packets handed to the muxers
 };

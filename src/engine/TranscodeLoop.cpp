@@ -56,8 +56,8 @@ void TCustomTranscoder::ReadLoop()
             break;
 
         InputFile &file = Run->Files[fileIndex];
-        if (ff.av_read_frame(InputFiles[fileIndex], packet) < 0) {
-            file.EofReached = 1;
+        if (int result = ff.av_read_frame(InputFiles[fileIndex], packet); result < 0) {
+            EndOfInput(fileIndex, result);
             if (OptShortest)
                 break;
             continue;
@@ -69,6 +69,7 @@ void TCustomTranscoder::ReadLoop()
             ff.av_packet_unref(packet);
             continue;
         }
+        NoteReach(file, InputFiles[fileIndex], packet);
         InputStream &ist = *Run->InputStreams[file.StreamBase + packet->stream_index];
         if (ist.Discard) {
             ff.av_packet_unref(packet);
@@ -88,6 +89,35 @@ void TCustomTranscoder::ReadLoop()
             PrintReport(false);
         }
     }
+}
+
+// The reading of a file has ended. The end of its data, or data that no demuxer can read
+// on from, ends that input; an error of the system (a disk, a network) fails the run.
+void TCustomTranscoder::EndOfInput(int FileIndex, int ReadResult)
+{
+    const AVFormatContext *context = InputFiles[FileIndex];
+    int error = context->pb && context->pb->error < 0 && context->pb->error != AVERROR_EOF ? context->pb->error
+                                                                                           : ReadResult;
+    if (error != AVERROR_EOF && error != AVERROR_INVALIDDATA && error != AVERROR(EAGAIN))
+        throw TranscodeException(engine_text::ErrorText(context->url, error));
+    Run->Files[FileIndex].EofReached = 1;
+}
+
+// Keeps how far into the file the packets read so far reach (the end of the latest one),
+// in floating point: damaged timestamps must not overflow.
+void TCustomTranscoder::NoteReach(InputFile &File, const AVFormatContext *Context, const AVPacket *Packet)
+{
+    int64_t time = Packet->pts != AV_NOPTS_VALUE ? Packet->pts : Packet->dts;
+    if (time == AV_NOPTS_VALUE)
+        return;
+    double end = (static_cast<double>(time) + static_cast<double>(std::max<int64_t>(Packet->duration, 0))) *
+                 av_q2d(Context->streams[Packet->stream_index]->time_base);
+    if (Context->start_time != AV_NOPTS_VALUE)
+        end -= static_cast<double>(Context->start_time) / AV_TIME_BASE;
+    if (!std::isfinite(end) || (File.ReachKnown && end <= File.ReachedSeconds))
+        return;
+    File.ReachedSeconds = end;
+    File.ReachKnown = true;
 }
 
 int TCustomTranscoder::ChooseInputFile(double &MinOutputTime)
@@ -399,9 +429,17 @@ void TCustomTranscoder::DrainAndFinish()
     for (auto &ist : Run->InputStreams)
         if (ist->DecodingNeeded)
             OutputPacket(*ist, ist->TableIndex, nullptr);
-    for (int i = 0; i < OutputFileCount; ++i)
-        ff.av_write_trailer(OutputFiles[i]);
+    // A stopped run keeps what it has; a run that ended by itself must have written.
+    if (Run->PacketsWritten == 0 && !StopRequested)
+        throw TranscodeException(NothingReadMessage());
+    WriteTrailers();
     PrintReport(true);
     CloseRunCodecs();
+    CloseOutputFiles();
     Finished = !StopRequested;
+    if (Finished) {
+        EndMessage = ShortInputMessage();
+        if (!EndMessage.empty() && Verbose >= 0)
+            Log(0, EndMessage);
+    }
 }

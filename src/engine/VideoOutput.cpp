@@ -291,6 +291,10 @@ void TCustomTranscoder::WriteFrame(AVFormatContext *Output, AVPacket *Packet, AV
 {
     (void)Encoder;   // no bitstream-filter chain is ever set up
     int result = ff.av_interleaved_write_frame(Output, Packet);
+    // A failed write of the buffered bytes (a full disk) shows in the I/O context.
+    if (result >= 0 && Output->pb && Output->pb->error < 0)
+        result = Output->pb->error;
     if (result < 0)
-        throw TranscodeException(MediaErrorText("av_interleaved_write_frame()", result));
+        throw TranscodeException(engine_text::ErrorText("av_interleaved_write_frame()", result));
+    Run->PacketsWritten++;
 }

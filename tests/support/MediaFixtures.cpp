@@ -1,5 +1,6 @@
 #include "MediaFixtures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -439,6 +440,20 @@ void WriteRandomFile(const std::string &Path, size_t Size, unsigned Seed)
     std::ofstream file(Path, std::ios::binary);
     for (size_t i = 0; i < Size; ++i)
         file.put(static_cast<char>(generator() & 0xFF));
+}
+
+double PacketsEnd(const std::string &Path)
+{
+    double end = 0;
+    for (const StreamFacts &stream : InspectMedia(Path).Streams)
+        end = std::max(end, stream.StartTime + stream.Duration);
+    return end;
+}
+
+std::string FileBytes(const std::string &Path)
+{
+    std::ifstream file(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 void WriteTruncatedCopy(const std::string &Source, const std::string &Target, double Fraction)

@@ -83,9 +83,15 @@ Picture DecodePicture(const std::string &Path, int Index = 0);
 // The luma the clips draw at (X, Y) of picture 0, away from the moving square.
 inline int PatternLuma(int X, int Y) { return 16 + (X + Y) % 200; }
 
+// Where the packets of the file end, in seconds (the latest packet's time plus its
+// duration); 0 when it cannot be read.
+double PacketsEnd(const std::string &Path);
+
 // Writes Size pseudo-random bytes (fixed seed).
 void WriteRandomFile(const std::string &Path, size_t Size, unsigned Seed = 7);
 // Copies the first Fraction of a file to another file.
 void WriteTruncatedCopy(const std::string &Source, const std::string &Target, double Fraction);
+// The whole content of a file; empty when it cannot be read.
+std::string FileBytes(const std::string &Path);
 
 } // namespace testing_support
