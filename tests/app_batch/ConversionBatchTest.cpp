@@ -256,6 +256,29 @@ TEST_F(BatchTest, AFailureIsMarkedAndTheBatchGoesOn)
     EXPECT_FALSE(Result.AllConverted());
 }
 
+// A source whose header states more than it holds: the file is converted as far as it
+// goes, and its row says where the input ended instead of passing as a plain "Done".
+TEST_F(BatchTest, AnInputCutShortIsDoneWithItsNoticeOnTheRow)
+{
+    testing_support::ClipSpec recipe = testing_support::Mpeg4Mp3Clip();
+    recipe.Container = "matroska";
+    recipe.Seconds = 6.0;
+    const std::string whole = Folder + "/whole.mkv";
+    ASSERT_EQ(testing_support::MakeClip(whole, recipe), "");
+    const std::string cut = Folder + "/cut.mkv";
+    testing_support::WriteTruncatedCopy(whole, cut, 0.4);
+    Add(cut);
+    Start(1);
+    ASSERT_TRUE(WaitFinished());
+    const TFileRow &row = Files.Row(0);
+    EXPECT_EQ(row.State, TRowState::Done);
+    EXPECT_EQ(row.Message.rfind("Input ended at ", 0), 0u) << row.Message;
+    EXPECT_NE(row.Message.find(" of 00:00:06"), std::string::npos) << row.Message;
+    EXPECT_TRUE(HasNotice(row));
+    ExpectDecodable(row.OutputFile);
+    EXPECT_EQ(Result.Converted, 1);
+}
+
 TEST_F(BatchTest, TwoSourcesOfOneNameNeverWriteOneOutput)
 {
     Add(SmallClip("left/clip.avi"));
