@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "EngineText.h"
+#include "StreamKinds.h"
 #include "Transcoder.h"
 
 using engine_text::Printf;
@@ -130,6 +131,7 @@ void TCustomTranscoder::ConfigureVideoInput(AVStream *Stream, AVCodecContext *De
         Decoder->pix_fmt = AV_PIX_FMT_YUV420P;
     }
     FramePixelFormat = par->format;
+    FramePixelFormatFromSource = true;
     FrameRate = Stream->r_frame_rate;
     if (VideoDisable)
         Stream->discard = AVDISCARD_ALL;
@@ -152,7 +154,7 @@ void TCustomTranscoder::ConfigureInputStreams(int FileIndex, const std::string &
         ff.avcodec_parameters_to_context(codec, par);
         codec->pkt_timebase = stream->time_base;
         codec->thread_count = ThreadCount;
-        switch (par->codec_type) {
+        switch (SourceKind(stream)) {
         case AVMEDIA_TYPE_AUDIO:
             ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_AUDIO],
                                  AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);

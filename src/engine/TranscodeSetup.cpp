@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "EngineText.h"
+#include "PictureScaler.h"
+#include "StreamKinds.h"
 #include "RunRecords.h"
 
 using engine_text::Printf;
@@ -27,6 +29,17 @@ AVRational UnitTimeBase(const AVStream *Stream)
             return av_inv_q(rate);
     }
     return Stream->time_base;
+}
+
+// The input's codec tag names the codec in the input's own container; it is kept only when
+// the output container maps it to the same codec (an MPEG-TS stream type read as a WAV
+// or AVI tag names another codec). Otherwise the muxer chooses the tag.
+uint32_t CopiedCodecTag(const AVOutputFormat *Format, const AVCodecParameters *Input)
+{
+    const AVCodecTag *const *tags = Format ? Format->codec_tag : nullptr;
+    if (!tags || !Input->codec_tag)
+        return 0;
+    return ff.av_codec_get_id(tags, Input->codec_tag) == Input->codec_id ? Input->codec_tag : 0;
 }
 
 AVFrame *NewPicture(AVPixelFormat Format, int Width, int Height)
@@ -144,7 +157,7 @@ void TCustomTranscoder::ChooseSources()
                     if (index >= Run->Files[i].StreamCount)
                         continue;
                     const InputStream &ist = *Run->InputStreams[Run->Files[i].StreamBase + index];
-                    if (ist.Discard && ist.Stream->codecpar->codec_type == Kind)
+                    if (ist.Discard && SourceKind(ist.Stream) == Kind)
                         return ist.TableIndex;
                 }
             }
@@ -164,13 +177,13 @@ void TCustomTranscoder::ChooseSources()
             if (StreamMapCount) {
                 const StreamMap &map = StreamMaps[k];
                 source = Run->Files[map.File].StreamBase + map.Stream;
-                if (Run->InputStreams[source]->Stream->codecpar->codec_type != kind) {
+                if (SourceKind(Run->InputStreams[source]->Stream) != kind) {
                     ff.av_dump_format(OutputFiles[i], i, OutputFiles[i]->url, 1);
                     throw TranscodeException(Printf("Codec type mismatch for mapping #%d.%d -> #%d.%d", map.File,
                                                     map.Stream, i, static_cast<int>(j)));
                 }
             } else {
-                auto kindOf = [](const InputStream &ist) { return ist.Stream->codecpar->codec_type; };
+                auto kindOf = [](const InputStream &ist) { return SourceKind(ist.Stream); };
                 if (OptProgramId) {
                     source = findProgramStream(kind);
                 } else {
@@ -221,14 +234,7 @@ void TCustomTranscoder::PrepareStreamCopy(OutputStream &Ost, InputStream &Ist)
     if (ff.avcodec_parameters_copy(out, in) < 0)
         throw TranscodeException("av_mallocz fail");
 
-    const AVCodecTag *const *tags = Ost.Stream->codecpar && OutputFiles[Ost.FileIndex]->oformat
-                                        ? OutputFiles[Ost.FileIndex]->oformat->codec_tag : nullptr;
-    if (forcedTag)
-        out->codec_tag = forcedTag;
-    else if (!tags || ff.av_codec_get_id(tags, in->codec_tag) != AV_CODEC_ID_NONE || ff.av_codec_get_tag(tags, in->codec_id) == 0)
-        out->codec_tag = in->codec_tag;
-    else
-        out->codec_tag = 0;
+    out->codec_tag = forcedTag ? forcedTag : CopiedCodecTag(OutputFiles[Ost.FileIndex]->oformat, in);
 
     // Formats with a coarse clock (one tick per frame) want the frame duration, not the
     // source's fine stream clock.
@@ -273,12 +279,11 @@ void TCustomTranscoder::PrepareVideoEncoding(OutputStream &Ost, InputStream &Ist
         int64_t flags = SwsFlags;
         if (ScalerTemplate && ff.av_opt_get_int(ScalerTemplate, "sws_flags", 0, &flags) >= 0)
             SwsFlags = static_cast<int32_t>(flags);
-        Ost.ImageResampleContext = ff.sws_getContext(croppedWidth, croppedHeight, dec->pix_fmt,
-                                                     enc->width - FramePadLeft - FramePadRight,
-                                                     enc->height - FramePadTop - FramePadBottom, enc->pix_fmt,
-                                                     SwsFlags, nullptr, nullptr, nullptr);
-        if (!Ost.ImageResampleContext)
-            throw TranscodeException("Cannot get resampling context");
+        // The scaler itself is made from the first decoded picture (the header's pixel
+        // format may still be unknown here); what the encoder takes is checked now.
+        if (ff.sws_isSupportedOutput(enc->pix_fmt) <= 0)
+            throw TranscodeException(picture_scaler::Unsupported({croppedWidth, croppedHeight, dec->pix_fmt},
+                                                                 {enc->width, enc->height, enc->pix_fmt}));
         Ost.ResampleHeight = croppedHeight;
     }
     Ost.CropView = ff.av_frame_alloc();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "EngineText.h"
+#include "PictureScaler.h"
 #include "RunRecords.h"
 
 using engine_text::Printf;
@@ -93,13 +94,18 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
     if (Ost.VideoCrop) {
         AVFrame *view = Ost.CropView;
         ff.av_frame_unref(view);
-        if (ff.av_frame_ref(view, Picture) < 0 || !OffsetPlanes(view->data, view->linesize, view->format, Ost.TopBand, Ost.LeftBand)) {
+        // The bands must leave a picture: a source whose pictures shrink mid-stream may
+        // no longer have room for them.
+        int width = Picture->width - FrameLeftBand - FrameRightBand;
+        int height = Picture->height - FrameTopBand - FrameBottomBand;
+        if (width <= 0 || height <= 0 || ff.av_frame_ref(view, Picture) < 0 ||
+            !OffsetPlanes(view->data, view->linesize, view->format, Ost.TopBand, Ost.LeftBand)) {
             if (LogHook)
                 LogHook(this, 0, "error cropping picture");
             return nullptr;
         }
-        view->width = Picture->width - FrameLeftBand - FrameRightBand;
-        view->height = Picture->height - FrameTopBand - FrameBottomBand;
+        view->width = width;
+        view->height = height;
         formatted = view;
     }
     int innerWidth = enc->width - Ost.PadLeft - Ost.PadRight;
@@ -131,11 +137,15 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
         return nullptr;
     }
     if (scale) {
-        Ost.ImageResampleContext = ff.sws_getCachedContext(Ost.ImageResampleContext, formatted->width, formatted->height,
-                                                           static_cast<AVPixelFormat>(formatted->format), innerWidth,
-                                                           innerHeight, enc->pix_fmt, SwsFlags, nullptr, nullptr, nullptr);
+        // Made from what the decoder delivers, not from what the header said, and again
+        // whenever the pictures change.
+        const picture_scaler::Geometry from{formatted->width, formatted->height,
+                                            static_cast<AVPixelFormat>(formatted->format)};
+        const picture_scaler::Geometry to{innerWidth, innerHeight, enc->pix_fmt};
+        std::string problem;
+        Ost.ImageResampleContext = picture_scaler::Cached(Ost.ImageResampleContext, from, to, SwsFlags, problem);
         if (!Ost.ImageResampleContext)
-            throw TranscodeException("Cannot get resampling context");
+            throw TranscodeException(problem);
         ff.sws_scale(Ost.ImageResampleContext, formatted->data, formatted->linesize, 0, formatted->height, inner,
                      target->linesize);
     } else {
