@@ -387,8 +387,17 @@ void TCustomTranscoder::NewSubtitleStream(AVFormatContext *Output)
     } else {
         ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_SUBTITLE], AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_SUBTITLE_PARAM);
         codec->codec_id = id;
+        // Subtitle times are kept in microseconds, as the decoded subtitles give them.
+        codec->time_base = AVRational{1, AV_TIME_BASE};
     }
     SetLanguage(stream, SubtitleLanguage);
+    LeaveOutSubtitles();
+}
+
+// The subtitle settings are consumed by the stream they were meant for, made or not.
+void TCustomTranscoder::LeaveOutSubtitles()
+{
+    SubtitleLanguage.clear();
     SubtitleDisable = 0;
     ff.av_freep(&SubtitleCodecName);
     SubtitleStreamCopy = 0;
@@ -466,6 +475,10 @@ bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
     }
     if (SubtitleDisable)
         subtitle = false;
+    if (subtitle && !SubtitlesFit(context)) {
+        subtitle = false;
+        LeaveOutSubtitles();
+    }
 
     struct StreamStep {
         bool Wanted;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "EngineText.h"
+#include "MediaLimits.h"
 #include "PictureScaler.h"
 #include "StreamKinds.h"
 #include "RunRecords.h"
@@ -29,6 +30,18 @@ AVRational UnitTimeBase(const AVStream *Stream)
             return av_inv_q(rate);
     }
     return Stream->time_base;
+}
+
+// One unit of a stream whose own time base is unusable: a frame at the stream's average
+// rate when that is plausible, else at 25 per second; a sample for audio.
+AVRational PlausibleUnit(const AVStream *Stream)
+{
+    const AVCodecParameters *par = Stream->codecpar;
+    if (par->codec_type == AVMEDIA_TYPE_AUDIO && media_limits::PlausibleSampleRate(par->sample_rate))
+        return AVRational{1, par->sample_rate};
+    if (media_limits::PlausibleFrameRate(Stream->avg_frame_rate))
+        return av_inv_q(Stream->avg_frame_rate);
+    return AVRational{1, 25};
 }
 
 // The input's codec tag names the codec in the input's own container; it is kept only when
@@ -111,6 +124,7 @@ void TCustomTranscoder::BuildRunRecords()
             ist->Stream = InputFiles[i]->streams[j];
             ist->Decoder = InputCodecs[i][j];
             ist->RateEmu = InputRateEmu[i];
+            CheckInputTimeBase(*ist);
             if (ist->RateEmu) {
                 ist->Start = ff.av_gettime();
                 ist->Frame = 0;
@@ -141,6 +155,21 @@ void TCustomTranscoder::BuildRunRecords()
     Run->Decoded = ff.av_frame_alloc();
     if (!Run->Packet || !Run->OutPacket || !Run->Decoded)
         throw TranscodeException("av_mallocz fail");
+}
+
+// A time base whose one tick is longer than a picture may last (hours per tick in a
+// damaged header) cannot time anything: corrections of its timestamps round to whole
+// ticks. Such a stream's own timestamps are not used; its clock runs from its decoded
+// units instead.
+void TCustomTranscoder::CheckInputTimeBase(InputStream &Ist)
+{
+    const AVRational base = Ist.Stream->time_base;
+    const bool usable = base.num > 0 && base.den > 0 &&
+                        ff.av_rescale_q(1, base, AVRational{1, AV_TIME_BASE}) <= LongestFrameDuration();
+    Ist.TimestampsUsable = usable;
+    if (!usable && SourceKind(Ist.Stream) != AVMEDIA_TYPE_ATTACHMENT)
+        Log(1, Printf("Input stream #%d.%d: time base %d/%d is not plausible, its timestamps are not used",
+                      Ist.FileIndex, Ist.Index, base.num, base.den));
 }
 
 void TCustomTranscoder::ChooseSources()
@@ -241,6 +270,8 @@ void TCustomTranscoder::PrepareStreamCopy(OutputStream &Ost, InputStream &Ist)
     AVRational unit = UnitTimeBase(Ist.Stream);
     AVRational streamBase = Ist.Stream->time_base;
     AVRational base = av_q2d(unit) > av_q2d(streamBase) && av_q2d(streamBase) < 0.001 ? unit : streamBase;
+    if (!Ist.TimestampsUsable)   // the copy is timed by its clock, at a plausible rate
+        base = unit = PlausibleUnit(Ist.Stream);
     Ost.Stream->time_base = base;
     Ost.Encoder->time_base = unit;
     Ost.Stream->avg_frame_rate = Ist.Stream->avg_frame_rate;
@@ -398,6 +429,8 @@ void TCustomTranscoder::OpenEncoders()
         const AVCodec *codec = enc->codec ? enc->codec : ff.avcodec_find_encoder(enc->codec_id);
         if (!codec)
             throw TranscodeException(Printf("Unsupported codec for output stream #%d.%d", ost->FileIndex, ost->Index));
+        if (enc->codec_type == AVMEDIA_TYPE_SUBTITLE)
+            TakeSubtitleHeader(*ost);
         {
             std::lock_guard<std::recursive_mutex> lock(CodecLock());
             if (ff.avcodec_open2(enc, codec, nullptr) < 0)
@@ -416,19 +449,41 @@ void TCustomTranscoder::OpenEncoders()
 
 void TCustomTranscoder::OpenDecoders()
 {
-    for (auto &ist : Run->InputStreams) {
-        if (!ist->DecodingNeeded)
-            continue;
-        AVCodecContext *dec = ist->Decoder;
-        const AVCodec *codec = ff.avcodec_find_decoder(dec->codec_id);
-        if (!codec)
-            throw TranscodeException(
-                Printf("Unsupported codec (id=%d) for input stream #%d.%d", dec->codec_id, ist->FileIndex, ist->Index));
-        std::lock_guard<std::recursive_mutex> lock(CodecLock());
-        if (ff.avcodec_open2(dec, codec, nullptr) < 0)
-            throw TranscodeException(Printf("Error while opening codec for input stream #%d.%d", ist->FileIndex, ist->Index));
-        ist->DecoderOpen = true;
-    }
+    for (auto &ist : Run->InputStreams)
+        if (ist->DecodingNeeded)
+            OpenDecoder(*ist);
+}
+
+void TCustomTranscoder::OpenDecoder(InputStream &Ist)
+{
+    if (Ist.DecoderOpen)
+        return;
+    AVCodecContext *dec = Ist.Decoder;
+    const AVCodec *codec = ff.avcodec_find_decoder(dec->codec_id);
+    if (!codec)
+        throw TranscodeException(
+            Printf("Unsupported codec (id=%d) for input stream #%d.%d", dec->codec_id, Ist.FileIndex, Ist.Index));
+    std::lock_guard<std::recursive_mutex> lock(CodecLock());
+    if (ff.avcodec_open2(dec, codec, nullptr) < 0)
+        throw TranscodeException(Printf("Error while opening codec for input stream #%d.%d", Ist.FileIndex, Ist.Index));
+    Ist.DecoderOpen = true;
+}
+
+// Text subtitle encoders take the styles of the decoded subtitles from the decoder's
+// header, which the decoder makes when it opens: it is opened first.
+void TCustomTranscoder::TakeSubtitleHeader(OutputStream &Ost)
+{
+    InputStream &source = *Run->InputStreams[Ost.SourceIndex];
+    OpenDecoder(source);
+    const AVCodecContext *dec = source.Decoder;
+    AVCodecContext *enc = Ost.Encoder;
+    if (!dec->subtitle_header || dec->subtitle_header_size <= 0 || enc->subtitle_header)
+        return;
+    enc->subtitle_header = static_cast<uint8_t *>(ff.av_mallocz(dec->subtitle_header_size + 1));
+    if (!enc->subtitle_header)
+        throw TranscodeException("av_mallocz fail");
+    std::memcpy(enc->subtitle_header, dec->subtitle_header, dec->subtitle_header_size);
+    enc->subtitle_header_size = dec->subtitle_header_size;
 }
 
 void TCustomTranscoder::ApplyMetaDataMaps()
