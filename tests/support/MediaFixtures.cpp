@@ -75,6 +75,7 @@ std::string AddVideo(Writer &W, const ClipSpec &Recipe)
     if (!Recipe.PixelFormat.empty() && (c->pix_fmt = ff.av_get_pix_fmt(Recipe.PixelFormat.c_str())) == AV_PIX_FMT_NONE)
         return "no pixel format " + Recipe.PixelFormat;
     c->gop_size = Recipe.GopSize;
+    c->thread_count = 1;   // the same bytes on every run
     if (Recipe.VideoBitRate)
         c->bit_rate = Recipe.VideoBitRate;
     if (W.Output->oformat->flags & AVFMT_GLOBALHEADER)
