@@ -25,6 +25,9 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr double MaxOutputRatio = 10.0;
+// A source cut down to a few hundred bytes still converts to a file with the container's
+// own headers (an AVI header alone takes several kilobytes): those bytes are allowed on top.
+constexpr int64_t ContainerAllowance = 16 * 1024;
 
 // What the sanitizers print when they find something.
 const char *const SanitizerMarks[] = {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:",
@@ -139,8 +142,11 @@ void Judge(Running &Slot, int Status)
         if (result.OutputBytes > 0) {
             double ratio = static_cast<double>(result.OutputBytes) / static_cast<double>(report.SourceBytes);
             report.LargestRatio = std::max(report.LargestRatio, ratio);
-            if (ratio > MaxOutputRatio)
+            if (ratio > MaxOutputRatio &&
+                result.OutputBytes > static_cast<int64_t>(MaxOutputRatio * report.SourceBytes) + ContainerAllowance)
                 report.Failures.push_back("output over ten times its source: " + result.Profile);
+            else if (ratio > MaxOutputRatio)
+                report.OverTenTimesByHeaders++;
         }
     }
     if (Fnv1a(ReadBytes(Slot.Source)) != Slot.SourceHash)
@@ -154,6 +160,7 @@ void Count(BatchFigures &Figures, const CaseReport &Report)
     Figures.LargestRatio = std::max(Figures.LargestRatio, Report.LargestRatio);
     for (const ConversionResult &result : Report.Results)
         (result.Outcome == "Done" ? Figures.Done : result.Outcome == "Fail" ? Figures.Fail : Figures.Abort)++;
+    Figures.OverTenTimesByHeaders += Report.OverTenTimesByHeaders;
     if (!Report.Failures.empty())
         Figures.Failed++;
     for (const std::string &failure : Report.Failures) {
@@ -177,13 +184,14 @@ void Count(BatchFigures &Figures, const CaseReport &Report)
 
 std::string BatchFigures::Summary() const
 {
-    char text[512];
+    char text[640];
     std::snprintf(text, sizeof text,
                   "cases %d, failed %d: crashes %d, sanitizer reports %d, over the time bound %d, outputs over 10x "
                   "their source %d, Done without an output file %d, sources changed %d\n"
-                  "conversions: Done %d, Fail %d, Abort %d; slowest case %.1f s; largest output %.2fx its source",
+                  "conversions: Done %d, Fail %d, Abort %d; slowest case %.1f s; largest output %.2fx its source; "
+                  "outputs over 10x only by the container's headers (tiny sources) %d",
                   Cases, Failed, Crashes, SanitizerReports, Timeouts, OverTenTimes, DoneWithoutOutput, SourcesChanged,
-                  Done, Fail, Abort, SlowestSeconds, LargestRatio);
+                  Done, Fail, Abort, SlowestSeconds, LargestRatio, OverTenTimesByHeaders);
     return text;
 }
 

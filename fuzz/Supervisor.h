@@ -1,6 +1,7 @@
 // Runs cases in child processes with a time bound and judges what they left: a crash, a
-// sanitizer report, a case over its time, an output over ten times its source, "Done"
-// without an output file, or a source that changed is a failure of the case.
+// sanitizer report, a case over its time, an output over ten times its source (beyond a
+// container's own headers), "Done" without an output file, or a source that changed is a
+// failure of the case.
 #pragma once
 
 #include <cstdint>
@@ -28,12 +29,13 @@ struct CaseReport {
     std::vector<ConversionResult> Results;
     std::vector<std::string> Failures;   // empty: the case passed
     double LargestRatio = 0;             // output bytes / source bytes
+    int OverTenTimesByHeaders = 0;       // outputs over 10x only by the container's headers
 };
 
 struct BatchFigures {
     int Cases = 0, Failed = 0;
     int Crashes = 0, SanitizerReports = 0, Timeouts = 0, OverTenTimes = 0, DoneWithoutOutput = 0, SourcesChanged = 0;
-    int Done = 0, Fail = 0, Abort = 0;
+    int Done = 0, Fail = 0, Abort = 0, OverTenTimesByHeaders = 0;
     double SlowestSeconds = 0, LargestRatio = 0;
     std::string Summary() const;
 };

@@ -270,10 +270,6 @@ void TCustomTranscoder::WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet)
     ff.av_packet_unref(Packet);
 }
 
-// Every packet of an output stream goes through here. Muxers refuse a decoding time that
-// does not increase ("non monotonically increasing dts"): a source whose timestamps step
-// back a little (an overlap where recordings were spliced) must not fail the whole
-// conversion, so such a packet is moved just behind the previous one.
 int64_t TCustomTranscoder::LongestFrameDuration() const
 {
     double threshold = std::isfinite(DtsDeltaThreshold) ? std::clamp(double(DtsDeltaThreshold), 1.0, 1e6) : 10.0;
@@ -309,6 +305,10 @@ void TCustomTranscoder::CheckOutputGrowth(OutputStream &Ost, const AVPacket *Pac
                                         Ost.FileIndex, Ost.Index, reached, static_cast<long long>(bytesRead)));
 }
 
+// Every packet of an output stream goes through here. Muxers refuse a decoding time that
+// does not increase ("non monotonically increasing dts"): a source whose timestamps step
+// back a little (an overlap where recordings were spliced) must not fail the whole
+// conversion, so such a packet is moved just behind the previous one.
 void TCustomTranscoder::WriteStreamPacket(OutputStream &Ost, AVPacket *Packet)
 {
     CheckOutputGrowth(Ost, Packet);
@@ -328,6 +328,7 @@ void TCustomTranscoder::WriteStreamPacket(OutputStream &Ost, AVPacket *Packet)
 void TCustomTranscoder::DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle,
                                       int64_t Pts)
 {
+    (void)Output;   // the stream's own file, which WriteStreamPacket writes to
     if (Pts == AV_NOPTS_VALUE) {
         if (LogHook)
             LogHook(this, 0, "Subtitle packets must have a pts");
