@@ -1,5 +1,5 @@
-// The sanitizer settings every run of the fuzz driver needs, built in so that the one
-// documented command works without setting the environment (which still wins). They are
+// The sanitizer settings the fuzz programs need, built in so that the one documented
+// command works without setting the environment (which still wins). They are
 // those the test programs get (tests/CMakeLists.txt): the media libraries are loaded at
 // run time, the address sanitizer's own record of their thread-local blocks breaks the
 // leak checker at exit, and blocks the system libraries allocate while loading are
