@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "EngineText.h"
+#include "MediaLimits.h"
 #include "RunRecords.h"
 
 using engine_text::Printf;
@@ -24,9 +25,14 @@ void TCustomTranscoder::EnsureAudioConverter(OutputStream &Ost, int InChannels, 
     if (Ost.Resample && Ost.ResampleInChannels == InChannels && Ost.ResampleInRate == InRate)
         return;
     ff.swr_free(&Ost.Resample);
+    // A rate read from a damaged header (1 Hz, two billion Hz) would make the resampler
+    // multiply the samples without bound or build a filter it cannot hold.
+    bool plausible = InRate == enc->sample_rate ||
+                     (media_limits::PlausibleSampleRate(InRate) && media_limits::PlausibleSampleRate(enc->sample_rate));
     AVChannelLayout inLayout = {};
     ff.av_channel_layout_default(&inLayout, InChannels);
-    if (ff.swr_alloc_set_opts2(&Ost.Resample, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &inLayout,
+    if (!plausible ||
+        ff.swr_alloc_set_opts2(&Ost.Resample, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &inLayout,
                                AV_SAMPLE_FMT_S16, InRate, 0, nullptr) < 0 ||
         ff.swr_init(Ost.Resample) < 0) {
         ff.swr_free(&Ost.Resample);
@@ -47,7 +53,12 @@ bool TCustomTranscoder::CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, c
     double ipts = static_cast<double>(Ost.SyncInput->Pts - StartTime) / 1000000.0;
     int fifoSamples = Ost.Fifo ? ff.av_audio_fifo_size(Ost.Fifo) : 0;
     if (AudioSyncMethod == 0) {
-        Ost.SyncOpts = std::llrint(ipts * encRate) - fifoSamples;
+        // The samples follow the input clock, but once queued they keep their times: a
+        // clock that steps back (an overlap at a splice) does not move later samples
+        // onto times already given, which muxers refuse.
+        int64_t follow = std::llrint(ipts * encRate) - fifoSamples;
+        Ost.SyncOpts = Ost.ClockStarted ? std::max(follow, Ost.SyncOpts) : follow;
+        Ost.ClockStarted = true;
         return true;
     }
     double delta = ipts * encRate - Ost.SyncOpts - fifoSamples;

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "EngineText.h"
+#include "MediaLimits.h"
+#include "StreamKinds.h"
 #include "Transcoder.h"
 
 using engine_text::Printf;
@@ -55,6 +57,23 @@ bool TCustomTranscoder::FailInputOpen(AVFormatContext *&Context, const std::stri
     return false;
 }
 
+// The stream's frame rate as the demuxer guessed it, unless damage made it nonsense (0, one
+// picture in hours, a million a second): then its measured average, else none, so that
+// the output's rate (the profile's, or 25) is used.
+AVRational TCustomTranscoder::PlausibleFrameRate(const AVStream *Stream)
+{
+    const AVRational guessed = Stream->r_frame_rate;
+    if (media_limits::PlausibleFrameRate(guessed))
+        return guessed;
+    const AVRational average = Stream->avg_frame_rate;
+    const bool useAverage = media_limits::PlausibleFrameRate(average);
+    std::string replacement = useAverage ? Printf("its average %d/%d", average.num, average.den)
+                                         : std::string("the output's frame rate");
+    Log(1, Printf("Input stream #%d.%d: frame rate %d/%d is not plausible, using %s", InputFileCount, Stream->index,
+                  guessed.num, guessed.den, replacement.c_str()));
+    return useAverage ? average : AVRational{0, 0};
+}
+
 void TCustomTranscoder::ConfigureVideoInput(AVStream *Stream, AVCodecContext *Decoder, const std::string &FileName)
 {
     AVCodecParameters *par = Stream->codecpar;
@@ -69,7 +88,8 @@ void TCustomTranscoder::ConfigureVideoInput(AVStream *Stream, AVCodecContext *De
         Decoder->pix_fmt = AV_PIX_FMT_YUV420P;
     }
     FramePixelFormat = par->format;
-    FrameRate = Stream->r_frame_rate;
+    FramePixelFormatFromSource = true;
+    FrameRate = PlausibleFrameRate(Stream);
     if (VideoDisable)
         Stream->discard = AVDISCARD_ALL;
     else if (VideoDiscard)
@@ -91,7 +111,7 @@ void TCustomTranscoder::ConfigureInputStreams(int FileIndex, const std::string &
         ff.avcodec_parameters_to_context(codec, par);
         codec->pkt_timebase = stream->time_base;
         codec->thread_count = ThreadCount;
-        switch (par->codec_type) {
+        switch (SourceKind(stream)) {
         case AVMEDIA_TYPE_AUDIO:
             ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_AUDIO],
                                  AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);

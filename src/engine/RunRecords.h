@@ -33,6 +33,7 @@ struct TCustomTranscoder::InputStream {
     int64_t Pts = 0;                     // µs, time of the current decoded unit
     int32_t IsStart = 1;                 // audio drift may still be corrected by cutting or padding
     bool RateEmu = false;
+    bool TimestampsUsable = true;        // false when the stream's time base cannot time anything
     bool DecoderOpen = false;
     float Quality = 0.0f;                // quality of the last decoded picture
 
@@ -54,7 +55,11 @@ struct TCustomTranscoder::OutputStream {
     int32_t FrameNumber = 0;
     InputStream *SyncInput = nullptr;
     int64_t SyncOpts = 0;                // video: next frame index; audio: samples encoded
+    double SyncShift = 0;                // video: frames the input clock jumped at discontinuities
     int64_t RunningPts = 0;              // end of the last packet written, stream time base
+    int64_t LastDts = NoPts;             // decoding time of the last packet written, stream time base
+    int64_t FirstStart = NoPts;          // time of the first packet written, stream time base
+    bool ClockStarted = false;           // audio: samples have been queued at SyncOpts
     int32_t LastQuality = 0;             // quality (lambda) of the last coded picture
     int32_t LastPictureType = 0;         // its picture type (AVPictureType)
     uint64_t LastErrors[4] = {};         // its squared errors per plane, when PSNR is computed

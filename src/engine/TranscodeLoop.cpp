@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "EngineText.h"
+#include "MediaLimits.h"
 #include "RunRecords.h"
 
 using engine_text::Printf;
@@ -23,19 +24,23 @@ int FrameLimitIndex(AVMediaType Kind)
     return Kind >= AVMEDIA_TYPE_VIDEO && Kind <= AVMEDIA_TYPE_SUBTITLE ? static_cast<int>(Kind) : -1;
 }
 
-// Duration of one video frame in µs: the frame's own, else the stream's rate.
-int64_t VideoFrameDuration(const AVStream *Stream, const AVCodecContext *Decoder, int64_t UnitDuration)
+// Duration of one video frame in µs: the frame's own, else the stream's rate. A duration
+// beyond Longest (the discontinuity threshold) or a rate no real video has comes from a
+// damaged file and would move the clock by hours per picture: the next plausible value
+// stands in for it, and 25 per second when there is none.
+int64_t VideoFrameDuration(const AVStream *Stream, const AVCodecContext *Decoder, int64_t UnitDuration, int64_t Longest)
 {
-    if (UnitDuration > 0)
-        return ff.av_rescale_q(UnitDuration, Stream->time_base, Microseconds);
-    AVRational rate = Stream->avg_frame_rate;
-    if (rate.num <= 0 || rate.den <= 0)
-        rate = Stream->r_frame_rate;
-    if ((rate.num <= 0 || rate.den <= 0) && Decoder)
-        rate = Decoder->framerate;
-    if (rate.num <= 0 || rate.den <= 0)
-        return 0;
-    return ff.av_rescale(AV_TIME_BASE, rate.den, rate.num);
+    if (UnitDuration > 0) {
+        int64_t duration = ff.av_rescale_q(UnitDuration, Stream->time_base, Microseconds);
+        if (duration > 0 && duration <= Longest)
+            return duration;
+    }
+    const AVRational rates[] = {Stream->avg_frame_rate, Stream->r_frame_rate,
+                                Decoder ? Decoder->framerate : AVRational{0, 0}};
+    for (AVRational rate : rates)
+        if (media_limits::PlausibleFrameRate(rate))
+            return ff.av_rescale(AV_TIME_BASE, rate.den, rate.num);
+    return AV_TIME_BASE / 25;
 }
 
 } // namespace
@@ -74,6 +79,10 @@ void TCustomTranscoder::ReadLoop()
         if (ist.Discard) {
             ff.av_packet_unref(packet);
             continue;
+        }
+        if (!ist.TimestampsUsable) {
+            packet->pts = packet->dts = AV_NOPTS_VALUE;
+            packet->duration = 0;
         }
         CorrectTimestamps(fileIndex, ist, packet);
         if (OutputPacket(ist, ist.TableIndex, packet) < 0) {
@@ -215,7 +224,7 @@ int TCustomTranscoder::OutputPacket(InputStream &Ist, int IstIndex, AVPacket *Pa
         else if (Packet->duration > 0)
             Ist.NextPts += ff.av_rescale_q(Packet->duration, Ist.Stream->time_base, Microseconds);
     } else if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
-        Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, Packet->duration);
+        Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, Packet->duration, LongestFrameDuration());
     }
     EmulateRate(Ist);
     if (!(StartTime && Ist.Pts < StartTime))
@@ -293,7 +302,9 @@ int TCustomTranscoder::ConvertDecodedAudio(InputStream &Ist, AVFrame *Frame, con
                                    static_cast<AVSampleFormat>(format), Frame->sample_rate, 0, nullptr) < 0 ||
             ff.swr_init(Ist.ToS16) < 0) {
             ff.swr_free(&Ist.ToS16);
-            return 0;
+            const char *name = ff.av_get_sample_fmt_name(static_cast<AVSampleFormat>(format));
+            throw TranscodeException(Printf("Can not convert %d channels @ %d Hz of sample format %s", channels,
+                                            Frame->sample_rate, name ? name : "none"));
         }
         Ist.ToS16Format = format;
         Ist.ToS16Channels = channels;
@@ -317,7 +328,7 @@ int TCustomTranscoder::DecodeVideoPacket(InputStream &Ist, AVPacket *Packet)
     while ((result = ff.avcodec_receive_frame(Ist.Decoder, frame)) >= 0) {
         Ist.Pts = Ist.NextPts;
         Ist.Quality = static_cast<float>(frame->quality);
-        Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, frame->pkt_duration);
+        Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, frame->pkt_duration, LongestFrameDuration());
         PreProcessVideoFrame(Ist, frame);
         EmulateRate(Ist);
         if (!(StartTime && Ist.Pts < StartTime))
@@ -400,9 +411,7 @@ void TCustomTranscoder::DeliverCopy(InputStream &Ist, AVPacket *Packet)
         out->dts = Packet->dts != AV_NOPTS_VALUE ? ff.av_rescale_q(Packet->dts, from, to)
                                                  : ff.av_rescale_q(Ist.Pts, Microseconds, to);
         out->duration = ff.av_rescale_q(Packet->duration, from, to);
-        int64_t end = (out->pts != AV_NOPTS_VALUE ? out->pts : out->dts) + out->duration;
-        ost->RunningPts = std::max(ost->RunningPts, end);
-        WriteFrame(OutputFiles[ost->FileIndex], out, ost->Encoder);
+        WriteStreamPacket(*ost, out);
         ost->FrameNumber++;
         ff.av_packet_unref(out);
     }

@@ -285,9 +285,14 @@ protected:
     void ResetPerInputSettings();
     void ConfigureInputStreams(int FileIndex, const std::string &FileName);
     void ConfigureVideoInput(AVStream *Stream, AVCodecContext *Decoder, const std::string &FileName);
+    AVRational PlausibleFrameRate(const AVStream *Stream);
     bool FailOutputOpen(AVFormatContext *&Context, int FileIndex, const std::string &Message);
     bool OutputIsAnInput(const std::string &FileName, std::string &Message) const;
     void CheckInputStreamKinds(bool &HasVideo, bool &HasAudio, bool &HasSubtitle) const;
+    const AVStream *FirstInputSubtitle(int &FileIndex) const;
+    // False, with a notice, when the inputs' subtitles cannot be converted into Output.
+    bool SubtitlesFit(const AVFormatContext *Output);
+    void LeaveOutSubtitles();
     int OutputFileIndexOf(AVFormatContext *Output) const;
     AVStream *AddOutputStream(AVFormatContext *Output, const AVCodec *Encoder, AVMediaType Kind,
                               AVCodecContext *&Codec);
@@ -319,6 +324,7 @@ protected:
     uint8_t *SubtitleBuffer = nullptr;     // encoded subtitle, 65536 bytes
 
     void BuildRunRecords();
+    void CheckInputTimeBase(InputStream &Ist);
     void ChooseSources();
     void PrepareOutputStream(OutputStream &Ost);
     void PrepareStreamCopy(OutputStream &Ost, InputStream &Ist);
@@ -327,6 +333,8 @@ protected:
     void LogStreamMapping();
     void OpenEncoders();
     void OpenDecoders();
+    void OpenDecoder(InputStream &Ist);
+    void TakeSubtitleHeader(OutputStream &Ost);
     void ApplyMetaDataMaps();
     void WriteHeaders();
     void ReadLoop();
@@ -364,6 +372,11 @@ protected:
     void DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle, int64_t Pts);
     void WriteFrame(AVFormatContext *Output, AVPacket *Packet, AVCodecContext *Encoder);
     void WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet);
+    void WriteStreamPacket(OutputStream &Ost, AVPacket *Packet);
+    // The longest time one picture may stand for (µs): a longer jump of the clock is a
+    // discontinuity, not a gap to fill. The dts_delta_threshold, at least a second.
+    int64_t LongestFrameDuration() const;
+    void CheckOutputGrowth(OutputStream &Ost, const AVPacket *Packet);
     void PrintReport(bool Last);
 
 

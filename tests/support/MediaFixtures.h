@@ -26,6 +26,10 @@ struct ClipSpec {
     int VideoBitRate = 400000;     // 0 = the encoder's default
     int AudioBitRate = 0;          // 0 = the encoder's default
     int GopSize = 12;
+    std::string PixelFormat;       // the video encoder's pixel format; empty = 8-bit 4:2:0
+    std::string CoverCodec;        // "mjpeg" or "png": an attached picture (album art); empty = none
+    std::string SubtitleCodec;     // "subrip" or "mov_text": one line of text a second; empty = none
+    double TimestampOffset = 0;    // seconds added to every timestamp the muxer writes
 };
 
 // Writes the clip; returns an empty text on success, else what failed.
@@ -55,6 +59,8 @@ struct StreamFacts {
     int DecodedUnits = 0;          // pictures or audio frames the decoder delivered
     int Samples = 0;               // audio samples decoded (per channel)
     int DecodeErrors = 0;
+    std::string PixelFormat;       // of the decoded pictures
+    int BackwardSteps = 0;         // packets whose decoding time did not increase
 };
 
 struct MediaFacts {
