@@ -19,8 +19,13 @@ PACKAGES=(
   # the desktop's validators of the installed .desktop entry and AppStream data; cpack's
   # Debian packages take their library dependencies from dpkg-shlibdeps (dpkg-dev)
   desktop-file-utils appstream dpkg-dev
+  # a private session bus for the tests of the window's desktop notifications
+  dbus-daemon
   # a locale with a decimal comma, for the tests of locale-independent option texts
   locales
+  # quillon-farm: Celery and the Redis client for Debian's Python, the Redis server its
+  # tests start, and openssl for their TLS certificate
+  python3-celery python3-redis redis-server openssl
 )
 
 missing=()

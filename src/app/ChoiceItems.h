@@ -14,9 +14,18 @@ using Text = std::string_view;
 // ---- fixed lists, never refilled by a profile
 inline constexpr std::array<Text, 5> QualityLevels{"Highest", "Higher", "Normal", "Lower", "Lowest"};
 inline constexpr std::array<Text, 2> AudioChannels{"Stereo", "Mono"};
-inline constexpr std::array<Text, 3> AspectRatios{"Original", "4:3 (Standard", "16:9 (Wide Screen)"};
+inline constexpr std::array<Text, 3> AspectRatios{"Original", "4:3 (Standard)", "16:9 (Wide Screen)"};
 inline constexpr std::array<Text, 2> LetterBox{"None", "LetterBox"};
 inline constexpr int NormalQuality = 2;
+
+// Item texts that have been corrected, and what they read now. Stored choices are
+// indexes and are not affected; a caller that names an item by its former text (a
+// script of the command line) still gets it.
+struct FormerText {
+    Text Former;
+    Text Current;
+};
+inline constexpr std::array<FormerText, 1> FormerItemTexts{{{"4:3 (Standard", "4:3 (Standard)"}}};
 
 // ---- frame sizes
 inline constexpr std::array<Text, 23> GeneralSizes{

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ChoiceItems.h"
+
 std::string TChoiceList::Text() const
 {
     return ItemIndex >= 0 && ItemIndex < Count() ? Items[static_cast<size_t>(ItemIndex)] : std::string();
@@ -16,6 +18,9 @@ int TChoiceList::IndexOf(std::string_view Wanted) const
 bool TChoiceList::SelectText(std::string_view Wanted)
 {
     int index = IndexOf(Wanted);
+    for (const choices::FormerText &former : choices::FormerItemTexts)
+        if (index < 0 && Wanted == former.Former)
+            index = IndexOf(former.Current);
     if (index < 0)
         return false;
     ItemIndex = index;

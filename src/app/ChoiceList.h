@@ -23,8 +23,8 @@ struct TChoiceList {
     // Index of the first item equal to Text (exact), or -1.
     int IndexOf(std::string_view Text) const;
 
-    // Selects the first item equal to Text; false (and the selection unchanged) when
-    // no item is equal.
+    // Selects the first item equal to Text, or to what a corrected item's former text
+    // reads now; false (and the selection unchanged) when no item is equal.
     bool SelectText(std::string_view Text);
 
     // Selects Index; an index outside the items clears the selection.

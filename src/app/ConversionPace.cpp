@@ -42,6 +42,8 @@ TPace FilePace(int64_t OutputMs, int64_t TotalMs, int64_t WallMs)
 
 std::string SpeedText(double Speed)
 {
+    if (!(Speed >= 0))
+        return std::string();
     int decimals = 0;
     for (const TSpeedDigits &digits : SpeedDigits)
         if (Speed < digits.Below) {

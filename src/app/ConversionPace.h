@@ -26,7 +26,7 @@ struct TPace {
 TPace FilePace(int64_t OutputMs, int64_t TotalMs, int64_t WallMs);
 
 // "2.5x"; one decimal below 10 (two below 0.1), none from 10 up; a point as the decimal
-// separator whatever the locale.
+// separator whatever the locale. A negative speed (not known) gives an empty text.
 std::string SpeedText(double Speed);
 
 // A wall time rounded up to whole seconds: "0:42", "12:05", "1:02:05".

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "EncodingOptions.h"
+#include "LetterBox.h"
 #include "ProfileChoices.h"
 
 namespace fs = std::filesystem;
@@ -95,13 +96,11 @@ bool ParsePositive(std::string_view Text, int64_t &Value)
 // every locale (the window runs under the user's locale, where it may be a comma).
 bool RatioText(std::string_view VideoSize, std::string &Text)
 {
-    std::size_t x = VideoSize.find('x');
-    int64_t width = 0, height = 0;
-    if (x == std::string_view::npos || !ParsePositive(VideoSize.substr(0, x), width) ||
-        !ParsePositive(VideoSize.substr(x + 1), height) || width > INT32_MAX || height > INT32_MAX)
+    int width = 0, height = 0;
+    if (!ReadVideoSize(VideoSize, width, height))
         return false;
-    int64_t scaled = width * 10000 / height;
-    int64_t twiceRest = 2 * (width * 10000 % height);
+    int64_t scaled = int64_t{width} * 10000 / height;
+    int64_t twiceRest = 2 * (int64_t{width} * 10000 % height);
     if (twiceRest > height || (twiceRest == height && scaled % 2 != 0))
         ++scaled;
     Text = std::to_string(scaled / 10000);
@@ -113,6 +112,18 @@ bool RatioText(std::string_view VideoSize, std::string &Text)
 }
 
 } // namespace
+
+bool ReadVideoSize(std::string_view VideoSize, int &Width, int &Height)
+{
+    std::size_t x = VideoSize.find('x');
+    int64_t width = 0, height = 0;
+    if (x == std::string_view::npos || !ParsePositive(VideoSize.substr(0, x), width) ||
+        !ParsePositive(VideoSize.substr(x + 1), height) || width > INT32_MAX || height > INT32_MAX)
+        return false;
+    Width = static_cast<int>(width);
+    Height = static_cast<int>(height);
+    return true;
+}
 
 TStartCheck CheckStart(std::size_t RowCount, std::string_view OutputFolder)
 {
@@ -132,21 +143,12 @@ std::string MissingFolderMessage(std::string_view OutputFolder)
            "\"\n\rdoes not exist or has been deleted!\n\rPlease choose a new output folder.";
 }
 
-bool AdvanceToNextRow(TQueueState &State, const std::vector<TFileRow> &Rows)
+int NextCheckedRow(const std::vector<TFileRow> &Rows, int From)
 {
-    const int32_t count = static_cast<int32_t>(Rows.size());
-    State.IsLastFile = false;
-    State.QueueFinished = false;
-    int32_t index = State.CurrentIndex + 1;
-    while (index < count - 1 && !Rows[static_cast<std::size_t>(index)].Checked)
-        ++index;
-    State.CurrentIndex = index;
-    // A list that shrank under the walk leaves nothing to convert: the batch ends.
-    State.IsLastFile = index >= count - 1;
-    const bool found = index < count && Rows[static_cast<std::size_t>(index)].Checked;
-    if (!found)
-        State.ConversionRunning = false;
-    return found;
+    for (int index = std::max(From, 0); index < static_cast<int>(Rows.size()); ++index)
+        if (Rows[static_cast<std::size_t>(index)].Checked)
+            return index;
+    return -1;
 }
 
 std::string OutputFileExtension(std::string_view OutputExtension)
@@ -160,6 +162,24 @@ std::string UniqueOutputName(const std::string &Path, const std::string &Extensi
     std::string name = base + Extension;
     for (int number = 1; Exists(name); ++number)
         name = base + "-" + std::to_string(number) + Extension;
+    return name;
+}
+
+std::string ComparablePath(const std::string &Path)
+{
+    std::error_code error;
+    fs::path canonical = fs::weakly_canonical(Path, error);
+    return error ? Path : canonical.string();
+}
+
+std::string ReserveOutputName(const std::string &Planned, const std::string &Extension,
+                              std::set<std::string> &Reserved)
+{
+    std::string name = Planned;
+    const std::string base = WithoutExtension(Planned);
+    for (int number = 1; Reserved.count(ComparablePath(name)) != 0 || (name != Planned && Exists(name)); ++number)
+        name = base + "-" + std::to_string(number) + Extension;
+    Reserved.insert(ComparablePath(name));
     return name;
 }
 
@@ -242,6 +262,9 @@ void PrepareTaskOutput(const TFileRow &Row, const TProfileChoices &Choices, cons
     Output.FrameAspectRatio = AspectRatioText(Choices.ComboAspectRatio.ItemIndex, Row.VideoSize);
     Output.RecordingTime = RecordingTimeFor(Row.Duration);
     FillProfileOptions(Choices, Output, SourceFactsOf(Row));
+    // The bars are fitted to the frame size the profile chose.
+    if (Choices.ComboLetterBox.ItemIndex == LetterBoxIndex && !Output.DisableVideo)
+        ApplyLetterBox(Output, Row.VideoSize, Choices.ComboAspectRatio.ItemIndex);
 }
 
 bool ProgressKnown(int64_t CurrentDuration, int64_t TotalOutputDuration)
@@ -276,22 +299,9 @@ std::string FramesText(int FrameNumber)
     return FrameNumber == -1 ? std::string(" ") : std::to_string(FrameNumber);
 }
 
-std::string_view TerminateMark(bool ExceptionRaised, bool Aborted)
+TRowState TaskOutcome(bool ExceptionRaised, bool Finished)
 {
     if (ExceptionRaised)
-        return queue_text::Fail;
-    return Aborted ? queue_text::Abort : queue_text::Done;
-}
-
-TTimerAction RestartTimerTick(TQueueState &State)
-{
-    if (State.ConversionRunning)
-        return TTimerAction::Wait;
-    if (State.QueueFinished)
-        return TTimerAction::FinishBatch;
-    if (++State.RestartTicks < 2)
-        return TTimerAction::Wait;
-    State.RestartTicks = 0;
-    State.ConversionRunning = true;
-    return TTimerAction::StartNext;
+        return TRowState::Fail;
+    return Finished ? TRowState::Done : TRowState::Abort;
 }

@@ -1,53 +1,26 @@
-// The conversion queue's logic, free of widgets: the file list's rows, the walk to the
-// next checked row, output naming, the option records of one file's task, the restart
-// timer's decisions and the texts the window shows while a batch runs.
-//
-// The window owns a TQueueState and the rows, calls these functions from its handlers
-// and does the component calls (create, set output, start, stop) itself.
+// The conversion queue's per-file logic, free of widgets: the walk to the next checked
+// row, output naming, the option records of one file's task and the texts of a progress
+// report. TConversionBatch (ConversionBatch.h) runs a batch with them; the command line
+// uses them for its files too.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "EncodingOptions.h"
+#include "FileRow.h"
 #include "TaskOptions.h"
 
 struct TProfileChoices;
-
-// One row of the file list, by column.
-struct TFileRow {
-    std::string FileName;   // "Video File Name": the full path (the row's caption)
-    std::string VideoSize;  // "640x480"; " " without video; empty when the probe failed
-    std::string FrameRate;  // "29.97"
-    std::string Duration;   // "01:02:05", or "Unknown"
-    std::string Output;     // the profile's extension, "MP4"
-    std::string Progress;   // "Loading", "42%", "Done", "Fail", "Abort", "Error" or empty
-    std::string Frames;
-    bool Checked = true;
-    // Not a column: bits per luma sample of the source's pictures (0: not known), which
-    // decides whether today's 10-bit capable encoders keep 10 bits.
-    int32_t VideoBitDepth = 0;
-};
 
 // Window state the queue reads when it prepares a file.
 struct TQueueSettings {
     std::string OutputFolder;
     bool Overwrite = false;          // the options dialog's overwrite box
     int32_t OutputVolume = 255;      // from the volume track bar
-};
-
-// The batch state. ConversionRunning and ConversionAborted are also touched by the
-// component's worker thread (through the terminate event), hence atomic.
-struct TQueueState {
-    std::atomic<bool> ConversionRunning{false};
-    std::atomic<bool> ConversionAborted{false};
-    int32_t CurrentIndex = -1;
-    bool IsLastFile = false;
-    bool QueueFinished = false;
-    int32_t RestartTicks = 0;
 };
 
 namespace queue_text {
@@ -57,10 +30,11 @@ inline constexpr std::string_view NoFiles = "Please Add Files To Convert!";
 inline constexpr std::string_view NoFolder = "Please select an output folder!";
 inline constexpr std::string_view AllDone = "All Conversions Completed";
 inline constexpr std::string_view StopAll = "Stop all conversions?";
-inline constexpr std::string_view Loading = "Loading";
-inline constexpr std::string_view Done = "Done";
-inline constexpr std::string_view Fail = "Fail";
-inline constexpr std::string_view Abort = "Abort";
+inline constexpr std::string_view StopAllAndQuit = "Stop all conversions and quit?";
+inline constexpr std::string_view Loading = row_text::Loading;
+inline constexpr std::string_view Done = row_text::Done;
+inline constexpr std::string_view Fail = row_text::Fail;
+inline constexpr std::string_view Abort = row_text::Abort;
 } // namespace queue_text
 
 // ---- starting a batch
@@ -76,10 +50,8 @@ std::string MissingFolderMessage(std::string_view OutputFolder);
 
 // ---- the next file
 
-// Moves CurrentIndex to the next checked row (an unchecked last row stops the walk),
-// sets IsLastFile and clears QueueFinished. Returns true when that row is checked; false
-// means nothing is left to convert, and ConversionRunning is cleared.
-bool AdvanceToNextRow(TQueueState &State, const std::vector<TFileRow> &Rows);
+// The first checked row at or after From; -1 when there is none.
+int NextCheckedRow(const std::vector<TFileRow> &Rows, int From);
 
 // "." + the lower-cased profile extension: "MP4" -> ".mp4".
 std::string OutputFileExtension(std::string_view OutputExtension);
@@ -87,6 +59,17 @@ std::string OutputFileExtension(std::string_view OutputExtension);
 // Path with its extension replaced by Extension when no such file exists; otherwise the
 // first of base-1, base-2, ... that does not exist (clip.mp4, clip-1.mp4, clip-2.mp4).
 std::string UniqueOutputName(const std::string &Path, const std::string &Extension);
+
+// Path made absolute with links and ".." resolved as far as it exists, so that two
+// spellings of one file compare equal.
+std::string ComparablePath(const std::string &Path);
+
+// Planned, or when Reserved holds it already the first of its numbered names (base-1,
+// base-2, ...) that neither exists nor is reserved; the name taken is added to Reserved
+// (which holds comparable paths). A batch reserves its sources and outputs, so that no
+// file of it writes over another one's output or source, even with overwriting on.
+std::string ReserveOutputName(const std::string &Planned, const std::string &Extension,
+                              std::set<std::string> &Reserved);
 
 // The output file for Source in Folder. With Overwrite the name is the source's name
 // with the new extension, replacing what is there, except that the source itself is
@@ -97,6 +80,9 @@ std::string OutputFileName(const std::string &Source, const std::string &Folder,
 // The frame-rate list's text as the engine's rate: "Auto" -> "25", "29.97 fps" -> "29.97",
 // "25 fps [PAL]" -> "25"; empty when the list is empty.
 std::string GetFrameRateText(std::string_view FrameRateItem);
+
+// "640x480" as width and height, both positive; false for anything else.
+bool ReadVideoSize(std::string_view VideoSize, int &Width, int &Height);
 
 // The aspect for the aspect list's index: 1 "4:3", 2 "16:9"; 0 ("Original") the row's
 // "Video Size" width / height rounded to four decimals ("1.3333", "1.25"), with
@@ -127,9 +113,9 @@ void PrepareTaskInput(const TFileRow &Row, std::string_view OutputExtension, con
 TSourceFacts SourceFactsOf(const TFileRow &Row);
 
 // The output record: reset, frame rate, volume, aspect, for unknown durations the
-// 10-hour recording time, and then the profile's option step, which may replace what
-// its profile treats otherwise. Raises TProfileOptionError when a list text holds no
-// number.
+// 10-hour recording time, then the profile's option step, which may replace what its
+// profile treats otherwise, and last the letter box. Raises TProfileOptionError when a
+// list text holds no number.
 void PrepareTaskOutput(const TFileRow &Row, const TProfileChoices &Choices, const TQueueSettings &Settings,
                        TOutputOptions &Output);
 
@@ -148,14 +134,6 @@ std::string ProgressText(int Percent);                // "42%"
 std::string FileSizeText(int64_t CurrentSize);        // "File Size : 1234 KBytes"
 std::string FramesText(int FrameNumber);              // " " without video
 
-// The row's mark when its task ended.
-std::string_view TerminateMark(bool ExceptionRaised, bool Aborted);
-
-// ---- the restart timer (every 200 ms)
-
-enum class TTimerAction {
-    Wait,          // a file is running, or the second tick has not come yet
-    FinishBatch,   // timer off, "All Conversions Completed", controls back
-    StartNext,     // ConversionRunning is set again: run the next file
-};
-TTimerAction RestartTimerTick(TQueueState &State);
+// The outcome of an ended task: "Fail" when it raised an exception, "Abort" when it was
+// stopped before its end, "Done" when it converted everything.
+TRowState TaskOutcome(bool ExceptionRaised, bool Finished);

@@ -158,6 +158,7 @@ void BuildCommonOptions(const TProfileChoices &Choices, TOutputOptions &Options)
 
 void BuildDeviceOptions(const TProfileChoices &Choices, TOutputOptions &Options)
 {
+    Options.AudioChannels = Choices.ComboAudioChannels.Text() == "Mono" ? 1 : 2;
     Options.VideoBitrate = KilobitsValue(Choices.ComboVideoBitrate.Text());
     Options.AudioBitrate = KilobitsValue(Choices.ComboAudioBitrate.Text());
     Options.AudioSampleRate = SampleRateValue(Choices.ComboSamplingRate.Text());

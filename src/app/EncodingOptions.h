@@ -61,6 +61,7 @@ std::string ParseFrameSize(std::string_view Text);
 bool KeepsSourceSize(std::string_view Text);
 
 void BuildCommonOptions(const TProfileChoices &Choices, TOutputOptions &Options);
+// The players' builder: fixed AAC audio, the list's size, and the channel choice.
 void BuildDeviceOptions(const TProfileChoices &Choices, TOutputOptions &Options);
 void Build3GPOptions(const TProfileChoices &Choices, TOutputOptions &Options);
 // The same builders as option steps: they read the lists only, never the source.

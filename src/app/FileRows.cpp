@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::string_view NoVideo = " ";
 constexpr std::string_view UnknownDuration = "Unknown";
-constexpr std::string_view ProbeFailedMark = "Error";
 
 std::string TwoDigits(int64_t Value)
 {
@@ -67,7 +66,10 @@ TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::st
     row.FileName = Path;
     row.Checked = true;
     if (!Probe.LoadFile(Path)) {
-        row.Progress = ProbeFailedMark;
+        row.State = TRowState::ProbeError;
+        row.Progress = row_text::ProbeError;
+        row.Message = Probe.ProbeError;
+        AppendLog(row, std::string(row_text::ProbeError) + ": " + row.Message);
         return row;
     }
     if (Probe.VideoStreams != 0) {
@@ -83,6 +85,7 @@ TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::st
     TFileInfo info;
     Probe.GetFileInfo(info);
     row.Duration = DurationText(info.Duration);
+    row.DurationUs = info.Duration;
     row.Output = OutputExtension;
     Probe.CloseFile();
     return row;
@@ -90,5 +93,5 @@ TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::st
 
 bool ProbeFailed(const TFileRow &Row)
 {
-    return Row.Progress == ProbeFailedMark;
+    return Row.State == TRowState::ProbeError;
 }

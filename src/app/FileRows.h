@@ -25,7 +25,7 @@ std::string DurationText(int64_t DurationUs);
 std::string FrameRateText(int32_t Num, int32_t Den, std::string_view DecimalPoint);
 
 // The row for Path: checked, "Error" in "Progress" when the probe cannot read the file
-// (the probe's ProbeError then says why), otherwise the probed size, rate and duration
+// (its Message then holds the probe's ProbeError), otherwise the probed size, rate and duration
 // and OutputExtension in "Output". Runs the probe on the calling thread.
 TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::string &OutputExtension,
                       std::string_view DecimalPoint);

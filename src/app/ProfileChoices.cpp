@@ -40,7 +40,6 @@ void ApplyChannelRule(TProfileChoices &Choices, TChannelRule Rule)
     switch (Rule) {
     case TChannelRule::Reset:
         Choices.ComboAudioChannels.SetItemIndex(0);
-        Choices.ComboAspectRatio.SetItemIndex(0);
         break;
     case TChannelRule::Mono:
         Choices.ComboAudioChannels.SelectText("Mono");

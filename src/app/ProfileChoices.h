@@ -29,7 +29,7 @@ struct TProfileChoices {
     TChoiceList ComboAudioBitrate;
     TChoiceList ComboSamplingRate;
     TChoiceList ComboAudioChannels;    // "Stereo", "Mono"; today's formats: "Original", ..., "5.1"
-    TChoiceList ComboAspectRatio;      // "Original", "4:3 (Standard", "16:9 (Wide Screen)"
+    TChoiceList ComboAspectRatio;      // "Original", "4:3 (Standard)", "16:9 (Wide Screen)"
     TChoiceList ComboLetterBox;        // "None", "LetterBox"
     TChoiceList ComboVideoQuality;     // "Highest" .. "Lowest"
     TChoiceList ComboAudioQuality;     // "Highest" .. "Lowest"

@@ -19,11 +19,12 @@ struct TListFill {
     std::string_view Default = {};
 };
 
-// What the choice step does to the audio-channel and aspect lists.
+// What the choice step does to the audio-channel list. The aspect is the user's choice
+// in the options dialog and no profile changes it.
 enum class TChannelRule {
-    Reset,        // "Stereo" and "Original"
-    Unchanged,    // both keep what the previous profile left
-    Mono,         // "Mono"; the aspect keeps what it was
+    Reset,        // "Stereo"
+    Unchanged,    // keeps what the previous profile left
+    Mono,         // "Mono"
 };
 
 // The original profiles' builders read the lists only; today's formats also fit the

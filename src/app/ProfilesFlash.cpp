@@ -1,5 +1,5 @@
 // Flash: SWF and FLV share their lists except for the bit rates; FLV leaves the channel
-// and aspect choices alone.
+// choice alone.
 #include "ChoiceItems.h"
 #include "EncodingOptions.h"
 #include "ProfileSteps.h"

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include <QByteArray>
 #include <QSettings>
 #include <QString>
 #include <QVariant>
@@ -7,6 +8,8 @@
 #include <algorithm>
 
 #include "ChoiceList.h"
+#include "EncodingOptions.h"
+#include "Simultaneous.h"
 
 namespace {
 
@@ -51,10 +54,54 @@ constexpr TStoredValue StoredValues[] = {
 };
 static_assert(std::size(StoredValues) == SettingNames.size());
 
+// The newer values: each one is applied only when it is there and makes sense.
+enum class TValueKind { Integer, Text, Bytes };
+struct TNewerValue {
+    TValueKind Kind;
+    bool (*ApplyInteger)(TSettingsState &State, int Value);
+    QVariant (*Current)(const TSettingsState &State);
+    std::string &(*TextOf)(TSettingsState &State);
+};
+
+bool ApplyInRange(int &Target, int Value, int Low, int High)
+{
+    if (Value < Low || Value > High)
+        return false;
+    Target = Value;
+    return true;
+}
+
+constexpr TNewerValue NewerValues[] = {
+    {TValueKind::Integer,
+     [](TSettingsState &S, int V) { return ApplyInRange(S.Simultaneous, V, AutoSimultaneous, MaxSimultaneous); },
+     [](const TSettingsState &S) { return QVariant(S.Simultaneous); }, nullptr},
+    {TValueKind::Integer,
+     [](TSettingsState &S, int V) { return ApplyInRange(S.VolumePosition, V, 0, VolumePositionCount - 1); },
+     [](const TSettingsState &S) { return QVariant(S.VolumePosition); }, nullptr},
+    {TValueKind::Integer,
+     [](TSettingsState &S, int V) {
+         if (V < 0 || V >= S.AspectRatio.Count())
+             return false;
+         S.AspectRatio.SetItemIndex(V);
+         return true;
+     },
+     [](const TSettingsState &S) { return QVariant(S.AspectRatio.ItemIndex); }, nullptr},
+    {TValueKind::Text, nullptr, [](const TSettingsState &S) { return QVariant(QString::fromStdString(S.OpenFolder)); },
+     [](TSettingsState &S) -> std::string & { return S.OpenFolder; }},
+    {TValueKind::Bytes, nullptr,
+     [](const TSettingsState &S) { return QVariant(QByteArray::fromStdString(S.WindowGeometry)); },
+     [](TSettingsState &S) -> std::string & { return S.WindowGeometry; }},
+};
+static_assert(std::size(NewerValues) == NewerSettingNames.size());
+
+QString Name(std::string_view Text)
+{
+    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+}
+
 QString Key(std::size_t Index)
 {
-    const std::string_view name = SettingNames[Index];
-    return QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    return Name(SettingNames[Index]);
 }
 
 bool ReadInteger(QSettings &Store, const QString &Name, int &Value)
@@ -75,7 +122,10 @@ std::unique_ptr<QSettings> OpenSettings()
     return std::make_unique<QSettings>(text(SettingsOrganization), text(SettingsApplication));
 }
 
-bool LoadSettings(QSettings &Store, TSettingsState &State)
+namespace {
+
+// Reads the seven in order; false at the first failed read.
+bool LoadFirstSeven(QSettings &Store, TSettingsState &State)
 {
     for (std::size_t index = 0; index < SettingNames.size(); ++index) {
         const TStoredValue &stored = StoredValues[index];
@@ -85,13 +135,46 @@ bool LoadSettings(QSettings &Store, TSettingsState &State)
             continue;
         }
         int value = 0;
-        if (!ReadInteger(Store, Key(index), value)) {
-            SaveSettings(Store, State);
+        if (!ReadInteger(Store, Key(index), value))
             return false;
-        }
         stored.Apply(State, value);
     }
     return true;
+}
+
+void LoadNewer(QSettings &Store, TSettingsState &State)
+{
+    for (std::size_t index = 0; index < NewerSettingNames.size(); ++index) {
+        const TNewerValue &newer = NewerValues[index];
+        const QString key = Name(NewerSettingNames[index]);
+        if (!Store.contains(key))
+            continue;
+        int value = 0;
+        switch (newer.Kind) {
+        case TValueKind::Integer:
+            if (ReadInteger(Store, key, value))
+                newer.ApplyInteger(State, value);
+            break;
+        case TValueKind::Text:
+            newer.TextOf(State) = Store.value(key).toString().toStdString();
+            break;
+        case TValueKind::Bytes:
+            newer.TextOf(State) = Store.value(key).toByteArray().toStdString();
+            break;
+        }
+    }
+}
+
+} // namespace
+
+bool LoadSettings(QSettings &Store, TSettingsState &State)
+{
+    const bool complete = LoadFirstSeven(Store, State);
+    // Read before a rewrite, which would otherwise replace them with the current state.
+    LoadNewer(Store, State);
+    if (!complete)
+        SaveSettings(Store, State);
+    return complete;
 }
 
 void SaveSettings(QSettings &Store, const TSettingsState &State)
@@ -103,5 +186,7 @@ void SaveSettings(QSettings &Store, const TSettingsState &State)
         else
             Store.setValue(Key(index), stored.Current(State));
     }
+    for (std::size_t index = 0; index < NewerSettingNames.size(); ++index)
+        Store.setValue(Name(NewerSettingNames[index]), NewerValues[index].Current(State));
     Store.sync();
 }

@@ -1,10 +1,14 @@
-// The seven remembered choices, kept with QSettings under "Ombrel"/"Quillon" with the
-// value names the program has always used.
+// The remembered choices, kept with QSettings under "Ombrel"/"Quillon": the seven values
+// with the names and meanings the program has always used, and beside them the newer
+// ones (simultaneous conversions, volume, aspect, the open dialog's folder, the window's
+// size and place).
 //
-// LoadSettings reads them in a fixed order and applies each one at once. Reading an
-// integer that is missing (or not an integer) is a failed read: reading stops there and
-// everything is written back from the current state, so that a first run leaves all
-// seven values behind. Nothing here is ever reported to the user.
+// LoadSettings reads the seven in a fixed order and applies each one at once. Reading an
+// integer that is missing (or not an integer) is a failed read: reading of the seven
+// stops there and everything is written back from the current state, so that a first
+// run leaves every value behind. The newer values are read after the seven; one that is
+// missing or out of range keeps the current state and is no failure (settings of an
+// older version keep working). Nothing here is ever reported to the user.
 #pragma once
 
 #include <array>
@@ -22,6 +26,10 @@ inline constexpr std::string_view SettingsApplication = "Quillon";
 inline constexpr std::array<std::string_view, 7> SettingNames{
     "Output Folder", "ComboOutputFormat", "Overwrite", "DropDownItems", "LetterBox", "VideoQuality", "AudioQuality"};
 
+// The newer values, in the order in which they are written and read.
+inline constexpr std::array<std::string_view, 5> NewerSettingNames{
+    "SimultaneousConversions", "Volume", "AspectRatio", "OpenFolder", "WindowGeometry"};
+
 // The spin edit's range for the profile drop-down's visible rows.
 inline constexpr int MinDropDownItems = 26;
 inline constexpr int MaxDropDownItems = 47;
@@ -35,12 +43,18 @@ struct TSettingsState {
     TChoiceList &LetterBox;
     TChoiceList &VideoQuality;
     TChoiceList &AudioQuality;
+    // the newer values
+    int &Simultaneous;               // 0 "Auto", 1..16
+    int &VolumePosition;             // the volume track bar, 0..10
+    TChoiceList &AspectRatio;
+    std::string &OpenFolder;         // where the open dialog starts
+    std::string &WindowGeometry;     // the window's size and place, as the toolkit saves it
 };
 
 // The program's settings store.
 std::unique_ptr<QSettings> OpenSettings();
 
-// True when every value was read. On a failed read the state keeps what was applied so
+// True when the seven were read. On a failed read the state keeps what was applied so
 // far and all values are saved from it.
 bool LoadSettings(QSettings &Store, TSettingsState &State);
 void SaveSettings(QSettings &Store, const TSettingsState &State);

@@ -86,7 +86,8 @@ extern "C" {
 
 #define QUILLON_SWSCALE_ENTRIES(X)                                                        \
     X(sws_alloc_context) X(sws_init_context) X(sws_getContext) X(sws_getCachedContext)    \
-    X(sws_freeContext) X(sws_scale) X(sws_get_class) X(swscale_version)
+    X(sws_freeContext) X(sws_scale) X(sws_get_class) X(swscale_version)                     \
+    X(sws_isSupportedInput) X(sws_isSupportedOutput)
 
 #define QUILLON_SWRESAMPLE_ENTRIES(X)                                                     \
     X(swr_alloc) X(swr_alloc_set_opts2) X(swr_init) X(swr_is_initialized) X(swr_free)     \

@@ -71,13 +71,6 @@ private:
     std::deque<TBatchEvent> Events;
 };
 
-std::string ComparablePath(const std::string &Path)
-{
-    std::error_code error;
-    fs::path canonical = fs::weakly_canonical(Path, error);
-    return error ? Path : canonical.string();
-}
-
 int64_t NowMs()
 {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
@@ -96,7 +89,7 @@ public:
     TBatch(const TCliRequest &Request, const TProfileChoices &Choices, TReporter &Reporter)
         : Request(Request), Choices(Choices), Reporter(Reporter), Jobs(JobsToRun(Request))
     {
-        Settings.OutputFolder = Request.OutputFolder;
+        Settings.OutputFolder = TargetFolder(Request);
         Settings.Overwrite = Request.Overwrite;
         TVolumeSetting volume;
         if (Request.VolumePosition >= 0)
@@ -228,11 +221,10 @@ void TBatch::RunChunk(int First, int Last)
 
 std::string TBatch::ReserveOutput(const TConversionTask &Task)
 {
-    std::string output = Task.OutputFileName;
-    if (Reserved.count(ComparablePath(output)))
-        output = UniqueOutputName(output, OutputFileExtension(Choices.OutputExtension));
-    Reserved.insert(ComparablePath(output));
-    return output;
+    // A named output file is taken as it is: whoever named it chose to replace it.
+    if (!Request.OutputFile.empty())
+        return Request.OutputFile;
+    return ReserveOutputName(Task.OutputFileName, OutputFileExtension(Choices.OutputExtension), Reserved);
 }
 
 void TBatch::PrepareFile(int Index)
@@ -322,7 +314,7 @@ void TBatch::EndTask(int File, const std::string &Output, const TBatchEvent &Eve
     if (Event.Exception)
         EndFile(File, TFileStatus::Fail, Event.Message, left);
     else if (Event.Finished)
-        EndFile(File, TFileStatus::Done, std::string(), Output);
+        EndFile(File, TFileStatus::Done, Event.Message, Output);
     else
         EndFile(File, TFileStatus::Abort, std::string(written ? StoppedMessage : NotStartedMessage), left);
 }

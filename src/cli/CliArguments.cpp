@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 
@@ -78,6 +79,7 @@ const std::vector<TValued> &ValuedOptions()
     static const std::vector<TValued> options{
         {"-o", [](TCliRequest &Request, const std::string &Value) { Request.OutputFolder = Value; }},
         {"--output", [](TCliRequest &Request, const std::string &Value) { Request.OutputFolder = Value; }},
+        {"--output-file", [](TCliRequest &Request, const std::string &Value) { Request.OutputFile = Value; }},
         {"--profile", [](TCliRequest &Request, const std::string &Value) { Request.Profile = Value; }},
         {"--volume",
          [](TCliRequest &Request, const std::string &Value) {
@@ -130,8 +132,14 @@ void CheckRequest(const TCliRequest &Request)
     case TCliMode::Convert:
         if (Request.Files.empty())
             throw TCliUsageError("no files to convert (quillon-cli --help shows the usage)");
-        if (Request.OutputFolder.empty())
+        if (!Request.OutputFile.empty()) {
+            if (!Request.OutputFolder.empty())
+                throw TCliUsageError("-o and --output-file exclude each other");
+            if (Request.Files.size() != 1)
+                throw TCliUsageError("--output-file names the output of exactly one file");
+        } else if (Request.OutputFolder.empty()) {
             throw TCliUsageError("no output folder: name it with -o FOLDER");
+        }
         break;
     case TCliMode::Probe:
         if (Request.Files.empty())
@@ -187,16 +195,27 @@ int JobsToRun(const TCliRequest &Request)
     return Request.Jobs == AutomaticJobs ? std::min(AvailableCores(), MaxJobs) : Request.Jobs;
 }
 
+std::string TargetFolder(const TCliRequest &Request)
+{
+    if (Request.OutputFile.empty())
+        return Request.OutputFolder;
+    const std::string folder = std::filesystem::path(Request.OutputFile).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
 std::string UsageText()
 {
     return R"USAGE(Usage:
   quillon-cli [options] -o FOLDER FILE...   convert each FILE into FOLDER
+  quillon-cli [options] --output-file OUT FILE   convert FILE into OUT
   quillon-cli --probe FILE...               show each file's size, frame rate and duration
   quillon-cli --list-profiles               the 53 output profiles and their extensions
   quillon-cli --list-choices [--profile P]  the choice lists of a profile, defaults marked *
 
 Conversion options:
   -o, --output FOLDER     the output folder (must exist)
+  --output-file OUT       the output file itself (with the profile's extension), for one
+                          input file; an existing OUT is replaced (never the input)
   --profile NAME          output profile by its exact name, for example
                           "MP4 - MPEG4 Video (*.mp4)"; default: the window's
                           first profile, "MP4 - H.264 Video (*.mp4)"
@@ -205,7 +224,7 @@ Conversion options:
   --size ITEM             frame size, for example "320 x 240 (VGA)"
   --frame-rate ITEM       frame rate, for example "25.0 fps"
   --channels ITEM         "Stereo" or "Mono"; today's formats also "Original", "5.1"
-  --aspect ITEM           "Original", "4:3 (Standard" or "16:9 (Wide Screen)"
+  --aspect ITEM           "Original", "4:3 (Standard)" or "16:9 (Wide Screen)"
   --video-codec ITEM, --audio-codec ITEM, --video-bitrate ITEM, --audio-bitrate ITEM,
   --sample-rate ITEM      any other item of the profile's lists, by its exact text
   --volume N              volume track-bar position 0..10 (5 = 100%, the default)

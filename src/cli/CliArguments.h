@@ -37,6 +37,7 @@ struct TCliRequest {
     TOutputStyle Style = TOutputStyle::Automatic;
     std::vector<std::string> Files;
     std::string OutputFolder;
+    std::string OutputFile;                // --output-file: the one file's exact output, replaced
     std::string Profile;                   // empty: the first profile of the drop-down
     std::vector<TNamedChoice> Choices;     // in command-line order
     int VolumePosition = -1;               // -1: the track bar's start position
@@ -57,6 +58,9 @@ TCliRequest ParseCommandLine(const std::vector<std::string> &Arguments);
 
 // The number of files to convert at once: --jobs N, or the cores for "auto".
 int JobsToRun(const TCliRequest &Request);
+
+// The folder the output files go to: -o FOLDER, or the folder of --output-file.
+std::string TargetFolder(const TCliRequest &Request);
 
 // The --help text.
 std::string UsageText();

@@ -1,6 +1,7 @@
 // quillon-cli: the converter for scripts and batch work, over the same profiles, choice
 // lists, defaults and output naming as the window.
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,10 +28,19 @@ int CheckLibraries()
     return exit_status::AllDone;
 }
 
+void CheckOutputFile(const TCliRequest &Request)
+{
+    std::error_code error;
+    if (!Request.OutputFile.empty() && std::filesystem::equivalent(Request.OutputFile, Request.Files.front(), error))
+        throw TCliUsageError("--output-file \"" + Request.OutputFile + "\" is the input file");
+}
+
 int Convert(const TCliRequest &Request, const TProfileChoices &Choices)
 {
-    if (CheckStart(Request.Files.size(), Request.OutputFolder) != TStartCheck::Ready)
-        throw TCliUsageError("the output folder \"" + Request.OutputFolder + "\" does not exist or is not a folder");
+    const std::string folder = TargetFolder(Request);
+    if (CheckStart(Request.Files.size(), folder) != TStartCheck::Ready)
+        throw TCliUsageError("the output folder \"" + folder + "\" does not exist or is not a folder");
+    CheckOutputFile(Request);
     auto reporter = MakeReporter(Request.Style, static_cast<int>(Request.Files.size()), stdout);
     return RunBatch(Request, Choices, *reporter);
 }

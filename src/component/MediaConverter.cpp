@@ -461,8 +461,10 @@ void TCustomMediaConverter::DoTerminate(TCustomTranscoder *Sender)
         // Nothing runs the task any more; its thread's later log lines are not its own.
         if (task)
             task->ThreadID = 0;
+        // A failure's message, or what a finished run has to say about its input.
         if (OnTerminate && task)
-            OnTerminate(task->TaskIndex, task->Finished, task->ExceptionRaised, task->ExceptionMessage);
+            OnTerminate(task->TaskIndex, task->Finished, task->ExceptionRaised,
+                        task->ExceptionRaised ? task->ExceptionMessage : task->EndMessage);
         ++FinishedCount;
         if (PendingCount > 0) {
             next = ClaimNext();

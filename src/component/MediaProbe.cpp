@@ -146,7 +146,7 @@ bool TMediaProbe::LoadFile(const std::string &FileName, const std::string &Forma
     }
     int result = ff.avformat_open_input(&FormatContext, FileName.c_str(), format, nullptr);
     if (result < 0) {
-        ProbeError = TCustomTranscoder::MediaErrorText(FileName, result);
+        ProbeError = TCustomTranscoder::OpenErrorText(FileName, result, format != nullptr);
         CloseFile();
         return false;
     }

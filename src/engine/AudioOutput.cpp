@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "EngineText.h"
+#include "MediaLimits.h"
 #include "RunRecords.h"
 
 using engine_text::Printf;
@@ -24,9 +25,14 @@ void TCustomTranscoder::EnsureAudioConverter(OutputStream &Ost, int InChannels, 
     if (Ost.Resample && Ost.ResampleInChannels == InChannels && Ost.ResampleInRate == InRate)
         return;
     ff.swr_free(&Ost.Resample);
+    // A rate read from a damaged header (1 Hz, two billion Hz) would make the resampler
+    // multiply the samples without bound or build a filter it cannot hold.
+    bool plausible = InRate == enc->sample_rate ||
+                     (media_limits::PlausibleSampleRate(InRate) && media_limits::PlausibleSampleRate(enc->sample_rate));
     AVChannelLayout inLayout = {};
     ff.av_channel_layout_default(&inLayout, InChannels);
-    if (ff.swr_alloc_set_opts2(&Ost.Resample, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &inLayout,
+    if (!plausible ||
+        ff.swr_alloc_set_opts2(&Ost.Resample, &enc->ch_layout, enc->sample_fmt, enc->sample_rate, &inLayout,
                                AV_SAMPLE_FMT_S16, InRate, 0, nullptr) < 0 ||
         ff.swr_init(Ost.Resample) < 0) {
         ff.swr_free(&Ost.Resample);
@@ -47,7 +53,12 @@ bool TCustomTranscoder::CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, c
     double ipts = static_cast<double>(Ost.SyncInput->Pts - StartTime) / 1000000.0;
     int fifoSamples = Ost.Fifo ? ff.av_audio_fifo_size(Ost.Fifo) : 0;
     if (AudioSyncMethod == 0) {
-        Ost.SyncOpts = std::llrint(ipts * encRate) - fifoSamples;
+        // The samples follow the input clock, but once queued they keep their times: a
+        // clock that steps back (an overlap at a splice) does not move later samples
+        // onto times already given, which muxers refuse.
+        int64_t follow = std::llrint(ipts * encRate) - fifoSamples;
+        Ost.SyncOpts = Ost.ClockStarted ? std::max(follow, Ost.SyncOpts) : follow;
+        Ost.ClockStarted = true;
         return true;
     }
     double delta = ipts * encRate - Ost.SyncOpts - fifoSamples;
@@ -151,6 +162,8 @@ void TCustomTranscoder::EncodeAudioFrames(OutputStream &Ost, const uint8_t *cons
 {
     AVCodecContext *enc = Ost.Encoder;
     AVFrame *frame = Ost.AudioFrame;
+    if (AudioFrameLimitReached(Ost))
+        return;
     if (enc->frame_size <= 1) {
         // Sample-based encoders (PCM) take the block as it is.
         ff.av_frame_unref(frame);
@@ -171,21 +184,29 @@ void TCustomTranscoder::EncodeAudioFrames(OutputStream &Ost, const uint8_t *cons
         ff.av_frame_unref(frame);
         if (result < 0)
             throw TranscodeException("Audio encoding failed");
+        Ost.FrameNumber++;
         ReceivePackets(Ost, false);
         return;
     }
     if (ff.av_audio_fifo_write(Ost.Fifo, reinterpret_cast<void **>(const_cast<uint8_t **>(Data)), Samples) < Samples)
         return;
-    while (ff.av_audio_fifo_size(Ost.Fifo) >= enc->frame_size) {
+    while (ff.av_audio_fifo_size(Ost.Fifo) >= enc->frame_size && !AudioFrameLimitReached(Ost)) {
         if (!PrepareAudioFrame(frame, enc, enc->frame_size))
             return;
         ff.av_audio_fifo_read(Ost.Fifo, reinterpret_cast<void **>(frame->data), enc->frame_size);
         frame->pts = Ost.SyncOpts;
         if (ff.avcodec_send_frame(enc, frame) < 0)
             throw TranscodeException("Audio encoding failed");
+        Ost.FrameNumber++;
         ReceivePackets(Ost, false);
         Ost.SyncOpts += enc->frame_size;
     }
+}
+
+// The audio frame limit (aframes) counts the frames given to the encoder.
+bool TCustomTranscoder::AudioFrameLimitReached(const OutputStream &Ost) const
+{
+    return Ost.FrameNumber >= MaxFrames[AVMEDIA_TYPE_AUDIO];
 }
 
 void TCustomTranscoder::FlushAudioEncoder(OutputStream &Ost)
@@ -196,23 +217,25 @@ void TCustomTranscoder::FlushAudioEncoder(OutputStream &Ost)
         int converted;
         while ((converted = ff.swr_convert(Ost.Resample, Ost.ConvertedData, Ost.ConvertedCapacity, nullptr, 0)) > 0)
             ff.av_audio_fifo_write(Ost.Fifo, reinterpret_cast<void **>(Ost.ConvertedData), converted);
-        while (ff.av_audio_fifo_size(Ost.Fifo) >= enc->frame_size) {
+        while (ff.av_audio_fifo_size(Ost.Fifo) >= enc->frame_size && !AudioFrameLimitReached(Ost)) {
             if (!PrepareAudioFrame(Ost.AudioFrame, enc, enc->frame_size))
                 break;
             ff.av_audio_fifo_read(Ost.Fifo, reinterpret_cast<void **>(Ost.AudioFrame->data), enc->frame_size);
             Ost.AudioFrame->pts = Ost.SyncOpts;
             if (ff.avcodec_send_frame(enc, Ost.AudioFrame) < 0)
                 throw TranscodeException("Audio encoding failed");
+            Ost.FrameNumber++;
             ReceivePackets(Ost, false);
             Ost.SyncOpts += enc->frame_size;
         }
     }
     int left = ff.av_audio_fifo_size(Ost.Fifo);
-    if (left > 0 && (enc->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) &&
+    if (left > 0 && (enc->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) && !AudioFrameLimitReached(Ost) &&
         PrepareAudioFrame(Ost.AudioFrame, enc, left)) {
         ff.av_audio_fifo_read(Ost.Fifo, reinterpret_cast<void **>(Ost.AudioFrame->data), left);
         Ost.AudioFrame->pts = Ost.SyncOpts;
         if (ff.avcodec_send_frame(enc, Ost.AudioFrame) >= 0) {
+            Ost.FrameNumber++;
             ReceivePackets(Ost, false);
             Ost.SyncOpts += left;
         }

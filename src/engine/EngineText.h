@@ -1,4 +1,5 @@
-// The engine's message texts are formatted with the C formatting rules.
+// The engine's message texts: formatted with the C formatting rules, and the one mapping
+// from the libraries' error codes to the texts a user reads.
 #pragma once
 
 #include <string>
@@ -6,5 +7,12 @@
 namespace engine_text {
 
 std::string Printf(const char *Pattern, ...) __attribute__((format(printf, 1, 2)));
+
+// The libraries' own text for an error code ("No space left on device").
+std::string LibraryErrorText(int ErrorCode);
+
+// "Subject: <the libraries' text>": a failure outside the opening of a file, named by the
+// file or the call it concerns.
+std::string ErrorText(const std::string &Subject, int ErrorCode);
 
 } // namespace engine_text

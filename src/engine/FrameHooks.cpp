@@ -5,6 +5,7 @@
 
 #include "Deinterlace.h"
 #include "FrameBitmap.h"
+#include "PictureScaler.h"
 #include "RunRecords.h"
 
 namespace {
@@ -154,8 +155,9 @@ void TCustomTranscoder::RunCustomFrameHook(int64_t Pts, uint8_t *const Work[4], 
             LogHookError("hook buf malloc error.");
             return;
         }
-        ToRgbContext = ff.sws_getCachedContext(ToRgbContext, Width, Height, Format, Width, Height, HookPixelFormat,
-                                               SWS_BICUBIC, nullptr, nullptr, nullptr);
+        std::string problem;
+        ToRgbContext = picture_scaler::Cached(ToRgbContext, {Width, Height, Format}, {Width, Height, HookPixelFormat},
+                                              SWS_BICUBIC, problem);
         if (!ToRgbContext) {
             LogHookError("Cannot initialize the toRGB conversion context");
             CustomFrameHook = nullptr;
@@ -178,8 +180,9 @@ void TCustomTranscoder::RunCustomFrameHook(int64_t Pts, uint8_t *const Work[4], 
     if (update) {
         HookBitmap->ToPicture(bgr[0], bgrLineSize[0]);
         if (Format != HookPixelFormat) {
-            FromRgbContext = ff.sws_getCachedContext(FromRgbContext, Width, Height, HookPixelFormat, Width, Height,
-                                                     Format, SWS_BICUBIC, nullptr, nullptr, nullptr);
+            std::string problem;
+            FromRgbContext = picture_scaler::Cached(FromRgbContext, {Width, Height, HookPixelFormat},
+                                                    {Width, Height, Format}, SWS_BICUBIC, problem);
             if (FromRgbContext)
                 ff.sws_scale(FromRgbContext, bgr, bgrLineSize, 0, Height, Work, WorkLineSize);
             else {

@@ -3,37 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <vector>
 
 #include "EngineText.h"
+#include "MediaLimits.h"
+#include "StreamKinds.h"
 #include "Transcoder.h"
 
 using engine_text::Printf;
 
 namespace {
-
-// Library error codes (as the table knows them) and the message for each.
-struct ErrorTextRow {
-    int Code;
-    const char *Format;
-};
-
-constexpr int UnknownFormatCode = -42;
-constexpr int HeaderErrorCode = -22;
-constexpr int IoErrorCode = -5;
-
-const ErrorTextRow ErrorTexts[] = {
-    {UnknownFormatCode, "%s: Unknown format"},
-    {-33, "%s: Incorrect image filename syntax.\r\nUse '%%d' to specify the image number:\r\n"
-          "  for img1.jpg, img2.jpg, ..., use 'img%%d.jpg';\r\n"
-          "  for img001.jpg, img002.jpg, ..., use 'img%%03d.jpg'."},
-    {HeaderErrorCode, "%s: Error while parsing header"},
-    {-12, "%s: memory allocation error occurred"},
-    {IoErrorCode, "%s: I/O error occurred\r\nUsually that means that input file is truncated and/or corrupted."},
-    {-2, "%s: no such file or directory"},
-};
-const char *const OtherErrorText = "%s: Error while opening file";
 
 std::string FormatRational(AVRational Rate)
 {
@@ -52,44 +30,7 @@ bool IsRealMediaExtension(const std::string &FileName)
     return std::string(".rmvb").compare(0, extension.size(), extension) == 0;
 }
 
-// Whether any demuxer recognises the first bytes of the file with some confidence.
-bool SomeDemuxerRecognises(const std::string &FileName)
-{
-    std::ifstream file(FileName, std::ios::binary);
-    if (!file)
-        return true;   // not readable: not a question of format
-    std::vector<unsigned char> buffer(4096 + AVPROBE_PADDING_SIZE, 0);
-    file.read(reinterpret_cast<char *>(buffer.data()), 4096);
-    AVProbeData probe = {};
-    probe.filename = FileName.c_str();
-    probe.buf = buffer.data();
-    probe.buf_size = static_cast<int>(file.gcount());
-    int score = AVPROBE_SCORE_RETRY;
-    return ff.av_probe_input_format2(&probe, 1, &score) != nullptr;
-}
-
 } // namespace
-
-std::string TCustomTranscoder::MediaErrorText(const std::string &FileName, int ErrorCode)
-{
-    for (const ErrorTextRow &row : ErrorTexts)
-        if (row.Code == ErrorCode)
-            return Printf(row.Format, FileName.c_str());
-    return Printf(OtherErrorText, FileName.c_str());
-}
-
-// The libraries of today report an unrecognised file and a broken header with the same
-// code, and a short read with their own end-of-file code; map them onto the table's codes.
-int TCustomTranscoder::TranslateOpenError(const std::string &FileName, int ErrorCode) const
-{
-    if (ErrorCode == AVERROR_INVALIDDATA)
-        return InputFormat || SomeDemuxerRecognises(FileName) ? HeaderErrorCode : UnknownFormatCode;
-    if (ErrorCode == AVERROR(EILSEQ))
-        return UnknownFormatCode;
-    if (ErrorCode == AVERROR_EOF)
-        return IoErrorCode;
-    return ErrorCode;
-}
 
 void TCustomTranscoder::ResetPerInputSettings()
 {
@@ -116,6 +57,23 @@ bool TCustomTranscoder::FailInputOpen(AVFormatContext *&Context, const std::stri
     return false;
 }
 
+// The stream's frame rate as the demuxer guessed it, unless damage made it nonsense (0, one
+// picture in hours, a million a second): then its measured average, else none, so that
+// the output's rate (the profile's, or 25) is used.
+AVRational TCustomTranscoder::PlausibleFrameRate(const AVStream *Stream)
+{
+    const AVRational guessed = Stream->r_frame_rate;
+    if (media_limits::PlausibleFrameRate(guessed))
+        return guessed;
+    const AVRational average = Stream->avg_frame_rate;
+    const bool useAverage = media_limits::PlausibleFrameRate(average);
+    std::string replacement = useAverage ? Printf("its average %d/%d", average.num, average.den)
+                                         : std::string("the output's frame rate");
+    Log(1, Printf("Input stream #%d.%d: frame rate %d/%d is not plausible, using %s", InputFileCount, Stream->index,
+                  guessed.num, guessed.den, replacement.c_str()));
+    return useAverage ? average : AVRational{0, 0};
+}
+
 void TCustomTranscoder::ConfigureVideoInput(AVStream *Stream, AVCodecContext *Decoder, const std::string &FileName)
 {
     AVCodecParameters *par = Stream->codecpar;
@@ -130,7 +88,8 @@ void TCustomTranscoder::ConfigureVideoInput(AVStream *Stream, AVCodecContext *De
         Decoder->pix_fmt = AV_PIX_FMT_YUV420P;
     }
     FramePixelFormat = par->format;
-    FrameRate = Stream->r_frame_rate;
+    FramePixelFormatFromSource = true;
+    FrameRate = PlausibleFrameRate(Stream);
     if (VideoDisable)
         Stream->discard = AVDISCARD_ALL;
     else if (VideoDiscard)
@@ -152,7 +111,7 @@ void TCustomTranscoder::ConfigureInputStreams(int FileIndex, const std::string &
         ff.avcodec_parameters_to_context(codec, par);
         codec->pkt_timebase = stream->time_base;
         codec->thread_count = ThreadCount;
-        switch (par->codec_type) {
+        switch (SourceKind(stream)) {
         case AVMEDIA_TYPE_AUDIO:
             ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_AUDIO],
                                  AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);
@@ -225,7 +184,7 @@ bool TCustomTranscoder::OpenInputFile(const std::string &FileName)
     int result = ff.avformat_open_input(&context, FileName.c_str(), InputFormat, &demuxerOptions);
     ff.av_dict_free(&demuxerOptions);
     if (result < 0)
-        return FailInputOpen(context, MediaErrorText(FileName, TranslateOpenError(FileName, result)));
+        return FailInputOpen(context, OpenErrorText(FileName, result, InputFormat != nullptr));
 
     if (OptProgramId)
         for (unsigned i = 0; i < context->nb_programs; ++i)

@@ -390,8 +390,10 @@ void TCustomTranscoder::OptPixelFormat(const std::string &Value)
 {
     if (Value == "list")
         LogPixelFormats();
-    else
+    else {
         FramePixelFormat = ff.av_get_pix_fmt(Value.c_str());
+        FramePixelFormatFromSource = false;
+    }
 }
 
 // Bits per pixel as the libraries count them: chroma planes weighed by their subsampling.

@@ -10,6 +10,8 @@
 
 #include "EncoderLimits.h"
 #include "EngineText.h"
+#include "PixelFormatChoice.h"
+#include "StreamKinds.h"
 #include "Transcoder.h"
 
 using engine_text::Printf;
@@ -60,16 +62,6 @@ AVRational SmallFraction(double Value)
     return result;
 }
 
-AVPixelFormat SupportedPixelFormat(const AVCodec *Encoder, int Wanted)
-{
-    if (!Encoder || !Encoder->pix_fmts)
-        return static_cast<AVPixelFormat>(Wanted);
-    for (const AVPixelFormat *format = Encoder->pix_fmts; *format != AV_PIX_FMT_NONE; ++format)
-        if (*format == Wanted)
-            return *format;
-    return Encoder->pix_fmts[0];
-}
-
 // Decoded audio reaches the encoders as signed 16-bit samples, so that format is kept
 // wherever the encoder takes it.
 AVSampleFormat SupportedSampleFormat(const AVCodec *Encoder)
@@ -115,7 +107,7 @@ void TCustomTranscoder::CheckInputStreamKinds(bool &HasVideo, bool &HasAudio, bo
     HasVideo = HasAudio = HasSubtitle = false;
     for (int i = 0; i < InputFileCount; ++i)
         for (unsigned j = 0; j < InputFiles[i]->nb_streams; ++j)
-            switch (InputFiles[i]->streams[j]->codecpar->codec_type) {
+            switch (SourceKind(InputFiles[i]->streams[j])) {
             case AVMEDIA_TYPE_VIDEO: HasVideo = true; break;
             case AVMEDIA_TYPE_AUDIO: HasAudio = true; break;
             case AVMEDIA_TYPE_SUBTITLE: HasSubtitle = true; break;
@@ -249,7 +241,8 @@ void TCustomTranscoder::ApplyVideoEncoderSettings(AVFormatContext *Output, AVCod
                               ? double(FrameAspectRatio) : double(requested.Width) / requested.Height;
     if (Codec->width > 0)
         Codec->sample_aspect_ratio = SmallFraction(aspect * Codec->height / Codec->width);
-    Codec->pix_fmt = SupportedPixelFormat(Encoder, FramePixelFormat);
+    Codec->pix_fmt = pixel_format_choice::OutputPixelFormat(Encoder, FramePixelFormat,
+                                                            FramePixelFormat >= 0 && !FramePixelFormatFromSource);
     if (IntraOnly)
         Codec->gop_size = 0;
     if (VideoQScale != 0.0f || SameQuality) {
@@ -394,8 +387,17 @@ void TCustomTranscoder::NewSubtitleStream(AVFormatContext *Output)
     } else {
         ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_SUBTITLE], AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_SUBTITLE_PARAM);
         codec->codec_id = id;
+        // Subtitle times are kept in microseconds, as the decoded subtitles give them.
+        codec->time_base = AVRational{1, AV_TIME_BASE};
     }
     SetLanguage(stream, SubtitleLanguage);
+    LeaveOutSubtitles();
+}
+
+// The subtitle settings are consumed by the stream they were meant for, made or not.
+void TCustomTranscoder::LeaveOutSubtitles()
+{
+    SubtitleLanguage.clear();
     SubtitleDisable = 0;
     ff.av_freep(&SubtitleCodecName);
     SubtitleStreamCopy = 0;
@@ -473,6 +475,10 @@ bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
     }
     if (SubtitleDisable)
         subtitle = false;
+    if (subtitle && !SubtitlesFit(context)) {
+        subtitle = false;
+        LeaveOutSubtitles();
+    }
 
     struct StreamStep {
         bool Wanted;
@@ -499,8 +505,10 @@ bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
     OutputFileCount++;
     if ((format->flags & AVFMT_NEEDNUMBER) && !ff.av_filename_number_test(context->url))
         return FailOutputOpen(context, index, MediaErrorText(context->url, -33));
+    const bool existed = OutputPathExists(context->url);
     if (!(format->flags & AVFMT_NOFILE) && ff.avio_open(&context->pb, context->url, AVIO_FLAG_WRITE) < 0)
         return FailOutputOpen(context, index, Printf("Could not open '%s'", FileName.c_str()));
+    NoteOpenedOutput(index, existed);
 
     context->max_delay = static_cast<int>(MuxMaxDelay * 1000000);
     ff.av_opt_set_int(context, "preload", static_cast<int64_t>(MuxPreload * 1000000), AV_OPT_SEARCH_CHILDREN);

@@ -12,6 +12,10 @@ struct TCustomTranscoder::InputFile {
     int32_t StreamBase = 0;    // index of the file's first stream in the input-stream table
     int32_t BufferSize = 0;
     int32_t StreamCount = 0;   // streams known at set-up; packets of later streams are dropped
+    // How far the packets read reach into the file, seconds from its start; compared with
+    // its duration when the reading has ended.
+    bool ReachKnown = false;
+    double ReachedSeconds = 0;
 };
 
 struct TCustomTranscoder::InputStream {
@@ -29,6 +33,7 @@ struct TCustomTranscoder::InputStream {
     int64_t Pts = 0;                     // µs, time of the current decoded unit
     int32_t IsStart = 1;                 // audio drift may still be corrected by cutting or padding
     bool RateEmu = false;
+    bool TimestampsUsable = true;        // false when the stream's time base cannot time anything
     bool DecoderOpen = false;
     float Quality = 0.0f;                // quality of the last decoded picture
 
@@ -50,7 +55,11 @@ struct TCustomTranscoder::OutputStream {
     int32_t FrameNumber = 0;
     InputStream *SyncInput = nullptr;
     int64_t SyncOpts = 0;                // video: next frame index; audio: samples encoded
+    double SyncShift = 0;                // video: frames the input clock jumped at discontinuities
     int64_t RunningPts = 0;              // end of the last packet written, stream time base
+    int64_t LastDts = NoPts;             // decoding time of the last packet written, stream time base
+    int64_t FirstStart = NoPts;          // time of the first packet written, stream time base
+    bool ClockStarted = false;           // audio: samples have been queued at SyncOpts
     int32_t LastQuality = 0;             // quality (lambda) of the last coded picture
     int32_t LastPictureType = 0;         // its picture type (AVPictureType)
     uint64_t LastErrors[4] = {};         // its squared errors per plane, when PSNR is computed
@@ -87,4 +96,5 @@ struct TCustomTranscoder::TranscodeRun {
     AVPacket *OutPacket = nullptr;       // packets made by encoders and stream copy
     AVFrame *Decoded = nullptr;          // the unit the decoders deliver
     int64_t LastReportTime = 0;
+    int64_t PacketsWritten = 0;          // media packets handed to the muxers
 };

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "EngineText.h"
+#include "MediaLimits.h"
 #include "RunRecords.h"
 
 using engine_text::Printf;
@@ -23,19 +24,23 @@ int FrameLimitIndex(AVMediaType Kind)
     return Kind >= AVMEDIA_TYPE_VIDEO && Kind <= AVMEDIA_TYPE_SUBTITLE ? static_cast<int>(Kind) : -1;
 }
 
-// Duration of one video frame in µs: the frame's own, else the stream's rate.
-int64_t VideoFrameDuration(const AVStream *Stream, const AVCodecContext *Decoder, int64_t UnitDuration)
+// Duration of one video frame in µs: the frame's own, else the stream's rate. A duration
+// beyond Longest (the discontinuity threshold) or a rate no real video has comes from a
+// damaged file and would move the clock by hours per picture: the next plausible value
+// stands in for it, and 25 per second when there is none.
+int64_t VideoFrameDuration(const AVStream *Stream, const AVCodecContext *Decoder, int64_t UnitDuration, int64_t Longest)
 {
-    if (UnitDuration > 0)
-        return ff.av_rescale_q(UnitDuration, Stream->time_base, Microseconds);
-    AVRational rate = Stream->avg_frame_rate;
-    if (rate.num <= 0 || rate.den <= 0)
-        rate = Stream->r_frame_rate;
-    if ((rate.num <= 0 || rate.den <= 0) && Decoder)
-        rate = Decoder->framerate;
-    if (rate.num <= 0 || rate.den <= 0)
-        return 0;
-    return ff.av_rescale(AV_TIME_BASE, rate.den, rate.num);
+    if (UnitDuration > 0) {
+        int64_t duration = ff.av_rescale_q(UnitDuration, Stream->time_base, Microseconds);
+        if (duration > 0 && duration <= Longest)
+            return duration;
+    }
+    const AVRational rates[] = {Stream->avg_frame_rate, Stream->r_frame_rate,
+                                Decoder ? Decoder->framerate : AVRational{0, 0}};
+    for (AVRational rate : rates)
+        if (media_limits::PlausibleFrameRate(rate))
+            return ff.av_rescale(AV_TIME_BASE, rate.den, rate.num);
+    return AV_TIME_BASE / 25;
 }
 
 } // namespace
@@ -56,8 +61,8 @@ void TCustomTranscoder::ReadLoop()
             break;
 
         InputFile &file = Run->Files[fileIndex];
-        if (ff.av_read_frame(InputFiles[fileIndex], packet) < 0) {
-            file.EofReached = 1;
+        if (int result = ff.av_read_frame(InputFiles[fileIndex], packet); result < 0) {
+            EndOfInput(fileIndex, result);
             if (OptShortest)
                 break;
             continue;
@@ -69,10 +74,15 @@ void TCustomTranscoder::ReadLoop()
             ff.av_packet_unref(packet);
             continue;
         }
+        NoteReach(file, InputFiles[fileIndex], packet);
         InputStream &ist = *Run->InputStreams[file.StreamBase + packet->stream_index];
         if (ist.Discard) {
             ff.av_packet_unref(packet);
             continue;
+        }
+        if (!ist.TimestampsUsable) {
+            packet->pts = packet->dts = AV_NOPTS_VALUE;
+            packet->duration = 0;
         }
         CorrectTimestamps(fileIndex, ist, packet);
         if (OutputPacket(ist, ist.TableIndex, packet) < 0) {
@@ -88,6 +98,35 @@ void TCustomTranscoder::ReadLoop()
             PrintReport(false);
         }
     }
+}
+
+// The reading of a file has ended. The end of its data, or data that no demuxer can read
+// on from, ends that input; an error of the system (a disk, a network) fails the run.
+void TCustomTranscoder::EndOfInput(int FileIndex, int ReadResult)
+{
+    const AVFormatContext *context = InputFiles[FileIndex];
+    int error = context->pb && context->pb->error < 0 && context->pb->error != AVERROR_EOF ? context->pb->error
+                                                                                           : ReadResult;
+    if (error != AVERROR_EOF && error != AVERROR_INVALIDDATA && error != AVERROR(EAGAIN))
+        throw TranscodeException(engine_text::ErrorText(context->url, error));
+    Run->Files[FileIndex].EofReached = 1;
+}
+
+// Keeps how far into the file the packets read so far reach (the end of the latest one),
+// in floating point: damaged timestamps must not overflow.
+void TCustomTranscoder::NoteReach(InputFile &File, const AVFormatContext *Context, const AVPacket *Packet)
+{
+    int64_t time = Packet->pts != AV_NOPTS_VALUE ? Packet->pts : Packet->dts;
+    if (time == AV_NOPTS_VALUE)
+        return;
+    double end = (static_cast<double>(time) + static_cast<double>(std::max<int64_t>(Packet->duration, 0))) *
+                 av_q2d(Context->streams[Packet->stream_index]->time_base);
+    if (Context->start_time != AV_NOPTS_VALUE)
+        end -= static_cast<double>(Context->start_time) / AV_TIME_BASE;
+    if (!std::isfinite(end) || (File.ReachKnown && end <= File.ReachedSeconds))
+        return;
+    File.ReachedSeconds = end;
+    File.ReachKnown = true;
 }
 
 int TCustomTranscoder::ChooseInputFile(double &MinOutputTime)
@@ -185,7 +224,7 @@ int TCustomTranscoder::OutputPacket(InputStream &Ist, int IstIndex, AVPacket *Pa
         else if (Packet->duration > 0)
             Ist.NextPts += ff.av_rescale_q(Packet->duration, Ist.Stream->time_base, Microseconds);
     } else if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
-        Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, Packet->duration);
+        Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, Packet->duration, LongestFrameDuration());
     }
     EmulateRate(Ist);
     if (!(StartTime && Ist.Pts < StartTime))
@@ -263,7 +302,9 @@ int TCustomTranscoder::ConvertDecodedAudio(InputStream &Ist, AVFrame *Frame, con
                                    static_cast<AVSampleFormat>(format), Frame->sample_rate, 0, nullptr) < 0 ||
             ff.swr_init(Ist.ToS16) < 0) {
             ff.swr_free(&Ist.ToS16);
-            return 0;
+            const char *name = ff.av_get_sample_fmt_name(static_cast<AVSampleFormat>(format));
+            throw TranscodeException(Printf("Can not convert %d channels @ %d Hz of sample format %s", channels,
+                                            Frame->sample_rate, name ? name : "none"));
         }
         Ist.ToS16Format = format;
         Ist.ToS16Channels = channels;
@@ -287,7 +328,7 @@ int TCustomTranscoder::DecodeVideoPacket(InputStream &Ist, AVPacket *Packet)
     while ((result = ff.avcodec_receive_frame(Ist.Decoder, frame)) >= 0) {
         Ist.Pts = Ist.NextPts;
         Ist.Quality = static_cast<float>(frame->quality);
-        Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, frame->pkt_duration);
+        Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, frame->pkt_duration, LongestFrameDuration());
         PreProcessVideoFrame(Ist, frame);
         EmulateRate(Ist);
         if (!(StartTime && Ist.Pts < StartTime))
@@ -370,9 +411,7 @@ void TCustomTranscoder::DeliverCopy(InputStream &Ist, AVPacket *Packet)
         out->dts = Packet->dts != AV_NOPTS_VALUE ? ff.av_rescale_q(Packet->dts, from, to)
                                                  : ff.av_rescale_q(Ist.Pts, Microseconds, to);
         out->duration = ff.av_rescale_q(Packet->duration, from, to);
-        int64_t end = (out->pts != AV_NOPTS_VALUE ? out->pts : out->dts) + out->duration;
-        ost->RunningPts = std::max(ost->RunningPts, end);
-        WriteFrame(OutputFiles[ost->FileIndex], out, ost->Encoder);
+        WriteStreamPacket(*ost, out);
         ost->FrameNumber++;
         ff.av_packet_unref(out);
     }
@@ -399,9 +438,17 @@ void TCustomTranscoder::DrainAndFinish()
     for (auto &ist : Run->InputStreams)
         if (ist->DecodingNeeded)
             OutputPacket(*ist, ist->TableIndex, nullptr);
-    for (int i = 0; i < OutputFileCount; ++i)
-        ff.av_write_trailer(OutputFiles[i]);
+    // A stopped run keeps what it has; a run that ended by itself must have written.
+    if (Run->PacketsWritten == 0 && !StopRequested)
+        throw TranscodeException(NothingReadMessage());
+    WriteTrailers();
     PrintReport(true);
     CloseRunCodecs();
+    CloseOutputFiles();
     Finished = !StopRequested;
+    if (Finished) {
+        EndMessage = ShortInputMessage();
+        if (!EndMessage.empty() && Verbose >= 0)
+            Log(0, EndMessage);
+    }
 }

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "EngineText.h"
+#include "MediaLimits.h"
+#include "PictureScaler.h"
+#include "StreamKinds.h"
 #include "RunRecords.h"
 
 using engine_text::Printf;
@@ -27,6 +30,29 @@ AVRational UnitTimeBase(const AVStream *Stream)
             return av_inv_q(rate);
     }
     return Stream->time_base;
+}
+
+// One unit of a stream whose own time base is unusable: a frame at the stream's average
+// rate when that is plausible, else at 25 per second; a sample for audio.
+AVRational PlausibleUnit(const AVStream *Stream)
+{
+    const AVCodecParameters *par = Stream->codecpar;
+    if (par->codec_type == AVMEDIA_TYPE_AUDIO && media_limits::PlausibleSampleRate(par->sample_rate))
+        return AVRational{1, par->sample_rate};
+    if (media_limits::PlausibleFrameRate(Stream->avg_frame_rate))
+        return av_inv_q(Stream->avg_frame_rate);
+    return AVRational{1, 25};
+}
+
+// The input's codec tag names the codec in the input's own container; it is kept only when
+// the output container maps it to the same codec (an MPEG-TS stream type read as a WAV
+// or AVI tag names another codec). Otherwise the muxer chooses the tag.
+uint32_t CopiedCodecTag(const AVOutputFormat *Format, const AVCodecParameters *Input)
+{
+    const AVCodecTag *const *tags = Format ? Format->codec_tag : nullptr;
+    if (!tags || !Input->codec_tag)
+        return 0;
+    return ff.av_codec_get_id(tags, Input->codec_tag) == Input->codec_id ? Input->codec_tag : 0;
 }
 
 AVFrame *NewPicture(AVPixelFormat Format, int Width, int Height)
@@ -98,6 +124,7 @@ void TCustomTranscoder::BuildRunRecords()
             ist->Stream = InputFiles[i]->streams[j];
             ist->Decoder = InputCodecs[i][j];
             ist->RateEmu = InputRateEmu[i];
+            CheckInputTimeBase(*ist);
             if (ist->RateEmu) {
                 ist->Start = ff.av_gettime();
                 ist->Frame = 0;
@@ -130,6 +157,21 @@ void TCustomTranscoder::BuildRunRecords()
         throw TranscodeException("av_mallocz fail");
 }
 
+// A time base whose one tick is longer than a picture may last (hours per tick in a
+// damaged header) cannot time anything: corrections of its timestamps round to whole
+// ticks. Such a stream's own timestamps are not used; its clock runs from its decoded
+// units instead.
+void TCustomTranscoder::CheckInputTimeBase(InputStream &Ist)
+{
+    const AVRational base = Ist.Stream->time_base;
+    const bool usable = base.num > 0 && base.den > 0 &&
+                        ff.av_rescale_q(1, base, AVRational{1, AV_TIME_BASE}) <= LongestFrameDuration();
+    Ist.TimestampsUsable = usable;
+    if (!usable && SourceKind(Ist.Stream) != AVMEDIA_TYPE_ATTACHMENT)
+        Log(1, Printf("Input stream #%d.%d: time base %d/%d is not plausible, its timestamps are not used",
+                      Ist.FileIndex, Ist.Index, base.num, base.den));
+}
+
 void TCustomTranscoder::ChooseSources()
 {
     // First input stream of a program with the given kind that no output has taken yet.
@@ -144,7 +186,7 @@ void TCustomTranscoder::ChooseSources()
                     if (index >= Run->Files[i].StreamCount)
                         continue;
                     const InputStream &ist = *Run->InputStreams[Run->Files[i].StreamBase + index];
-                    if (ist.Discard && ist.Stream->codecpar->codec_type == Kind)
+                    if (ist.Discard && SourceKind(ist.Stream) == Kind)
                         return ist.TableIndex;
                 }
             }
@@ -164,13 +206,13 @@ void TCustomTranscoder::ChooseSources()
             if (StreamMapCount) {
                 const StreamMap &map = StreamMaps[k];
                 source = Run->Files[map.File].StreamBase + map.Stream;
-                if (Run->InputStreams[source]->Stream->codecpar->codec_type != kind) {
+                if (SourceKind(Run->InputStreams[source]->Stream) != kind) {
                     ff.av_dump_format(OutputFiles[i], i, OutputFiles[i]->url, 1);
                     throw TranscodeException(Printf("Codec type mismatch for mapping #%d.%d -> #%d.%d", map.File,
                                                     map.Stream, i, static_cast<int>(j)));
                 }
             } else {
-                auto kindOf = [](const InputStream &ist) { return ist.Stream->codecpar->codec_type; };
+                auto kindOf = [](const InputStream &ist) { return SourceKind(ist.Stream); };
                 if (OptProgramId) {
                     source = findProgramStream(kind);
                 } else {
@@ -221,20 +263,15 @@ void TCustomTranscoder::PrepareStreamCopy(OutputStream &Ost, InputStream &Ist)
     if (ff.avcodec_parameters_copy(out, in) < 0)
         throw TranscodeException("av_mallocz fail");
 
-    const AVCodecTag *const *tags = Ost.Stream->codecpar && OutputFiles[Ost.FileIndex]->oformat
-                                        ? OutputFiles[Ost.FileIndex]->oformat->codec_tag : nullptr;
-    if (forcedTag)
-        out->codec_tag = forcedTag;
-    else if (!tags || ff.av_codec_get_id(tags, in->codec_tag) != AV_CODEC_ID_NONE || ff.av_codec_get_tag(tags, in->codec_id) == 0)
-        out->codec_tag = in->codec_tag;
-    else
-        out->codec_tag = 0;
+    out->codec_tag = forcedTag ? forcedTag : CopiedCodecTag(OutputFiles[Ost.FileIndex]->oformat, in);
 
     // Formats with a coarse clock (one tick per frame) want the frame duration, not the
     // source's fine stream clock.
     AVRational unit = UnitTimeBase(Ist.Stream);
     AVRational streamBase = Ist.Stream->time_base;
     AVRational base = av_q2d(unit) > av_q2d(streamBase) && av_q2d(streamBase) < 0.001 ? unit : streamBase;
+    if (!Ist.TimestampsUsable)   // the copy is timed by its clock, at a plausible rate
+        base = unit = PlausibleUnit(Ist.Stream);
     Ost.Stream->time_base = base;
     Ost.Encoder->time_base = unit;
     Ost.Stream->avg_frame_rate = Ist.Stream->avg_frame_rate;
@@ -273,12 +310,11 @@ void TCustomTranscoder::PrepareVideoEncoding(OutputStream &Ost, InputStream &Ist
         int64_t flags = SwsFlags;
         if (ScalerTemplate && ff.av_opt_get_int(ScalerTemplate, "sws_flags", 0, &flags) >= 0)
             SwsFlags = static_cast<int32_t>(flags);
-        Ost.ImageResampleContext = ff.sws_getContext(croppedWidth, croppedHeight, dec->pix_fmt,
-                                                     enc->width - FramePadLeft - FramePadRight,
-                                                     enc->height - FramePadTop - FramePadBottom, enc->pix_fmt,
-                                                     SwsFlags, nullptr, nullptr, nullptr);
-        if (!Ost.ImageResampleContext)
-            throw TranscodeException("Cannot get resampling context");
+        // The scaler itself is made from the first decoded picture (the header's pixel
+        // format may still be unknown here); what the encoder takes is checked now.
+        if (ff.sws_isSupportedOutput(enc->pix_fmt) <= 0)
+            throw TranscodeException(picture_scaler::Unsupported({croppedWidth, croppedHeight, dec->pix_fmt},
+                                                                 {enc->width, enc->height, enc->pix_fmt}));
         Ost.ResampleHeight = croppedHeight;
     }
     Ost.CropView = ff.av_frame_alloc();
@@ -393,6 +429,8 @@ void TCustomTranscoder::OpenEncoders()
         const AVCodec *codec = enc->codec ? enc->codec : ff.avcodec_find_encoder(enc->codec_id);
         if (!codec)
             throw TranscodeException(Printf("Unsupported codec for output stream #%d.%d", ost->FileIndex, ost->Index));
+        if (enc->codec_type == AVMEDIA_TYPE_SUBTITLE)
+            TakeSubtitleHeader(*ost);
         {
             std::lock_guard<std::recursive_mutex> lock(CodecLock());
             if (ff.avcodec_open2(enc, codec, nullptr) < 0)
@@ -411,19 +449,41 @@ void TCustomTranscoder::OpenEncoders()
 
 void TCustomTranscoder::OpenDecoders()
 {
-    for (auto &ist : Run->InputStreams) {
-        if (!ist->DecodingNeeded)
-            continue;
-        AVCodecContext *dec = ist->Decoder;
-        const AVCodec *codec = ff.avcodec_find_decoder(dec->codec_id);
-        if (!codec)
-            throw TranscodeException(
-                Printf("Unsupported codec (id=%d) for input stream #%d.%d", dec->codec_id, ist->FileIndex, ist->Index));
-        std::lock_guard<std::recursive_mutex> lock(CodecLock());
-        if (ff.avcodec_open2(dec, codec, nullptr) < 0)
-            throw TranscodeException(Printf("Error while opening codec for input stream #%d.%d", ist->FileIndex, ist->Index));
-        ist->DecoderOpen = true;
-    }
+    for (auto &ist : Run->InputStreams)
+        if (ist->DecodingNeeded)
+            OpenDecoder(*ist);
+}
+
+void TCustomTranscoder::OpenDecoder(InputStream &Ist)
+{
+    if (Ist.DecoderOpen)
+        return;
+    AVCodecContext *dec = Ist.Decoder;
+    const AVCodec *codec = ff.avcodec_find_decoder(dec->codec_id);
+    if (!codec)
+        throw TranscodeException(
+            Printf("Unsupported codec (id=%d) for input stream #%d.%d", dec->codec_id, Ist.FileIndex, Ist.Index));
+    std::lock_guard<std::recursive_mutex> lock(CodecLock());
+    if (ff.avcodec_open2(dec, codec, nullptr) < 0)
+        throw TranscodeException(Printf("Error while opening codec for input stream #%d.%d", Ist.FileIndex, Ist.Index));
+    Ist.DecoderOpen = true;
+}
+
+// Text subtitle encoders take the styles of the decoded subtitles from the decoder's
+// header, which the decoder makes when it opens: it is opened first.
+void TCustomTranscoder::TakeSubtitleHeader(OutputStream &Ost)
+{
+    InputStream &source = *Run->InputStreams[Ost.SourceIndex];
+    OpenDecoder(source);
+    const AVCodecContext *dec = source.Decoder;
+    AVCodecContext *enc = Ost.Encoder;
+    if (!dec->subtitle_header || dec->subtitle_header_size <= 0 || enc->subtitle_header)
+        return;
+    enc->subtitle_header = static_cast<uint8_t *>(ff.av_mallocz(dec->subtitle_header_size + 1));
+    if (!enc->subtitle_header)
+        throw TranscodeException("av_mallocz fail");
+    std::memcpy(enc->subtitle_header, dec->subtitle_header, dec->subtitle_header_size);
+    enc->subtitle_header_size = dec->subtitle_header_size;
 }
 
 void TCustomTranscoder::ApplyMetaDataMaps()

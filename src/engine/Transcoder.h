@@ -6,10 +6,13 @@
 //   LibraryOptions.cpp         SetLibraryOption, ApplyRecordedOptions, LookupCodec
 //   TargetPresets.cpp          SetTarget (vcd, svcd, dvd, dv, dv50)
 //   TranscoderLifecycle.cpp    creation, reset, start, run, stop, clean-up
-//   InputFiles.cpp             OpenInputFile, MediaErrorText
+//   InputFiles.cpp             OpenInputFile
+//   EngineText.cpp             MediaErrorText, OpenErrorText: texts of library error codes
 //   OutputFiles.cpp            OpenOutputFile and the stream creators
 //   TranscodeSetup.cpp         Transcode: per-run records, stream mapping, codecs, headers
-//   TranscodeLoop.cpp          the read loop, OutputPacket, flushing, trailers
+//   TranscodeLoop.cpp          the read loop, OutputPacket, flushing
+//   RunEnding.cpp              trailers and closing checked, the run's end messages,
+//                              removal of a failed run's output
 //   AudioOutput.cpp            DoAudioOut
 //   VideoOutput.cpp            DoVideoOut, DoSubtitleOut, WriteFrame
 //   ProgressReport.cpp         PrintReport, DoVideoStats
@@ -85,6 +88,9 @@ public:
     int64_t ReportInterval = 500000;   // µs between progress reports
     int32_t TotalDuration = -1;        // ms, -1 = unknown
     std::string LastError;
+    // What the owner should know about a run that ended normally ("Input ended at
+    // 00:00:10 of 00:00:30"); empty when there is nothing to say.
+    std::string EndMessage;
 
     // ---------------------------------------------------------------- options (Part of the option table)
     void ParseOptions(const std::string &Name, const std::string &Value);
@@ -110,7 +116,14 @@ public:
     void NewVideoStream(AVFormatContext *Output);
     void NewAudioStream(AVFormatContext *Output);
     void NewSubtitleStream(AVFormatContext *Output);
+    // The message for a library error code about FileName: the failures of opening a
+    // file that have texts of their own keep them, every other code gets the libraries'
+    // own text ("name: No space left on device").
     static std::string MediaErrorText(const std::string &FileName, int ErrorCode);
+    // The message for a failed opening of an input (FormatForced: a format was named
+    // rather than detected): the libraries' codes for an unrecognised file, a broken
+    // header and a short read are told apart and given MediaErrorText's texts.
+    static std::string OpenErrorText(const std::string &FileName, int ErrorCode, bool FormatForced);
 
     // ---------------------------------------------------------------- conversion
     // The whole run: set-up, read loop, flushing and trailers. Raises TranscodeException.
@@ -129,6 +142,18 @@ protected:
     AVCodecContext *InputCodecs[MaxFiles][MaxStreams] = {};
     AVCodecContext *OutputCodecs[MaxFiles][MaxStreams] = {};
     bool OutputStreamCopy[MaxFiles][MaxStreams] = {};
+
+    // What an opened output file is on the disk: a regular file (whose disappearance is
+    // noticed), and whether the opening created it (a failed run removes only those).
+    struct TOutputFileState {
+        bool LocalFile = false;
+        bool Created = false;
+    };
+    TOutputFileState OutputFileStates[MaxFiles] = {};
+    static bool OutputPathExists(const std::string &FileName);
+    // Called once the output Index is open; Existed: its path was there before.
+    void NoteOpenedOutput(int Index, bool Existed);
+    bool OutputToRemove(int Index) const;
 
     // Releases the codec contexts above (called by CleanupEngine).
     void ReleaseFileCodecs();
@@ -260,10 +285,14 @@ protected:
     void ResetPerInputSettings();
     void ConfigureInputStreams(int FileIndex, const std::string &FileName);
     void ConfigureVideoInput(AVStream *Stream, AVCodecContext *Decoder, const std::string &FileName);
-    int TranslateOpenError(const std::string &FileName, int ErrorCode) const;
+    AVRational PlausibleFrameRate(const AVStream *Stream);
     bool FailOutputOpen(AVFormatContext *&Context, int FileIndex, const std::string &Message);
     bool OutputIsAnInput(const std::string &FileName, std::string &Message) const;
     void CheckInputStreamKinds(bool &HasVideo, bool &HasAudio, bool &HasSubtitle) const;
+    const AVStream *FirstInputSubtitle(int &FileIndex) const;
+    // False, with a notice, when the inputs' subtitles cannot be converted into Output.
+    bool SubtitlesFit(const AVFormatContext *Output);
+    void LeaveOutSubtitles();
     int OutputFileIndexOf(AVFormatContext *Output) const;
     AVStream *AddOutputStream(AVFormatContext *Output, const AVCodec *Encoder, AVMediaType Kind,
                               AVCodecContext *&Codec);
@@ -295,6 +324,7 @@ protected:
     uint8_t *SubtitleBuffer = nullptr;     // encoded subtitle, 65536 bytes
 
     void BuildRunRecords();
+    void CheckInputTimeBase(InputStream &Ist);
     void ChooseSources();
     void PrepareOutputStream(OutputStream &Ost);
     void PrepareStreamCopy(OutputStream &Ost, InputStream &Ist);
@@ -303,10 +333,18 @@ protected:
     void LogStreamMapping();
     void OpenEncoders();
     void OpenDecoders();
+    void OpenDecoder(InputStream &Ist);
+    void TakeSubtitleHeader(OutputStream &Ost);
     void ApplyMetaDataMaps();
     void WriteHeaders();
     void ReadLoop();
+    void EndOfInput(int FileIndex, int ReadResult);
+    void NoteReach(InputFile &File, const AVFormatContext *Context, const AVPacket *Packet);
     void DrainAndFinish();
+    void WriteTrailers();
+    void CloseOutputFiles();
+    std::string NothingReadMessage() const;
+    std::string ShortInputMessage() const;
     void CloseRunCodecs();
     void ReleaseRun();
     int ChooseInputFile(double &MinOutputTime);
@@ -328,11 +366,17 @@ protected:
     bool CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, const uint8_t *&Samples, int &Size);
     void EnsureAudioConverter(OutputStream &Ost, int InChannels, int InRate);
     void EncodeAudioFrames(OutputStream &Ost, const uint8_t *const *Data, int Samples);
+    bool AudioFrameLimitReached(const OutputStream &Ost) const;
     void DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture, int &FrameSize);
     AVFrame *PreparePicture(OutputStream &Ost, AVFrame *Picture);
     void DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle, int64_t Pts);
     void WriteFrame(AVFormatContext *Output, AVPacket *Packet, AVCodecContext *Encoder);
     void WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet);
+    void WriteStreamPacket(OutputStream &Ost, AVPacket *Packet);
+    // The longest time one picture may stand for (µs): a longer jump of the clock is a
+    // discontinuity, not a gap to fill. The dts_delta_threshold, at least a second.
+    int64_t LongestFrameDuration() const;
+    void CheckOutputGrowth(OutputStream &Ost, const AVPacket *Packet);
     void PrintReport(bool Last);
 
 

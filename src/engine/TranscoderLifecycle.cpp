@@ -85,16 +85,17 @@ void TCustomTranscoder::CleanupEngine()
     ff.sws_freeContext(ScalerTemplate);
     ScalerTemplate = nullptr;
 
-    for (AVFormatContext *&output : OutputFiles) {
+    for (int i = 0; i < MaxFiles; ++i) {
+        AVFormatContext *&output = OutputFiles[i];
         if (!output)
             continue;
-        if (!(output->oformat && (output->oformat->flags & AVFMT_NOFILE)))
+        if (output->pb && !(output->oformat && (output->oformat->flags & AVFMT_NOFILE)))
             ff.avio_closep(&output->pb);
-        // A conversion that wrote nothing leaves no empty file behind.
-        if (output->url && FileSizeOf(output->url) == 0)
+        if (OutputToRemove(i))
             std::remove(output->url);
         ff.avformat_free_context(output);
         output = nullptr;
+        OutputFileStates[i] = {};
     }
     OutputFileCount = 0;
     ReleaseFileCodecs();
@@ -160,6 +161,7 @@ TTranscodeThread *TCustomTranscoder::StartConversion(bool Threaded, TThreadPrior
 void TCustomTranscoder::RunConversion()
 {
     Finished = false;
+    EndMessage.clear();
     try {
         Transcode();
     } catch (const std::exception &error) {

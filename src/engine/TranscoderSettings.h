@@ -41,6 +41,7 @@ struct TranscoderSettings {
     int32_t FrameWidth = 0, FrameHeight = 0;       // s
     float FrameAspectRatio = 0.0f;                 // aspect
     int32_t FramePixelFormat = -1;                 // pix_fmt (AV_PIX_FMT_NONE)
+    bool FramePixelFormatFromSource = false;       // pix_fmt holds the last input's format, not one asked for
     int32_t FramePadTop = 0, FramePadBottom = 0, FramePadLeft = 0, FramePadRight = 0;
     int32_t PadColor[3] = {16, 128, 128};          // padcolor as Y, Cb, Cr
     int32_t FrameTopBand = 0, FrameBottomBand = 0, FrameLeftBand = 0, FrameRightBand = 0;

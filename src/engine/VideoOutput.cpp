@@ -1,10 +1,13 @@
 // Video output: frame-rate synchronisation (duplicate, drop), crop and pad as views and
 // band painting, scaling, encoding; subtitle encoding; writing through the interleaver.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "EngineText.h"
+#include "MediaLimits.h"
+#include "PictureScaler.h"
 #include "RunRecords.h"
 
 using engine_text::Printf;
@@ -93,13 +96,18 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
     if (Ost.VideoCrop) {
         AVFrame *view = Ost.CropView;
         ff.av_frame_unref(view);
-        if (ff.av_frame_ref(view, Picture) < 0 || !OffsetPlanes(view->data, view->linesize, view->format, Ost.TopBand, Ost.LeftBand)) {
+        // The bands must leave a picture: a source whose pictures shrink mid-stream may
+        // no longer have room for them.
+        int width = Picture->width - FrameLeftBand - FrameRightBand;
+        int height = Picture->height - FrameTopBand - FrameBottomBand;
+        if (width <= 0 || height <= 0 || ff.av_frame_ref(view, Picture) < 0 ||
+            !OffsetPlanes(view->data, view->linesize, view->format, Ost.TopBand, Ost.LeftBand)) {
             if (LogHook)
                 LogHook(this, 0, "error cropping picture");
             return nullptr;
         }
-        view->width = Picture->width - FrameLeftBand - FrameRightBand;
-        view->height = Picture->height - FrameTopBand - FrameBottomBand;
+        view->width = width;
+        view->height = height;
         formatted = view;
     }
     int innerWidth = enc->width - Ost.PadLeft - Ost.PadRight;
@@ -131,11 +139,15 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
         return nullptr;
     }
     if (scale) {
-        Ost.ImageResampleContext = ff.sws_getCachedContext(Ost.ImageResampleContext, formatted->width, formatted->height,
-                                                           static_cast<AVPixelFormat>(formatted->format), innerWidth,
-                                                           innerHeight, enc->pix_fmt, SwsFlags, nullptr, nullptr, nullptr);
+        // Made from what the decoder delivers, not from what the header said, and again
+        // whenever the pictures change.
+        const picture_scaler::Geometry from{formatted->width, formatted->height,
+                                            static_cast<AVPixelFormat>(formatted->format)};
+        const picture_scaler::Geometry to{innerWidth, innerHeight, enc->pix_fmt};
+        std::string problem;
+        Ost.ImageResampleContext = picture_scaler::Cached(Ost.ImageResampleContext, from, to, SwsFlags, problem);
         if (!Ost.ImageResampleContext)
-            throw TranscodeException("Cannot get resampling context");
+            throw TranscodeException(problem);
         ff.sws_scale(Ost.ImageResampleContext, formatted->data, formatted->linesize, 0, formatted->height, inner,
                      target->linesize);
     } else {
@@ -161,12 +173,23 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
     double timeBase = av_q2d(enc->time_base);
     double ipts = static_cast<double>(Ost.SyncInput->Pts - StartTime) / 1000000.0;
     bool sync = VideoSyncMethod > 0 || (VideoSyncMethod < 0 && timeBase > 0.001);
+    double position = ipts / timeBase - Ost.SyncShift;   // where the input clock puts this picture
+    // A jump longer than one picture may stand for is a discontinuity (damaged or spliced
+    // timestamps), never hours of repeated pictures: the output continues from here.
+    double jump = position - Ost.SyncOpts;
+    if (std::fabs(jump) > LongestFrameDuration() * 1e-6 / timeBase) {
+        Ost.SyncShift += jump;
+        position = static_cast<double>(Ost.SyncOpts);
+        if (Verbose >= 0 && LogHook)
+            LogHook(this, 1, Printf("Video timestamp discontinuity of %.0f s in output stream #%d.%d", jump * timeBase,
+                                    Ost.FileIndex, Ost.Index));
+    }
     if (sync) {
-        double vdelta = ipts / timeBase - Ost.SyncOpts;
+        double vdelta = position - Ost.SyncOpts;
         if (vdelta < -1.1)
             repeats = 0;
         else if (VideoSyncMethod == 2)
-            Ost.SyncOpts = std::llrint(ipts / timeBase);
+            Ost.SyncOpts = std::max<int64_t>(std::llrint(position), Ost.SyncOpts);
         else if (vdelta > 1.1)
             repeats = std::llrint(vdelta);
         if (repeats == 0) {
@@ -179,7 +202,8 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
                 LogHook(this, 1, Printf("*** %d dup!", static_cast<int>(repeats - 1)));
         }
     } else {
-        Ost.SyncOpts = std::llrint(ipts / timeBase);
+        // Following the input clock, but never back onto a slot already used.
+        Ost.SyncOpts = std::max<int64_t>(std::llrint(position), Ost.SyncOpts);
     }
     repeats = std::min<int64_t>(repeats, static_cast<int64_t>(MaxFrames[0]) - Ost.FrameNumber);
     if (repeats <= 0)
@@ -242,16 +266,69 @@ void TCustomTranscoder::WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet)
 {
     Packet->stream_index = Ost.Index;
     ff.av_packet_rescale_ts(Packet, Ost.Encoder->time_base, Ost.Stream->time_base);
+    WriteStreamPacket(Ost, Packet);
+    ff.av_packet_unref(Packet);
+}
+
+int64_t TCustomTranscoder::LongestFrameDuration() const
+{
+    double threshold = std::isfinite(DtsDeltaThreshold) ? std::clamp(double(DtsDeltaThreshold), 1.0, 1e6) : 10.0;
+    return static_cast<int64_t>(threshold * AV_TIME_BASE);
+}
+
+// No input may make the engine write without end: a video output whose time runs beyond
+// what the input bytes read so far can hold at the lowest real bit rate comes from
+// damaged timestamps, and the run fails rather than fill the disk.
+void TCustomTranscoder::CheckOutputGrowth(OutputStream &Ost, const AVPacket *Packet)
+{
+    if (Ost.Stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
+        return;
+    int64_t start = Packet->pts != AV_NOPTS_VALUE ? Packet->pts : Packet->dts;
+    if (start == AV_NOPTS_VALUE)
+        return;
+    if (Ost.FirstStart == AV_NOPTS_VALUE)
+        Ost.FirstStart = start;
+    double reached = (static_cast<double>(start) - static_cast<double>(Ost.FirstStart) +
+                      static_cast<double>(Packet->duration)) * av_q2d(Ost.Stream->time_base);
+    if (reached <= media_limits::OutputTimeMargin)
+        return;
+    int64_t bytesRead = 0;
+    for (int i = 0; i < InputFileCount; ++i) {
+        if (!InputFiles[i]->pb)
+            return;
+        bytesRead += std::max<int64_t>(0, ff.avio_seek(InputFiles[i]->pb, 0, SEEK_CUR));
+    }
+    double holds = bytesRead * 8.0 / media_limits::MinInputBitsPerSecond + media_limits::OutputTimeMargin;
+    if (reached > holds)
+        throw TranscodeException(Printf("Output stream #%d.%d reached %.0f s, more than the %lld bytes read from the "
+                                        "input can hold: its timestamps are damaged",
+                                        Ost.FileIndex, Ost.Index, reached, static_cast<long long>(bytesRead)));
+}
+
+// Every packet of an output stream goes through here. Muxers refuse a decoding time that
+// does not increase ("non monotonically increasing dts"): a source whose timestamps step
+// back a little (an overlap where recordings were spliced) must not fail the whole
+// conversion, so such a packet is moved just behind the previous one.
+void TCustomTranscoder::WriteStreamPacket(OutputStream &Ost, AVPacket *Packet)
+{
+    CheckOutputGrowth(Ost, Packet);
+    if (Packet->dts != AV_NOPTS_VALUE) {
+        if (Ost.LastDts != AV_NOPTS_VALUE && Packet->dts <= Ost.LastDts)
+            Packet->dts = Ost.LastDts + 1;
+        if (Packet->pts != AV_NOPTS_VALUE && Packet->pts < Packet->dts)
+            Packet->pts = Packet->dts;
+        Ost.LastDts = Packet->dts;
+    }
     int64_t start = Packet->pts != AV_NOPTS_VALUE ? Packet->pts : Packet->dts;
     if (start != AV_NOPTS_VALUE)
         Ost.RunningPts = std::max(Ost.RunningPts, start + Packet->duration);
     WriteFrame(OutputFiles[Ost.FileIndex], Packet, Ost.Encoder);
-    ff.av_packet_unref(Packet);
 }
 
 void TCustomTranscoder::DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle,
                                       int64_t Pts)
 {
+    (void)Output;   // the stream's own file, which WriteStreamPacket writes to
     if (Pts == AV_NOPTS_VALUE) {
         if (LogHook)
             LogHook(this, 0, "Subtitle packets must have a pts");
@@ -281,8 +358,7 @@ void TCustomTranscoder::DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost
             packet->duration = ff.av_rescale_q(Subtitle->end_display_time - Subtitle->start_display_time, Milliseconds,
                                                Ost.Stream->time_base);
         packet->dts = packet->pts;
-        Ost.RunningPts = std::max(Ost.RunningPts, packet->pts + packet->duration);
-        WriteFrame(Output, packet, enc);
+        WriteStreamPacket(Ost, packet);
         ff.av_packet_unref(packet);
     }
 }
@@ -291,6 +367,10 @@ void TCustomTranscoder::WriteFrame(AVFormatContext *Output, AVPacket *Packet, AV
 {
     (void)Encoder;   // no bitstream-filter chain is ever set up
     int result = ff.av_interleaved_write_frame(Output, Packet);
+    // A failed write of the buffered bytes (a full disk) shows in the I/O context.
+    if (result >= 0 && Output->pb && Output->pb->error < 0)
+        result = Output->pb->error;
     if (result < 0)
-        throw TranscodeException(MediaErrorText("av_interleaved_write_frame()", result));
+        throw TranscodeException(engine_text::ErrorText("av_interleaved_write_frame()", result));
+    Run->PacketsWritten++;
 }

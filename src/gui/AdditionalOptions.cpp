@@ -10,8 +10,11 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "ChoiceItems.h"
 #include "Settings.h"
+#include "Simultaneous.h"
 
 namespace {
 
@@ -43,12 +46,22 @@ TAdditionalOptions::TAdditionalOptions(QWidget *Parent)
     FSpinEdit1->setObjectName("SpinEdit1");
     FSpinEdit1->setRange(MinDropDownItems, MaxDropDownItems);
     FSpinEdit1->setValue(MinDropDownItems);
-    auto *spinLabel = new QLabel("Drop Down Items in Output Format List", options);
+    auto *spinLabel = new QLabel("&Drop Down Items in Output Format List", options);
     spinLabel->setWordWrap(true);
+    spinLabel->setBuddy(FSpinEdit1);
+    FComboSimultaneous = new QComboBox(options);
+    FComboSimultaneous->setObjectName("ComboSimultaneous");
+    for (const std::string &item : SimultaneousItems())
+        FComboSimultaneous->addItem(QString::fromStdString(item));
+    FComboSimultaneous->setToolTip("How many files are converted at once; \"Auto\" converts one per processor core.");
+    auto *simultaneousLabel = new QLabel("&Simultaneous conversions", options);
+    simultaneousLabel->setBuddy(FComboSimultaneous);
     auto *optionsLayout = new QGridLayout(options);
     optionsLayout->addWidget(FCheckBoxOverWrite, 0, 0, 1, 2);
     optionsLayout->addWidget(FSpinEdit1, 1, 0);
     optionsLayout->addWidget(spinLabel, 1, 1);
+    optionsLayout->addWidget(FComboSimultaneous, 2, 0);
+    optionsLayout->addWidget(simultaneousLabel, 2, 1);
     optionsLayout->setColumnStretch(1, 1);
 
     auto *video = new QGroupBox(" General Video Settings ", this);
@@ -56,9 +69,13 @@ TAdditionalOptions::TAdditionalOptions(QWidget *Parent)
     FComboLetterBox = FixedList("ComboLetterBox", choices::LetterBox, video);
     FComboAspectRatio = FixedList("ComboAspectRatio", choices::AspectRatios, video);
     auto *videoLayout = new QGridLayout(video);
-    videoLayout->addWidget(new QLabel("Video Zoom : ", video), 0, 0);
+    auto *zoomLabel = new QLabel("Video &Zoom : ", video);
+    zoomLabel->setBuddy(FComboLetterBox);
+    auto *aspectLabel = new QLabel("Video &Aspect Ratio : ", video);
+    aspectLabel->setBuddy(FComboAspectRatio);
+    videoLayout->addWidget(zoomLabel, 0, 0);
     videoLayout->addWidget(FComboLetterBox, 0, 1);
-    videoLayout->addWidget(new QLabel("Video Aspect Ratio : ", video), 1, 0);
+    videoLayout->addWidget(aspectLabel, 1, 0);
     videoLayout->addWidget(FComboAspectRatio, 1, 1);
     videoLayout->setColumnStretch(1, 1);
 
@@ -71,12 +88,13 @@ TAdditionalOptions::TAdditionalOptions(QWidget *Parent)
     layout->addWidget(video);
     layout->addStretch(1);
     layout->addWidget(done, 0, Qt::AlignRight);
-    setFixedSize(390, 351);
+    setFixedSize(390, std::max(351, sizeHint().height()));
 
     connect(FCheckBoxOverWrite, &QCheckBox::toggled, this, &TAdditionalOptions::overwriteChanged);
     connect(FSpinEdit1, &QSpinBox::valueChanged, this, &TAdditionalOptions::dropDownItemsChanged);
     connect(FComboLetterBox, &QComboBox::activated, this, &TAdditionalOptions::letterBoxChanged);
     connect(FComboAspectRatio, &QComboBox::activated, this, &TAdditionalOptions::aspectRatioChanged);
+    connect(FComboSimultaneous, &QComboBox::activated, this, &TAdditionalOptions::simultaneousChanged);
 }
 
 void TAdditionalOptions::ShowOverwrite(bool Overwrite)
@@ -99,4 +117,9 @@ void TAdditionalOptions::ShowLetterBox(int Index)
 void TAdditionalOptions::ShowAspectRatio(int Index)
 {
     FComboAspectRatio->setCurrentIndex(Index);
+}
+
+void TAdditionalOptions::ShowSimultaneous(int Setting)
+{
+    FComboSimultaneous->setCurrentIndex(ValidSimultaneous(Setting) ? Setting : AutoSimultaneous);
 }

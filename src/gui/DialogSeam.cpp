@@ -37,9 +37,9 @@ public:
         return box.exec() == QMessageBox::Yes;
     }
 
-    QStringList OpenFiles(QWidget *Parent, const QString &Filter, bool Multiple) override
+    QStringList OpenFiles(QWidget *Parent, const QString &Filter, bool Multiple, const QString &StartFolder) override
     {
-        QFileDialog dialog(Parent, "Open", QString(), Filter);
+        QFileDialog dialog(Parent, "Open", StartFolder, Filter);
         dialog.setFileMode(Multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::ReadOnly, false);
         if (dialog.exec() != QDialog::Accepted)

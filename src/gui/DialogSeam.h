@@ -22,9 +22,11 @@ public:
                          TMessageIcon Icon = TMessageIcon::Information) = 0;
     // A question with Yes and No buttons and the question icon; true for Yes.
     virtual bool Confirm(QWidget *Parent, const QString &Caption, const QString &Text) = 0;
-    // The open dialog: existing files only, several at once when Multiple is set. The
+    // The open dialog, starting in StartFolder (the last folder used; empty for the
+    // toolkit's choice): existing files only, several at once when Multiple is set. The
     // chosen paths in the dialog's order; empty when cancelled.
-    virtual QStringList OpenFiles(QWidget *Parent, const QString &Filter, bool Multiple) = 0;
+    virtual QStringList OpenFiles(QWidget *Parent, const QString &Filter, bool Multiple,
+                                  const QString &StartFolder) = 0;
     // The folder browser; the chosen folder, or empty when cancelled.
     virtual QString ChooseFolder(QWidget *Parent, const QString &Headline, const QString &StartFolder) = 0;
     // Runs Dialog modally (the About box).

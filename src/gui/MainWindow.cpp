@@ -1,35 +1,44 @@
 // The window's construction, its start-up and closing, menus, settings and dialogs.
 #include "MainWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QSlider>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTableWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "AboutBox.h"
 #include "AdditionalOptions.h"
 #include "ChoiceBinding.h"
+#include "DesktopNotifier.h"
 #include "DialogSeam.h"
+#include "FileListView.h"
 #include "PreviewPane.h"
 #include "ProgramLocations.h"
 #include "Settings.h"
@@ -47,27 +56,22 @@ constexpr int ClientWidth = 753;
 constexpr int ClientHeight = 532;
 constexpr int HintShowTime = 30000;
 constexpr int StartupDropDownRows = 25;
-constexpr int RestartInterval = 200;
+constexpr int ClockInterval = 1000;
+constexpr int ListMinimumHeight = 90;
 constexpr char MissingFiles[] = "Some files are missing. Please re-install this software";
 
 // The widths suit a small font; a column whose widest text would not fit the desktop's
-// font grows, and the file name column gives up that room.
-struct TColumnSpec {
-    const char *Caption;
+// font grows. The file name takes the room that is left.
+struct TColumnWidth {
     int Width;
-    Qt::Alignment Alignment;
     const char *WidestText;
 };
-constexpr TColumnSpec FileColumns[FileColumnCount] = {
-    {"Video File Name", 310, Qt::AlignLeft | Qt::AlignVCenter, ""},
-    {"Video Size", 90, Qt::AlignCenter, "1920x1080"},
-    {"FrameRate", 80, Qt::AlignCenter, "29.97"},
-    {"Duration", 60, Qt::AlignCenter, "00:00:00"},
-    {"Output", 65, Qt::AlignCenter, "MP4"},
-    {"Progress", 57, Qt::AlignCenter, "Loading"},
-    {"Frames", 60, Qt::AlignCenter, "99999"},
+constexpr TColumnWidth ColumnWidths[FileColumnCount] = {
+    {310, ""}, {90, "1920x1080"}, {80, "29.97"},  {60, "00:00:00"}, {65, "MP4"},
+    {57, "Loading"}, {60, "99999"}, {50, "12.5x"}, {65, "00:00:00"},
 };
 constexpr int CellPadding = 12;
+constexpr int FileNameMinimumWidth = 150;
 
 struct TToolButtonSpec {
     const char *Name;
@@ -75,13 +79,8 @@ struct TToolButtonSpec {
     QStyle::StandardPixmap Picture;
     QToolButton *TMainWindow::*Button;
     void (TMainWindow::*Click)();
+    const char *Hint;
 };
-
-QLabel *Caption(const QString &Text, QWidget *Parent)
-{
-    auto *label = new QLabel(Text, Parent);
-    return label;
-}
 
 QString FromView(std::string_view Text)
 {
@@ -97,7 +96,7 @@ TMainWindow::TMainWindow(const TWindowEnvironment &Environment, QWidget *Parent)
       Dialogs(Environment.Dialogs ? *Environment.Dialogs : QtDialogs())
 {
     setObjectName("Form1");
-    setWindowTitle("Quillon");
+    setWindowTitle(FromView(WindowCaption));
     setWindowIcon(QIcon(ProgramPicture(32)));
 
     if (!FTranscor.InitLibraries(Environment.LibraryFolder.toStdString(), true)) {
@@ -105,6 +104,9 @@ TMainWindow::TMainWindow(const TWindowEnvironment &Environment, QWidget *Parent)
         return;
     }
     FLibrariesBound = true;
+    FFiles = new TWindowFileList(this);
+    FBatch = std::make_unique<TConversionBatch>(FTranscor, *FFiles);
+    FNotifier = new TDesktopNotifier(this);
 
     auto *central = new QWidget(this);
     central->setObjectName("Panel1");
@@ -114,33 +116,36 @@ TMainWindow::TMainWindow(const TWindowEnvironment &Environment, QWidget *Parent)
     BuildMenus();
     layout->addWidget(BuildToolBar());
     layout->addWidget(BuildOutputBar());
-    layout->addWidget(BuildFileList(), 1);
-    layout->addWidget(BuildLowerPanel());
+    // The list grows with the window; the settings below keep their height.
+    layout->addWidget(BuildFileList(), 3);
+    layout->addWidget(BuildLowerPanel(), 1);
     BuildHiddenLists(central);
     setCentralWidget(central);
     BuildStatusBar();
-
-    // A fixed single border: the client area below the menu bar keeps its size.
-    setFixedSize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
-    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    BuildShortcuts();
+    SetTabOrder();
+    resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
 
     FTrackBar1->setValue(DefaultVolumePosition);
     TrackBar1Change(DefaultVolumePosition);
     SetDropDownRows(StartupDropDownRows);
     ShowAllChoices();
 
-    RestartTimer.setInterval(RestartInterval);
-    connect(&RestartTimer, &QTimer::timeout, this, [this] { RestartTimerTimer(); });
-    AttachConverterEvents();
+    FClock = new QTimer(this);
+    FClock->setInterval(ClockInterval);
+    connect(FClock, &QTimer::timeout, this, [this] { ShowBatchProgress(); });
+    ConnectBatch();
+    SetControlsEnabled(true);
+    // Every way out keeps the settings: also a quit that does not close the window first
+    // (the session ending).
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { SaveSettings(); });
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveSettings(); });
 }
 
 TMainWindow::~TMainWindow()
 {
-    // No report may reach a window that is going away: detach, then let the tasks end.
-    EventsAttached = false;
-    RestartTimer.stop();
-    FTranscor.StopTasks();
-    FTranscor.ClearTaskList();
+    // The batch stops its files and detaches before the component it runs on goes.
+    FBatch.reset();
 }
 
 void TMainWindow::BuildMenus()
@@ -148,25 +153,29 @@ void TMainWindow::BuildMenus()
     struct TMenuItem {
         const char *Name;
         const char *Caption;
+        QKeySequence Shortcut;
         void (TMainWindow::*Action)();
     };
     struct TMenuSpec {
         const char *Name;
         const char *Caption;
+        bool DisabledInBatch;
         std::vector<TMenuItem> Items;   // a null name is a separator
     };
     const TMenuSpec menus[] = {
-        {"File1", "File",
-         {{"AddFiles1", "Add Files", &TMainWindow::ButtonAddFileClick},
-          {"Convert1", "Convert", &TMainWindow::ButtonConvertClick},
-          {nullptr, nullptr, nullptr},
-          {"Exit1", "Exit", &TMainWindow::ExitApplication}}},
-        {"Options1", "Options", {{"SetOptions1", "Set Options", &TMainWindow::ShowOptionsDialog}}},
-        {"Help1", "Help",
-         {{"OpenHelpFile1", "Open Help File", &TMainWindow::OpenHelpFile},
-          {"VisitWebsite1", "Visit Ombrel Software Website", &TMainWindow::VisitWebsite},
-          {nullptr, nullptr, nullptr},
-          {"About1", "About", &TMainWindow::ShowAboutBox}}},
+        {"File1", "&File", true,
+         {{"AddFiles1", "&Add Files", QKeySequence(Qt::CTRL | Qt::Key_O), &TMainWindow::ButtonAddFileClick},
+          {"AddFolder1", "Add F&older...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &TMainWindow::AddFolderClick},
+          {"Convert1", "&Convert", QKeySequence(Qt::CTRL | Qt::Key_Return), &TMainWindow::ButtonConvertClick},
+          {nullptr, nullptr, {}, nullptr},
+          {"Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainWindow::ExitApplication}}},
+        {"Options1", "&Options", true, {{"SetOptions1", "&Set Options", {}, &TMainWindow::ShowOptionsDialog}}},
+        {"View1", "&View", false, {{"ActivityLog1", "Activity &Log", QKeySequence(Qt::CTRL | Qt::Key_L), nullptr}}},
+        {"Help1", "&Help", true,
+         {{"OpenHelpFile1", "Open &Help File", QKeySequence(Qt::Key_F1), &TMainWindow::OpenHelpFile},
+          {"VisitWebsite1", "&Visit Ombrel Software Website", {}, &TMainWindow::VisitWebsite},
+          {nullptr, nullptr, {}, nullptr},
+          {"About1", "&About", {}, &TMainWindow::ShowAboutBox}}},
     };
     QMenuBar *bar = menuBar();
     bar->setObjectName("MainMenu1");
@@ -175,7 +184,8 @@ void TMainWindow::BuildMenus()
     for (const TMenuSpec &entry : menus) {
         QMenu *menu = bar->addMenu(entry.Caption);
         menu->setObjectName(entry.Name);
-        TopMenus.push_back(menu);
+        if (entry.DisabledInBatch)
+            BatchMenus.push_back(menu);
         for (const TMenuItem &item : entry.Items) {
             if (!item.Name) {
                 menu->addSeparator();
@@ -183,24 +193,30 @@ void TMainWindow::BuildMenus()
             }
             QAction *action = menu->addAction(item.Caption);
             action->setObjectName(item.Name);
-            connect(action, &QAction::triggered, this, [this, handler = item.Action] { (this->*handler)(); });
+            action->setShortcut(item.Shortcut);
+            if (item.Action)
+                connect(action, &QAction::triggered, this, [this, handler = item.Action] { (this->*handler)(); });
         }
     }
+    // The activity log is a pane the user opens and closes, also during a batch.
+    FActionLog = findChild<QAction *>("ActivityLog1");
+    FActionLog->setCheckable(true);
+    connect(FActionLog, &QAction::toggled, this, [this](bool Visible) { ShowActivityLog(Visible); });
 }
 
 QWidget *TMainWindow::BuildToolBar()
 {
     const TToolButtonSpec buttons[] = {
         {"ButtonAddFile", "Add File", QStyle::SP_FileDialogNewFolder, &TMainWindow::FButtonAddFile,
-         &TMainWindow::ButtonAddFileClick},
+         &TMainWindow::ButtonAddFileClick, "Add files to the list (Ctrl+O)"},
         {"ButtonRemoveFile", "Remove File", QStyle::SP_DialogDiscardButton, &TMainWindow::FButtonRemoveFile,
-         &TMainWindow::ButtonRemoveFileClick},
+         &TMainWindow::ButtonRemoveFileClick, "Remove the selected files (Delete)"},
         {"ButtonClearAll", "Clear All ", QStyle::SP_TrashIcon, &TMainWindow::FButtonClearAll,
-         &TMainWindow::ButtonClearAllClick},
+         &TMainWindow::ButtonClearAllClick, "Remove every file from the list"},
         {"ButtonStopConversion", "Stop", QStyle::SP_MediaStop, &TMainWindow::FButtonStopConversion,
-         &TMainWindow::ButtonStopClick},
+         &TMainWindow::ButtonStopClick, "Stop all conversions (Esc)"},
         {"ButtonConvert", "Start", QStyle::SP_MediaPlay, &TMainWindow::FButtonConvert,
-         &TMainWindow::ButtonConvertClick},
+         &TMainWindow::ButtonConvertClick, "Convert the checked files (Ctrl+Return)"},
     };
     auto *bar = new QWidget;
     bar->setObjectName("ToolBar1");
@@ -211,6 +227,7 @@ QWidget *TMainWindow::BuildToolBar()
         auto *button = new QToolButton(bar);
         button->setObjectName(entry.Name);
         button->setText(entry.Caption);
+        button->setToolTip(entry.Hint);
         button->setIcon(style()->standardIcon(entry.Picture));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
@@ -231,22 +248,27 @@ QWidget *TMainWindow::BuildOutputBar()
     bar->setObjectName("PanelOutput");
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *folderLabel = Caption("Output Folder :", bar);
+    auto *folderLabel = new QLabel("Output F&older :", bar);
     folderLabel->setObjectName("LabelOutputFolder");
     FEditOutputFolder = new QLineEdit(bar);
     FEditOutputFolder->setObjectName("EditOutputFolder");
-    FEditOutputFolder->setReadOnly(true);
-    FEditOutputFolder->setEnabled(false);
+    FEditOutputFolder->setPlaceholderText("Type, paste or choose a folder");
+    folderLabel->setBuddy(FEditOutputFolder);
+    connect(FEditOutputFolder, &QLineEdit::editingFinished, this, [this] { OutputFolderEdited(); });
     FButtonOutputFolder = new QToolButton(bar);
     FButtonOutputFolder->setObjectName("ButtonOutputFolder");
     FButtonOutputFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     FButtonOutputFolder->setToolTip("Choose the output folder");
     connect(FButtonOutputFolder, &QToolButton::clicked, this, [this] { ButtonOutputFolderClick(); });
-    auto *formatLabel = Caption("Set Output Format :", bar);
+    auto *formatLabel = new QLabel("Set Output &Format :", bar);
     formatLabel->setObjectName("LabelOutputFormat");
     FComboOutputFormat = ChoiceCombo("ComboOutputFormat", bar);
     FComboOutputFormat->setMinimumContentsLength(30);
     FComboOutputFormat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // A list-style popup: the one some styles (Fusion) use by default shows every item
+    // and ignores the row count the options dialog sets.
+    FComboOutputFormat->setStyleSheet("QComboBox { combobox-popup: 0; }");
+    formatLabel->setBuddy(FComboOutputFormat);
     ConnectChoice(FComboOutputFormat, FChoices.ComboOutputFormat, &TMainWindow::ComboOutputFormatChange);
 
     layout->addWidget(folderLabel);
@@ -260,45 +282,69 @@ QWidget *TMainWindow::BuildOutputBar()
 
 QWidget *TMainWindow::BuildFileList()
 {
-    FListView1 = new QTableWidget(0, FileColumnCount);
+    FListView1 = new QTableView;
     FListView1->setObjectName("ListView1");
-    int grown = 0;
-    for (int column = FileColumnCount - 1; column >= 0; --column) {
-        const TColumnSpec &entry = FileColumns[column];
-        auto *header = new QTableWidgetItem(entry.Caption);
-        header->setTextAlignment(entry.Alignment);
-        FListView1->setHorizontalHeaderItem(column, header);
-        int width = entry.Width;
-        if (column == colFileName)
-            width -= grown;
-        else
-            width = std::max(width, FListView1->fontMetrics().horizontalAdvance(entry.WidestText) + CellPadding);
-        grown += width - entry.Width;
+    FListView1->setModel(FFiles);
+    QHeaderView *header = FListView1->horizontalHeader();
+    for (int column = colFileName + 1; column < FileColumnCount; ++column) {
+        const TColumnWidth &entry = ColumnWidths[column];
+        const int width =
+            std::max(entry.Width, FListView1->fontMetrics().horizontalAdvance(entry.WidestText) + CellPadding);
         FListView1->setColumnWidth(column, width);
     }
+    header->setMinimumSectionSize(30);
+    header->setSectionResizeMode(colFileName, QHeaderView::Stretch);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    FListView1->setMinimumWidth(FileNameMinimumWidth);
     FListView1->verticalHeader()->hide();
     FListView1->verticalHeader()->setDefaultSectionSize(FListView1->fontMetrics().height() + 6);
-    FListView1->horizontalHeader()->setHighlightSections(false);
-    FListView1->horizontalHeader()->setStretchLastSection(true);
     FListView1->setShowGrid(true);
     FListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     FListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     FListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     FListView1->setWordWrap(false);
+    FListView1->setTextElideMode(Qt::ElideMiddle);
     FListView1->setToolTipDuration(HintShowTime);
+    FListView1->setMinimumHeight(ListMinimumHeight);
     FListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     FListView1->setAcceptDrops(true);
     FListView1->viewport()->setAcceptDrops(true);
     FListView1->viewport()->installEventFilter(this);
     connect(FListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &Position) { ShowListPopup(Position); });
-    connect(FListView1, &QTableWidget::itemSelectionChanged, this, [this] {
-        if (!FPreview)
-            return;
-        const int current = FListView1->currentRow();
-        FPreview->ListView1SelectItem(current, current >= 0 && FListView1->item(current, 0)->isSelected());
+    connect(FListView1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const int current = CurrentRow();
+        if (FPreview)
+            FPreview->ListView1SelectItem(current, current >= 0);
+        ShowCurrentLog();
     });
+    connect(FFiles, &TFileListModel::logChanged, this, [this](int Row) {
+        if (Row == CurrentRow())
+            ShowLogOf(Row);
+    });
+    connect(FFiles, &QAbstractItemModel::modelReset, this, [this] { ShowCurrentLog(); });
+    BuildListPopup();
 
+    FLogView = new QPlainTextEdit;
+    FLogView->setObjectName("LogView");
+    FLogView->setReadOnly(true);
+    FLogView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    FLogView->setPlaceholderText("The selected file's messages appear here.");
+    FLogView->setVisible(false);
+
+    FSplitterList = new QSplitter(Qt::Vertical);
+    FSplitterList->setObjectName("SplitterList");
+    FSplitterList->addWidget(FListView1);
+    FSplitterList->addWidget(FLogView);
+    FSplitterList->setStretchFactor(0, 3);
+    FSplitterList->setStretchFactor(1, 1);
+    FSplitterList->setChildrenCollapsible(false);
+    return FSplitterList;
+}
+
+void TMainWindow::BuildListPopup()
+{
     struct TPopupItem {
         const char *Name;
         const char *Caption;
@@ -331,39 +377,40 @@ QWidget *TMainWindow::BuildFileList()
         if (std::string_view(item.Name) == "SplitSelectedFile1")
             action->setVisible(false);
     }
-    return FListView1;
 }
 
-QWidget *TMainWindow::BuildLowerPanel()
+QWidget *TMainWindow::BuildVideoSettings(QWidget *Parent)
 {
-    auto *panel = new QWidget;
-    panel->setObjectName("PanelSettings");
-    auto *layout = new QHBoxLayout(panel);
-    layout->setContentsMargins(0, 0, 0, 0);
-
-    auto *video = new QGroupBox("Video Settings", panel);
+    auto *video = new QGroupBox("Video Settings", Parent);
     video->setObjectName("GroupVideoSettings");
     FComboVideoQuality = ChoiceCombo("ComboVideoQuality", video);
-    QComboBox *size = ChoiceCombo("ComboVideoSize", video);
-    QComboBox *rate = ChoiceCombo("ComboVideoFramerate", video);
+    FComboVideoSize = ChoiceCombo("ComboVideoSize", video);
+    FComboVideoFramerate = ChoiceCombo("ComboVideoFramerate", video);
     ConnectChoice(FComboVideoQuality, FChoices.ComboVideoQuality, &TMainWindow::ComboVideoQualityChange);
-    ConnectChoice(size, FChoices.ComboVideoSize, nullptr);
-    ConnectChoice(rate, FChoices.ComboVideoFramerate, nullptr);
-    auto *videoLayout = new QGridLayout(video);
-    videoLayout->addWidget(Caption("Video Quality :", video), 0, 0);
-    videoLayout->addWidget(FComboVideoQuality, 0, 1);
-    videoLayout->addWidget(Caption("Video Size :", video), 1, 0);
-    videoLayout->addWidget(size, 1, 1);
-    videoLayout->addWidget(Caption("Frame Rate :", video), 2, 0);
-    videoLayout->addWidget(rate, 2, 1);
-    videoLayout->setColumnStretch(1, 1);
+    ConnectChoice(FComboVideoSize, FChoices.ComboVideoSize, nullptr);
+    ConnectChoice(FComboVideoFramerate, FChoices.ComboVideoFramerate, nullptr);
+    const std::pair<const char *, QComboBox *> rows[] = {
+        {"Video &Quality :", FComboVideoQuality}, {"Video Si&ze :", FComboVideoSize},
+        {"Frame &Rate :", FComboVideoFramerate}};
+    auto *layout = new QGridLayout(video);
+    for (int row = 0; row < 3; ++row) {
+        auto *label = new QLabel(rows[row].first, video);
+        label->setBuddy(rows[row].second);
+        layout->addWidget(label, row, 0);
+        layout->addWidget(rows[row].second, row, 1);
+    }
+    layout->setColumnStretch(1, 1);
+    return video;
+}
 
-    auto *audio = new QGroupBox("Audio Settings", panel);
+QWidget *TMainWindow::BuildAudioSettings(QWidget *Parent)
+{
+    auto *audio = new QGroupBox("Audio Settings", Parent);
     audio->setObjectName("GroupAudioSettings");
     FComboAudioQuality = ChoiceCombo("ComboAudioQuality", audio);
-    QComboBox *channels = ChoiceCombo("ComboAudioChannels", audio);
+    FComboAudioChannels = ChoiceCombo("ComboAudioChannels", audio);
     ConnectChoice(FComboAudioQuality, FChoices.ComboAudioQuality, &TMainWindow::ComboAudioQualityChange);
-    ConnectChoice(channels, FChoices.ComboAudioChannels, nullptr);
+    ConnectChoice(FComboAudioChannels, FChoices.ComboAudioChannels, nullptr);
     FTrackBar1 = new QSlider(Qt::Horizontal, audio);
     FTrackBar1->setObjectName("TrackBar1");
     FTrackBar1->setRange(0, VolumePositionCount - 1);
@@ -374,26 +421,38 @@ QWidget *TMainWindow::BuildLowerPanel()
     FLabelVolume = new QLabel(audio);
     FLabelVolume->setObjectName("LabelVolume");
     FLabelVolume->setMinimumWidth(FLabelVolume->fontMetrics().horizontalAdvance("200%") + 4);
-    auto *audioLayout = new QGridLayout(audio);
-    audioLayout->addWidget(Caption("Audio Quality :", audio), 0, 0);
-    audioLayout->addWidget(FComboAudioQuality, 0, 1, 1, 2);
-    audioLayout->addWidget(Caption("Channels :", audio), 1, 0);
-    audioLayout->addWidget(channels, 1, 1, 1, 2);
-    audioLayout->addWidget(Caption("Volume :", audio), 2, 0);
-    audioLayout->addWidget(FTrackBar1, 2, 1);
-    audioLayout->addWidget(FLabelVolume, 2, 2);
-    audioLayout->setColumnStretch(1, 1);
+    const std::pair<const char *, QWidget *> rows[] = {
+        {"A&udio Quality :", FComboAudioQuality}, {"C&hannels :", FComboAudioChannels}, {"Vol&ume :", FTrackBar1}};
+    auto *layout = new QGridLayout(audio);
+    for (int row = 0; row < 3; ++row) {
+        auto *label = new QLabel(rows[row].first, audio);
+        label->setBuddy(rows[row].second);
+        layout->addWidget(label, row, 0);
+        layout->addWidget(rows[row].second, row, 1, 1, row == 2 ? 1 : 2);
+    }
+    layout->addWidget(FLabelVolume, 2, 2);
+    layout->setColumnStretch(1, 1);
 
     for (QComboBox *quality : {FComboVideoQuality, FComboAudioQuality}) {
         quality->setToolTipDuration(HintShowTime);
         quality->installEventFilter(this);
     }
+    return audio;
+}
+
+QWidget *TMainWindow::BuildLowerPanel()
+{
+    auto *panel = new QWidget;
+    panel->setObjectName("PanelSettings");
+    auto *layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
 
     FProgressBar1 = new QProgressBar(panel);
     FProgressBar1->setObjectName("ProgressBar1");
     FProgressBar1->setRange(0, 100);
     FProgressBar1->setValue(0);
-    FProgressBar1->setTextVisible(false);
+    FProgressBar1->setTextVisible(true);
+    FProgressBar1->setFormat("%p%");
     FButtonStopSmall = new QPushButton("Stop", panel);
     FButtonStopSmall->setObjectName("ButtonStopSmall");
     connect(FButtonStopSmall, &QPushButton::clicked, this, [this] { ButtonStopClick(); });
@@ -401,31 +460,39 @@ QWidget *TMainWindow::BuildLowerPanel()
     progress->addWidget(FProgressBar1, 1);
     progress->addWidget(FButtonStopSmall);
 
+    // The settings keep their size; the preview takes the room a larger window gives.
     auto *settings = new QVBoxLayout;
     auto *groups = new QHBoxLayout;
-    groups->addWidget(video, 1);
-    groups->addWidget(audio, 1);
+    groups->addWidget(BuildVideoSettings(panel), 1);
+    groups->addWidget(BuildAudioSettings(panel), 1);
     settings->addLayout(groups);
     settings->addLayout(progress);
     settings->addStretch(1);
+    auto *settingsBox = new QWidget(panel);
+    settingsBox->setObjectName("PanelChoices");
+    settingsBox->setLayout(settings);
+    settings->setContentsMargins(0, 0, 0, 0);
+    settingsBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
+    BuildPreview(panel);
+    layout->addWidget(settingsBox, 0, Qt::AlignTop);
+    layout->addWidget(FPreview, 1);
+    return panel;
+}
+
+void TMainWindow::BuildPreview(QWidget *Parent)
+{
     TPreviewHost host;
-    host.ConversionRunning = [this] { return ConversionRunning(); };
-    host.SelectedIndex = [this] {
-        const int current = FListView1->currentRow();
-        return current >= 0 && FListView1->item(current, 0)->isSelected() ? current : -1;
-    };
+    host.ConversionRunning = [this] { return BatchActive(); };
+    host.SelectedIndex = [this] { return CurrentRow(); };
     host.RowCaption = [this](int Index) { return QString::fromStdString(Row(Index).FileName); };
     host.OutputFolder = [this] { return FEditOutputFolder->text(); };
     host.BrowseForFolder = [this] { ButtonOutputFolderClick(); };
     host.Dialogs = &Dialogs;
-    FPreview = new PreviewPane(std::move(host), panel);
+    FPreview = new PreviewPane(std::move(host), Parent);
     if (FPreview->objectName().isEmpty())
         FPreview->setObjectName("PreviewPane");
-
-    layout->addLayout(settings, 1);
-    layout->addWidget(FPreview, 0, Qt::AlignTop);
-    return panel;
+    connect(FPreview, &PreviewPane::SnapshotSaved, this, [this](const QString &Path) { SnapshotSaved(Path); });
 }
 
 void TMainWindow::BuildHiddenLists(QWidget *Parent)
@@ -450,21 +517,52 @@ void TMainWindow::BuildStatusBar()
 {
     struct TPanelSpec {
         const char *Text;
-        int Width;
+        int MinimumWidth;
+        int Stretch;
     };
-    constexpr TPanelSpec panels[] = {{"Ready", 150}, {"", 300}, {"", 50}};
+    // The state panel takes what room there is: it names the files being converted.
+    constexpr TPanelSpec panels[StatusPanelCount] = {{"Ready", 150, 1}, {"", 300, 0}, {"", 50, 0}};
     QStatusBar *bar = statusBar();
     bar->setObjectName("StatusBar1");
-    bar->setSizeGripEnabled(false);
-    for (std::size_t index = 0; index < std::size(panels); ++index) {
+    bar->setSizeGripEnabled(true);
+    for (int index = 0; index < StatusPanelCount; ++index) {
         auto *panel = new QLabel(panels[index].Text, bar);
         panel->setObjectName(QString("StatusPanel%1").arg(index));
-        panel->setFixedWidth(panels[index].Width);
+        panel->setMinimumWidth(panels[index].MinimumWidth);
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
-        bar->addWidget(panel);
+        bar->addWidget(panel, panels[index].Stretch);
         StatusPanels.push_back(panel);
     }
+}
+
+void TMainWindow::BuildShortcuts()
+{
+    auto *stop = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    stop->setObjectName("ShortcutStop");
+    connect(stop, &QShortcut::activated, this, [this] { ButtonStopClick(); });
+    auto *start = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
+    start->setObjectName("ShortcutStartKeypad");
+    connect(start, &QShortcut::activated, this, [this] { ButtonConvertClick(); });
+    // Delete removes rows only while the list has the focus, not while a folder is typed.
+    auto *remove = new QShortcut(QKeySequence::Delete, FListView1, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    remove->setObjectName("ShortcutRemove");
+    connect(remove, &QShortcut::activated, this, [this] { ButtonRemoveFileClick(); });
+}
+
+// Tab goes through the window as the eye reads it: the output bar, the list, then the
+// settings column by column, the progress row and the preview.
+void TMainWindow::SetTabOrder()
+{
+    QWidget *order[] = {FButtonAddFile,   FButtonRemoveFile,    FButtonClearAll,    FButtonStopConversion,
+                        FButtonConvert,   FEditOutputFolder,    FButtonOutputFolder, FComboOutputFormat,
+                        FListView1,       FComboVideoQuality,   FComboVideoSize,    FComboVideoFramerate,
+                        FComboAudioQuality, FComboAudioChannels, FTrackBar1,         FButtonStopSmall};
+    for (std::size_t index = 1; index < std::size(order); ++index)
+        QWidget::setTabOrder(order[index - 1], order[index]);
+    for (QToolButton *button : {FButtonAddFile, FButtonRemoveFile, FButtonClearAll, FButtonStopConversion,
+                                FButtonConvert, FButtonOutputFolder})
+        button->setFocusPolicy(Qt::StrongFocus);
 }
 
 QComboBox *TMainWindow::ChoiceCombo(const char *Name, QWidget *Parent)
@@ -485,37 +583,6 @@ void TMainWindow::ConnectChoice(QComboBox *Combo, TChoiceList &List, void (TMain
             (this->*Handler)();
         ShowAllChoices();
     });
-}
-
-void TMainWindow::AttachConverterEvents()
-{
-    FTranscor.OnProgress = [this](int, int AFrameNumber, int, int ACurrentDuration, float, float,
-                                  int64_t ACurrentSize, int ATotalOutputDuration) {
-        if (!EventsAttached)
-            return;
-        const uint64_t serial = TaskListSerial;
-        QMetaObject::invokeMethod(
-            this,
-            [=, this] {
-                if (serial == TaskListSerial)
-                    TranscorProgress(AFrameNumber, ACurrentDuration, ACurrentSize, ATotalOutputDuration);
-            },
-            Qt::QueuedConnection);
-    };
-    FTranscor.OnTerminate = [this](int AIndex, bool, bool AException, const std::string &AMessage) {
-        if (!EventsAttached)
-            return;
-        const uint64_t serial = TaskListSerial;
-        const QString message = QString::fromStdString(AMessage);
-        QMetaObject::invokeMethod(
-            this,
-            [=, this] {
-                if (serial == TaskListSerial)
-                    TranscorTerminate(AIndex, AException, message);
-            },
-            Qt::QueuedConnection);
-    };
-    EventsAttached = true;
 }
 
 std::unique_ptr<TMainWindow> CreateMainWindow(const TWindowEnvironment &Environment)
@@ -549,6 +616,8 @@ void TMainWindow::CreateDialogs()
         FChoices.ComboAspectRatio.SetItemIndex(Index);
         ShowAllChoices();
     });
+    connect(FOptions, &TAdditionalOptions::simultaneousChanged, this,
+            [this](int Setting) { FSimultaneous = Setting; });
 }
 
 // ------------------------------------------------------------------ showing and closing
@@ -566,20 +635,24 @@ void TMainWindow::FormShow()
 {
     // The restored profile fills the lists, then the restored levels pick the rates.
     ComboOutputFormatChange();
-    FChoices.ApplyQualityPreset();
     ShowAllChoices();
+    if (!StartupFiles.isEmpty())
+        QTimer::singleShot(0, this, [this] { AddFileList(std::exchange(StartupFiles, {})); });
 }
 
 void TMainWindow::closeEvent(QCloseEvent *Event)
 {
-    // Closing between two files of a batch would end the batch half-way as surely as
-    // closing during a file.
     if (BatchActive()) {
-        Event->ignore();
-        return;
+        if (!Dialogs.Confirm(this, FromView(queue_text::Confirmation), FromView(queue_text::StopAllAndQuit))) {
+            Event->ignore();
+            return;
+        }
+        // The running files close their outputs validly before the window goes.
+        FQuitting = true;
+        FBatch->StopAndWait();
+        SetControlsEnabled(true);
+        FNotifier->ShowProgress(0, false);
     }
-    EventsAttached = false;
-    FTranscor.StopTasks();
     SaveSettings();
     if (FPreview)
         FPreview->ReleasePreview();
@@ -588,9 +661,11 @@ void TMainWindow::closeEvent(QCloseEvent *Event)
     Event->accept();
 }
 
+// Leaves the way closing the window does: asking first during a batch, and keeping the
+// settings. The application ends when its last window has closed.
 void TMainWindow::ExitApplication()
 {
-    QApplication::exit(0);
+    close();
 }
 
 // ------------------------------------------------------------------ menus
@@ -627,7 +702,10 @@ void TMainWindow::ComboOutputFormatChange()
         ShowAllChoices();
         return;
     }
-    WriteOutputColumn();
+    // The quality levels shown stay in force for the new profile's rates.
+    FChoices.ApplyQualityPreset();
+    if (FFiles)
+        FFiles->SetOutputExtension(FChoices.OutputExtension);
     SetDropDownRows(FOptions ? FDropDownItems : StartupDropDownRows);
     ShowAllChoices();
 }
@@ -679,11 +757,13 @@ bool TMainWindow::eventFilter(QObject *Watched, QEvent *Event)
 
 namespace {
 
-TSettingsState StateOf(TQueueSettings &Settings, TProfileChoices &Choices, int &DropDownItems)
+TSettingsState StateOf(TQueueSettings &Settings, TProfileChoices &Choices, int &DropDownItems, int &Simultaneous,
+                       TVolumeSetting &Volume, std::string &OpenFolder, std::string &Geometry)
 {
-    return TSettingsState{Settings.OutputFolder,   Choices.ComboOutputFormat, Settings.Overwrite,
-                          DropDownItems,           Choices.ComboLetterBox,    Choices.ComboVideoQuality,
-                          Choices.ComboAudioQuality};
+    return TSettingsState{Settings.OutputFolder,  Choices.ComboOutputFormat, Settings.Overwrite,
+                          DropDownItems,          Choices.ComboLetterBox,    Choices.ComboVideoQuality,
+                          Choices.ComboAudioQuality, Simultaneous,         Volume.Position,
+                          Choices.ComboAspectRatio, OpenFolder,             Geometry};
 }
 
 } // namespace
@@ -691,20 +771,31 @@ TSettingsState StateOf(TQueueSettings &Settings, TProfileChoices &Choices, int &
 void TMainWindow::LoadSettings()
 {
     std::unique_ptr<QSettings> store = OpenSettings();
-    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems);
+    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, Volume, FOpenFolder, FGeometry);
     ::LoadSettings(*store, state);
+    // With no folder chosen yet, the user's videos folder is the one offered.
+    if (Settings.OutputFolder.empty())
+        Settings.OutputFolder = Environment.DefaultOutputFolder.toStdString();
     ShowOutputFolder();
+    FTrackBar1->setValue(Volume.Position);
+    TrackBar1Change(Volume.Position);
+    if (!FGeometry.empty())
+        restoreGeometry(QByteArray::fromStdString(FGeometry));
     ShowAllChoices();
     if (FOptions) {
         FOptions->ShowOverwrite(Settings.Overwrite);
         FOptions->ShowDropDownItems(FDropDownItems);
+        FOptions->ShowSimultaneous(FSimultaneous);
     }
 }
 
 void TMainWindow::SaveSettings()
 {
+    if (!FLibrariesBound)
+        return;
+    FGeometry = saveGeometry().toStdString();
     std::unique_ptr<QSettings> store = OpenSettings();
-    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems);
+    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, Volume, FOpenFolder, FGeometry);
     ::SaveSettings(*store, state);
 }
 

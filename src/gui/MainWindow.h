@@ -1,46 +1,49 @@
-// The converter window: tool bar, output bar, the checkable file list, the video and
-// audio settings, the progress bar, the preview pane and the status bar, with the File,
-// Options and Help menus and the list's popup menu.
+// The converter window: tool bar, output bar, the checkable file list with its activity
+// log, the video and audio settings, the progress bar, the preview pane and the status
+// bar, with the File, Options, View and Help menus and the list's popup menu.
 //
-// The window shows and edits state that lives in the application layer: the choice
-// lists (TProfileChoices), the volume (TVolumeSetting), the queue's batch state
-// (TQueueState) and its settings (TQueueSettings). Every control carries the name the
-// rest of the program (and the tests) know it by, as its Qt object name.
+// The window shows and edits state that lives in the application layer: the file list's
+// rows (TFileListModel), the choice lists (TProfileChoices), the volume (TVolumeSetting),
+// the queue's settings (TQueueSettings) and the running batch (TConversionBatch). Every
+// control carries the name the rest of the program (and the tests) know it by, as its
+// Qt object name.
 //
-// Threads. Everything here runs on the user-interface thread. The conversion
-// component reports progress and the end of a task on its worker thread; those reports
-// are handed over with queued calls and carry the number of the task list they belong
-// to, so a report of a list that has since been cleared is dropped.
+// Threads. Everything here runs on the user-interface thread; the batch hands the
+// conversion component's reports over to it.
 #pragma once
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
-#include <atomic>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "ConversionBatch.h"
 #include "ConversionQueue.h"
 #include "EncodingOptions.h"
 #include "MediaConverter.h"
 #include "ProfileChoices.h"
 
+class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 class QProgressBar;
 class QSlider;
-class QTableWidget;
+class QSplitter;
+class QTableView;
+class QTimer;
 class QToolButton;
 class QLineEdit;
 class QPushButton;
 class TAboutBox;
 class TAdditionalOptions;
+class TDesktopNotifier;
 class TDialogSeam;
+class TWindowFileList;
 class PreviewPane;
 
 // Where the program finds its parts, and who answers its dialogs.
@@ -48,12 +51,19 @@ struct TWindowEnvironment {
     QString ProgramFolder;   // help.html is found from here (HelpFileFor)
     QString LibraryFolder;   // the media libraries (LibraryFolderFor the program folder)
     TDialogSeam *Dialogs = nullptr;
+    // The output folder offered while the user has chosen none (the program gives the
+    // user's videos folder, DefaultOutputFolder()); empty offers none.
+    QString DefaultOutputFolder;
 };
 
-// The file list's columns.
-enum TFileColumn {
-    colFileName, colVideoSize, colFrameRate, colDuration, colOutput, colProgress, colFrames, FileColumnCount
-};
+// The window's caption, also the program's name in messages to the desktop.
+inline constexpr std::string_view WindowCaption = "Quillon";
+
+// The user's videos folder as the desktop names it (XDG_VIDEOS_DIR, else ~/Videos).
+QString DefaultOutputFolder();
+
+// The status bar's panels.
+enum TStatusPanel { spState, spSize, spTimes, StatusPanelCount };
 
 class TMainWindow : public QMainWindow {
     Q_OBJECT
@@ -69,12 +79,17 @@ public:
     // settings. Called once, after the window itself.
     void CreateDialogs();
 
-    // ---- the file list (tool bar, File menu, popup menu, drops)
+    // ---- the file list (tool bar, File menu, popup menu, drops, the command line)
     void ButtonAddFileClick();
+    void AddFolderClick();
     void AddFileList(const QStringList &FileNames);
+    // The files named on the program's command line (paths or file: URLs), added as by
+    // "Add File" once the window is shown.
+    void OpenStartupFiles(const QStringList &Arguments);
     void ButtonRemoveFileClick();
     void ButtonClearAllClick();
     void SetAllChecked(bool Checked);
+    void SetRowChecked(int Index, bool Checked);
     void ButtonOutputFolderClick();
 
     // ---- the queue
@@ -86,6 +101,7 @@ public:
     void VisitWebsite();
     void ShowAboutBox();
     void ShowOptionsDialog();
+    void ShowActivityLog(bool Visible);
     void ExitApplication();
 
     // ---- the choice lists' change handlers
@@ -99,17 +115,21 @@ public:
     void SaveSettings();
 
     // ---- state
-    bool ConversionRunning() const { return Queue.ConversionRunning; }
-    // A batch is on: a file converts, or the queue waits to start the next one.
+    // A file is being converted.
+    bool ConversionRunning() const;
+    // A batch is on: from Start until its last file has ended.
     bool BatchActive() const;
     bool AddingFiles() const { return FAddingFiles; }
-    const TQueueState &QueueState() const { return Queue; }
     const TQueueSettings &QueueSettings() const { return Settings; }
     const TProfileChoices &Choices() const { return FChoices; }
     int DropDownItems() const { return FDropDownItems; }
+    // The "Simultaneous conversions" setting: 0 "Auto", 1..16.
+    int SimultaneousSetting() const { return FSimultaneous; }
     int RowCount() const;
     TFileRow Row(int Index) const;
     QString RowToolTip(int Index) const;
+    TFileListModel &Files();
+    TConversionBatch &Batch() { return *FBatch; }
     TAdditionalOptions *OptionsDialog() const { return FOptions; }
     TAboutBox *AboutBox() const { return FAbout; }
     PreviewPane *Preview() const { return FPreview; }
@@ -126,39 +146,43 @@ private:
     QWidget *BuildToolBar();
     QWidget *BuildOutputBar();
     QWidget *BuildFileList();
+    void BuildListPopup();
     QWidget *BuildLowerPanel();
+    QWidget *BuildVideoSettings(QWidget *Parent);
+    QWidget *BuildAudioSettings(QWidget *Parent);
+    void BuildPreview(QWidget *Parent);
     void BuildHiddenLists(QWidget *Parent);
     void BuildStatusBar();
+    void BuildShortcuts();
+    void SetTabOrder();
     QComboBox *ChoiceCombo(const char *Name, QWidget *Parent);
     void ConnectChoice(QComboBox *Combo, TChoiceList &List, void (TMainWindow::*Handler)());
-    void AttachConverterEvents();
+    void ConnectBatch();
     void FormShow();
 
     // the file list
     bool BeginAdding();
     void AppendFiles(const QStringList &FileNames);
-    void AppendRow(const TFileRow &Row);
-    void SetCell(int Index, TFileColumn Column, const QString &Text);
-    void SetCell(int Index, TFileColumn Column, std::string_view Text);
-    void MarkRow(int Index, std::string_view Mark, const QString &Reason = QString());
-    void ClearProgressColumn();
-    void WriteOutputColumn();
-    std::vector<TFileRow> Rows() const;
+    std::vector<int> SelectedRows() const;
+    int CurrentRow() const;
     void ShowListPopup(const QPoint &Position);
     bool AcceptsDrop(const QEvent *Event) const;
+    void OutputFolderEdited();
+    bool EnsureOutputFolder();
 
     // the queue
-    void ConvertNextFile();
-    void StartCurrentFile();
-    void RestartTimerTimer();
-    void FinishBatch();
-    void TranscorProgress(int AFrameNumber, int ACurrentDuration, int64_t ACurrentSize, int ATotalOutputDuration);
-    void TranscorTerminate(int AIndex, bool AException, const QString &AMessage);
-    void DisableControls();
-    void EnableControls();
+    void BatchFinished(const TBatchSummary &Summary, bool Stopped);
     void SetControlsEnabled(bool Enabled);
-    void ClearTasks();
-    void Inform(const std::string_view Text);
+    void Inform(std::string_view Text, int Icon = 0);
+
+    // feedback while converting
+    void ShowBatchProgress();
+    void ShowIdleStatus(const QString &State);
+    void ShowStatus(TStatusPanel Panel, const QString &Text);
+    void ShowLogOf(int Row);
+    void ShowCurrentLog();
+    void TellDesktopBatchEnded(const TBatchSummary &Summary);
+    void SnapshotSaved(const QString &Path);
 
     // showing the model
     void ShowAllChoices();
@@ -168,23 +192,24 @@ private:
     TWindowEnvironment Environment;
     TDialogSeam &Dialogs;
     TMediaConverter FTranscor;
+    TWindowFileList *FFiles = nullptr;
+    // Made once the libraries are bound; goes before the component it runs on.
+    std::unique_ptr<TConversionBatch> FBatch;
     TProfileChoices FChoices;
     TVolumeSetting Volume;
-    TQueueState Queue;
     TQueueSettings Settings;
     int FDropDownItems = 26;
+    int FSimultaneous = 0;
+    std::string FOpenFolder;
+    std::string FGeometry;
     bool FLibrariesBound = false;
     bool FAddingFiles = false;
     bool FShown = false;
     bool PopupEnabled = true;
-    QTimer RestartTimer;
-
-    // Reports from the worker are delivered while this is set; cleared when the window
-    // detaches from the component.
-    std::atomic<bool> EventsAttached{false};
-    // Counts the task lists the window has cleared; a report carries the count of its
-    // moment and is dropped when the list it came from is gone.
-    std::atomic<uint64_t> TaskListSerial{0};
+    bool FQuitting = false;
+    QStringList StartupFiles;
+    QTimer *FClock = nullptr;   // the batch's times tick on while no report comes
+    TDesktopNotifier *FNotifier = nullptr;
 
     struct TComboLink {
         QComboBox *Combo;
@@ -202,14 +227,20 @@ private:
     QComboBox *FComboOutputFormat = nullptr;
     QComboBox *FComboVideoQuality = nullptr;
     QComboBox *FComboAudioQuality = nullptr;
-    QTableWidget *FListView1 = nullptr;
+    QComboBox *FComboVideoSize = nullptr;
+    QComboBox *FComboVideoFramerate = nullptr;
+    QComboBox *FComboAudioChannels = nullptr;
+    QSplitter *FSplitterList = nullptr;
+    QTableView *FListView1 = nullptr;
+    QPlainTextEdit *FLogView = nullptr;
     QMenu *FPopupMenuList = nullptr;
     QSlider *FTrackBar1 = nullptr;
     QLabel *FLabelVolume = nullptr;
     QProgressBar *FProgressBar1 = nullptr;
     QPushButton *FButtonStopSmall = nullptr;
+    QAction *FActionLog = nullptr;
     std::vector<QLabel *> StatusPanels;
-    std::vector<QMenu *> TopMenus;
+    std::vector<QMenu *> BatchMenus;   // the menus a batch disables
     PreviewPane *FPreview = nullptr;
     TAboutBox *FAbout = nullptr;
     TAdditionalOptions *FOptions = nullptr;

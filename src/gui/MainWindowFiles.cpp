@@ -1,48 +1,42 @@
-// The file list: adding files (open dialog or drop) with a quick probe of each,
-// removing, clearing, checking, the popup menu and the output folder.
+// The file list: adding files (open dialog, a folder, drops, the command line) with a
+// quick probe of each, removing, clearing, checking, the popup menu and the output folder.
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMimeData>
-#include <QTableWidget>
+#include <QStandardPaths>
+#include <QTableView>
 #include <QUrl>
 
 #include <algorithm>
-#include <set>
 
 #include "DialogSeam.h"
+#include "FileListView.h"
 #include "FileRows.h"
 #include "MainWindow.h"
+#include "MediaFiles.h"
 #include "PreviewPane.h"
 
 namespace {
 
-// The open dialog's filter entries, in order.
-struct TFilterEntry {
-    const char *Label;
-    const char *Patterns;
-};
-constexpr TFilterEntry OpenDialogFilter[] = {
-    {"All Supported Files", "*.avi;*.mpeg;*.mpg;*.wmv;*.mov;*.mp4;*.flv"},
-    {"Macromedia Flash Files (*.flv)", "*.flv"},
-    {"AVI Files (*.avi)", "*.avi"},
-    {"MPEG Files (*.mpeg, *.mpg)", "*.mpeg;*.mpg"},
-    {"MPEG-4 Files (*.mp4)", "*.mp4"},
-    {"QuickTime Files (*.mov)", "*.mov"},
-    {"Windows Media Files(*.wmv)", "*.wmv"},
-};
-
 constexpr char FolderHeadline[] = "Choose the required output folder below :";
+constexpr char AddFolderHeadline[] = "Choose a folder to add the media files below it :";
+constexpr char CreateFolderQuestion[] = "The output folder \"%1\" does not exist.\nCreate it?";
+constexpr char CannotCreateFolder[] = "The output folder \"%1\" cannot be created.";
 
 QString QtFilter()
 {
     // Qt reads the patterns of an entry from its parentheses, separated by blanks.
     QStringList entries;
-    for (const TFilterEntry &entry : OpenDialogFilter)
-        entries << QString("%1 (%2)").arg(entry.Label, QString(entry.Patterns).replace(';', ' '));
+    for (const TOpenFilterEntry &entry : OpenDialogFilter())
+        entries << QString("%1 (%2)").arg(QString::fromUtf8(entry.Label.data(), entry.Label.size()),
+                                          QString::fromStdString(entry.Patterns).replace(';', ' '));
     return entries.join(";;");
 }
 
@@ -57,7 +51,22 @@ QStringList LocalFiles(const QMimeData *Data)
     return files;
 }
 
+// A typed folder as the program uses it: without surrounding blanks, "~" for the home
+// folder.
+QString TypedFolder(const QString &Text)
+{
+    QString folder = Text.trimmed();
+    if (folder == "~" || folder.startsWith("~/"))
+        folder = QDir::homePath() + folder.mid(1);
+    return folder;
+}
+
 } // namespace
+
+QString DefaultOutputFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+}
 
 // ------------------------------------------------------------------ adding
 
@@ -65,8 +74,25 @@ void TMainWindow::ButtonAddFileClick()
 {
     if (!BeginAdding())
         return;
-    AppendFiles(Dialogs.OpenFiles(this, QtFilter(), true));
+    const QStringList files = Dialogs.OpenFiles(this, QtFilter(), true, QString::fromStdString(FOpenFolder));
+    if (!files.isEmpty())
+        FOpenFolder = QFileInfo(files.first()).absolutePath().toStdString();
+    AppendFiles(files);
     FAddingFiles = false;
+}
+
+void TMainWindow::AddFolderClick()
+{
+    if (BatchActive() || FAddingFiles)
+        return;
+    const QString folder = Dialogs.ChooseFolder(this, AddFolderHeadline, QString::fromStdString(FOpenFolder));
+    if (folder.isEmpty())
+        return;
+    FOpenFolder = folder.toStdString();
+    QStringList files;
+    for (const std::string &file : FindMediaFiles(folder.toStdString()))
+        files << QString::fromStdString(file);
+    AddFileList(files);
 }
 
 void TMainWindow::AddFileList(const QStringList &FileNames)
@@ -77,14 +103,28 @@ void TMainWindow::AddFileList(const QStringList &FileNames)
     FAddingFiles = false;
 }
 
+void TMainWindow::OpenStartupFiles(const QStringList &Arguments)
+{
+    QStringList files;
+    for (const QString &argument : Arguments) {
+        const QUrl url(argument);
+        files << (url.isLocalFile() ? url.toLocalFile() : QFileInfo(argument).absoluteFilePath());
+    }
+    if (files.isEmpty())
+        return;
+    if (FShown)
+        AddFileList(files);
+    else
+        StartupFiles << files;
+}
+
 bool TMainWindow::BeginAdding()
 {
     if (FPreview)
         FPreview->StopPreview();
     if (BatchActive() || FAddingFiles)
         return false;
-    ClearTasks();
-    ClearProgressColumn();
+    FFiles->ResetConversionMarks();
     FAddingFiles = true;
     return true;
 }
@@ -94,33 +134,15 @@ void TMainWindow::AppendFiles(const QStringList &FileNames)
     const std::string decimalPoint = QLocale().decimalPoint().toStdString();
     try {
         for (const QString &file : FileNames) {
-            AppendRow(DescribeFile(FTranscor.MediaProbe(), file.toStdString(), FChoices.OutputExtension,
-                                   decimalPoint));
-            FListView1->scrollToItem(FListView1->item(RowCount() - 1, colFileName));
+            FFiles->Append(DescribeFile(FTranscor.MediaProbe(), file.toStdString(), FChoices.OutputExtension,
+                                        decimalPoint));
+            FListView1->scrollTo(FFiles->index(RowCount() - 1, colFileName));
             // The window repaints between files of a long addition.
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     } catch (...) {
         // An error ends the adding quietly; the rows already added stay.
     }
-}
-
-void TMainWindow::AppendRow(const TFileRow &Row)
-{
-    const int index = FListView1->rowCount();
-    FListView1->insertRow(index);
-    const std::string *texts[FileColumnCount] = {&Row.FileName, &Row.VideoSize, &Row.FrameRate, &Row.Duration,
-                                                 &Row.Output,   &Row.Progress,  &Row.Frames};
-    for (int column = 0; column < FileColumnCount; ++column) {
-        auto *item = new QTableWidgetItem(QString::fromStdString(*texts[column]));
-        item->setTextAlignment(column == colFileName ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
-        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-        FListView1->setItem(index, column, item);
-    }
-    QTableWidgetItem *caption = FListView1->item(index, colFileName);
-    caption->setFlags(caption->flags() | Qt::ItemIsUserCheckable);
-    caption->setCheckState(Row.Checked ? Qt::Checked : Qt::Unchecked);
-    caption->setToolTip(caption->text());
 }
 
 bool TMainWindow::AcceptsDrop(const QEvent *Event) const
@@ -155,27 +177,27 @@ bool TMainWindow::AcceptsDrop(const QEvent *Event) const
 
 void TMainWindow::ButtonRemoveFileClick()
 {
-    if (FAddingFiles)
+    // The rows of a batch stay until it has ended: the batch walks and marks them.
+    if (FAddingFiles || BatchActive())
         return;
-    std::set<int, std::greater<int>> selected;
-    for (QTableWidgetItem *item : FListView1->selectedItems())
-        selected.insert(item->row());
-    for (int index : selected)
-        FListView1->removeRow(index);
+    FFiles->Remove(SelectedRows());
 }
 
 void TMainWindow::ButtonClearAllClick()
 {
-    if (FAddingFiles || ConversionRunning())
+    if (FAddingFiles || BatchActive())
         return;
-    ClearTasks();
-    FListView1->setRowCount(0);
+    FFiles->Clear();
 }
 
 void TMainWindow::SetAllChecked(bool Checked)
 {
-    for (int index = 0; index < RowCount(); ++index)
-        FListView1->item(index, colFileName)->setCheckState(Checked ? Qt::Checked : Qt::Unchecked);
+    FFiles->SetAllChecked(Checked);
+}
+
+void TMainWindow::SetRowChecked(int Index, bool Checked)
+{
+    FFiles->SetChecked(Index, Checked);
 }
 
 void TMainWindow::ShowListPopup(const QPoint &Position)
@@ -185,75 +207,49 @@ void TMainWindow::ShowListPopup(const QPoint &Position)
     FPopupMenuList->popup(FListView1->viewport()->mapToGlobal(Position));
 }
 
+std::vector<int> TMainWindow::SelectedRows() const
+{
+    std::vector<int> rows;
+    for (const QModelIndex &index : FListView1->selectionModel()->selectedRows())
+        rows.push_back(index.row());
+    return rows;
+}
+
+// The selected row that has the list's focus mark; -1 when none is selected.
+int TMainWindow::CurrentRow() const
+{
+    if (!FListView1)
+        return -1;
+    const QModelIndex current = FListView1->selectionModel()->currentIndex();
+    if (!current.isValid() || !FListView1->selectionModel()->isRowSelected(current.row(), QModelIndex()))
+        return -1;
+    return current.row();
+}
+
 // ------------------------------------------------------------------ rows
+
+TFileListModel &TMainWindow::Files()
+{
+    return *FFiles;
+}
 
 int TMainWindow::RowCount() const
 {
-    return FListView1 ? FListView1->rowCount() : 0;
+    return FFiles ? FFiles->Count() : 0;
 }
 
 TFileRow TMainWindow::Row(int Index) const
 {
-    TFileRow row;
     if (Index < 0 || Index >= RowCount())
-        return row;
-    auto text = [&](TFileColumn Column) { return FListView1->item(Index, Column)->text().toStdString(); };
-    row.FileName = text(colFileName);
-    row.VideoSize = text(colVideoSize);
-    row.FrameRate = text(colFrameRate);
-    row.Duration = text(colDuration);
-    row.Output = text(colOutput);
-    row.Progress = text(colProgress);
-    row.Frames = text(colFrames);
-    row.Checked = FListView1->item(Index, colFileName)->checkState() == Qt::Checked;
-    return row;
-}
-
-std::vector<TFileRow> TMainWindow::Rows() const
-{
-    std::vector<TFileRow> rows;
-    rows.reserve(static_cast<size_t>(RowCount()));
-    for (int index = 0; index < RowCount(); ++index)
-        rows.push_back(Row(index));
-    return rows;
+        return TFileRow();
+    return FFiles->Row(Index);
 }
 
 QString TMainWindow::RowToolTip(int Index) const
 {
     if (Index < 0 || Index >= RowCount())
         return QString();
-    return FListView1->item(Index, colProgress)->toolTip();
-}
-
-void TMainWindow::SetCell(int Index, TFileColumn Column, const QString &Text)
-{
-    if (Index < 0 || Index >= RowCount())
-        return;
-    FListView1->item(Index, Column)->setText(Text);
-}
-
-void TMainWindow::SetCell(int Index, TFileColumn Column, std::string_view Text)
-{
-    SetCell(Index, Column, QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())));
-}
-
-void TMainWindow::MarkRow(int Index, std::string_view Mark, const QString &Reason)
-{
-    SetCell(Index, colProgress, Mark);
-    if (Index >= 0 && Index < RowCount())
-        FListView1->item(Index, colProgress)->setToolTip(Reason);
-}
-
-void TMainWindow::ClearProgressColumn()
-{
-    for (int index = 0; index < RowCount(); ++index)
-        MarkRow(index, "");
-}
-
-void TMainWindow::WriteOutputColumn()
-{
-    for (int index = 0; index < RowCount(); ++index)
-        SetCell(index, colOutput, FChoices.OutputExtension);
+    return FFiles->data(FFiles->index(Index, colProgress), Qt::ToolTipRole).toString();
 }
 
 // ------------------------------------------------------------------ output folder
@@ -267,4 +263,30 @@ void TMainWindow::ButtonOutputFolderClick()
         return;
     Settings.OutputFolder = folder.toStdString();
     ShowOutputFolder();
+}
+
+void TMainWindow::OutputFolderEdited()
+{
+    if (BatchActive())
+        return;
+    Settings.OutputFolder = TypedFolder(FEditOutputFolder->text()).toStdString();
+    ShowOutputFolder();
+}
+
+// A folder that is not there is offered for creation; false when there is still none
+// to convert into (the user declined, or it cannot be made), after the old message and
+// the folder browser.
+bool TMainWindow::EnsureOutputFolder()
+{
+    const QString folder = QString::fromStdString(Settings.OutputFolder).trimmed();
+    if (Dialogs.Confirm(this, QString::fromUtf8(queue_text::Confirmation.data(), queue_text::Confirmation.size()),
+                        QString(CreateFolderQuestion).arg(folder))) {
+        if (QDir().mkpath(folder))
+            return true;
+        Inform(QString(CannotCreateFolder).arg(folder).toStdString(), 1);
+        return false;
+    }
+    Inform(MissingFolderMessage(Settings.OutputFolder));
+    ButtonOutputFolderClick();
+    return false;
 }

@@ -1,13 +1,16 @@
 #include "PreviewPane.h"
 
+#include <QActionGroup>
 #include <QAudioOutput>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QLabel>
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QPainter>
+#include <QProxyStyle>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
@@ -20,11 +23,12 @@
 
 #include "ConversionQueue.h"
 #include "DialogSeam.h"
+#include "ProgressTexts.h"
 #include "SoundPlayer.h"
 
 namespace {
 
-constexpr int PaneWidth = 170;
+constexpr int PaneWidth = 170;   // the least the picture gets
 constexpr int PaneHeight = 141;
 constexpr int MenuOffset = 40; // the speaker menu opens up and to the left of the button
 
@@ -54,6 +58,19 @@ const TSpeakerItem &SpeakerItem(void (PreviewPane::*Handler)())
 
 QString FromUtf8(const std::string &Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
 
+// The seek bar jumps to where it is clicked (and the handle follows the mouse from
+// there), instead of stepping a page towards it.
+class TSeekBarStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint Hint, const QStyleOption *Option, const QWidget *Widget,
+                  QStyleHintReturn *Return) const override
+    {
+        if (Hint == QStyle::SH_Slider_AbsoluteSetButtons)
+            return Qt::LeftButton;
+        return QProxyStyle::styleHint(Hint, Option, Widget, Return);
+    }
+};
+
 } // namespace
 
 // Paints the last picture the player delivered, scaled into the pane on a black ground.
@@ -63,7 +80,8 @@ public:
     explicit PreviewVideoView(QWidget *Parent) : QWidget(Parent)
     {
         setObjectName(QStringLiteral("VideoWindow1"));
-        setFixedSize(PaneWidth, PaneHeight);
+        setMinimumSize(PaneWidth, PaneHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
 
@@ -129,7 +147,13 @@ void PreviewPane::BuildControls()
     FSeekBar->setObjectName(QStringLiteral("DSTrackBar1"));
     FSeekBar->setTickPosition(QSlider::NoTicks);
     FSeekBar->setRange(0, 0);
+    auto *seekStyle = new TSeekBarStyle;
+    seekStyle->setParent(FSeekBar);
+    FSeekBar->setStyle(seekStyle);
     connect(FSeekBar, &QSlider::valueChanged, this, &PreviewPane::SeekBarMoved);
+    FLabelTime = new QLabel(this);
+    FLabelTime->setObjectName(QStringLiteral("LabelPreviewTime"));
+    FLabelTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto button = [this](const char *Name, const char *Hint, const QIcon &Icon, void (PreviewPane::*Click)()) {
         auto *created = new QToolButton(this);
@@ -153,23 +177,29 @@ void PreviewPane::BuildControls()
     for (QToolButton *each : {FButtonPlay, FButtonPause, FButtonStop, FButtonVolume, FButtonSnapshot})
         buttons->addWidget(each);
     buttons->addStretch();
+    buttons->addWidget(FLabelTime);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(FVideoView);
+    column->addWidget(FVideoView, 1);
     column->addWidget(FSeekBar);
     column->addLayout(buttons);
-    setFixedWidth(PaneWidth);
+    setMinimumWidth(PaneWidth);
+    ShowTimes();
 }
 
 void PreviewPane::BuildSpeakerMenu()
 {
     FPopupMenuSpeaker = new QMenu(this);
     FPopupMenuSpeaker->setObjectName(QStringLiteral("PopupMenuSpeaker"));
+    auto *levels = new QActionGroup(FPopupMenuSpeaker);
+    levels->setExclusive(true);
     for (const TSpeakerItem &item : SpeakerItems) {
         QAction *action = FPopupMenuSpeaker->addAction(QString::fromLatin1(item.Caption));
         action->setObjectName(QString::fromLatin1(item.ObjectName));
+        action->setCheckable(true);
+        levels->addAction(action);
         connect(action, &QAction::triggered, this, item.Handler);
     }
 }
@@ -259,10 +289,18 @@ void PreviewPane::SetSeekBar(int Maximum, int Position)
     FSeekBar->setMaximum(std::max(Maximum, 0));
     FSeekBar->setValue(Position);
     FFollowingPlayer = false;
+    ShowTimes();
+}
+
+// "00:01 / 00:04": where the seek bar stands, of the file's length.
+void PreviewPane::ShowTimes()
+{
+    FLabelTime->setText(FromUtf8(PlayTimeText(FSeekBar->value(), FSeekBar->maximum())));
 }
 
 void PreviewPane::SeekBarMoved(int Position)
 {
+    ShowTimes();
     if (!FFollowingPlayer && FGraphActive && FPlayer)
         FPlayer->setPosition(Position);
 }
@@ -435,6 +473,9 @@ void PreviewPane::SetPreviewVolume(int LinearVolume, const QString &Glyph)
     FAudioOutput->setVolume(static_cast<float>(FVolume) / PreviewFullVolume);
     FVolumeGlyph = Glyph.toUpper();
     FButtonVolume->setIcon(QIcon(GlyphResourcePath(FVolumeGlyph)));
+    for (const TSpeakerItem &item : SpeakerItems)
+        if (FVolumeGlyph == QLatin1String(item.Glyph))
+            FPopupMenuSpeaker->findChild<QAction *>(QString::fromLatin1(item.ObjectName))->setChecked(true);
     window()->update();
 }
 

@@ -1,5 +1,7 @@
-// The preview pane of the converter window: a 170 x 141 picture of the file selected in
-// the list, a seek bar and the play, pause, stop, volume and snapshot buttons.
+// The preview pane of the converter window: a picture of the file selected in the list
+// (170 x 141 at least, larger in a larger window), a seek bar that jumps where it is
+// clicked, the current and total time, and the play, pause, stop, volume and snapshot
+// buttons. The speaker menu checks the level in force.
 //
 // The pane keeps the preview state; the window it sits in answers its questions through
 // TPreviewHost (selection, batch state, output folder, folder browser, message boxes)
@@ -24,6 +26,7 @@
 #include <memory>
 
 class QAudioOutput;
+class QLabel;
 class QMenu;
 class QSlider;
 class QToolButton;
@@ -85,6 +88,7 @@ public:
     // ---- parts, for the window's layout and for tests
     QMediaPlayer *Player() const { return FPlayer.get(); }
     QSlider *SeekBar() const { return FSeekBar; }
+    QLabel *TimeLabel() const { return FLabelTime; }
     QToolButton *ButtonPlay() const { return FButtonPlay; }
     QToolButton *ButtonPause() const { return FButtonPause; }
     QToolButton *ButtonStop() const { return FButtonStop; }
@@ -117,6 +121,7 @@ private:
     void BrowseForFolder();
     void SaveSnapshot(const QString &Folder);
     void SetSeekBar(int Maximum, int Position);
+    void ShowTimes();
     void SeekBarMoved(int Position);
     void PlayerDurationChanged(qint64 Duration);
     void PlayerPositionChanged(qint64 Position);
@@ -145,6 +150,7 @@ private:
 
     PreviewVideoView *FVideoView = nullptr;
     QSlider *FSeekBar = nullptr;
+    QLabel *FLabelTime = nullptr;
     QToolButton *FButtonPlay = nullptr;
     QToolButton *FButtonPause = nullptr;
     QToolButton *FButtonStop = nullptr;

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "ConversionQueue.h"
 #include "EncodingOptions.h"
@@ -63,41 +64,32 @@ TEST(OutputNames, ExtensionIsLowerCasedWithADot)
 
 struct WalkCase {
     std::vector<bool> Checked;
-    int32_t From;
-    bool Found;
-    int32_t Index;
-    bool IsLast;
+    int From;
+    int Found;
 };
 
 class NextRowWalk : public testing::TestWithParam<WalkCase> {};
 
-TEST_P(NextRowWalk, StopsAtTheNextCheckedRowOrTheLast)
+TEST_P(NextRowWalk, FindsTheNextCheckedRowInListOrder)
 {
     const WalkCase &c = GetParam();
     std::vector<TFileRow> rows(c.Checked.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i].Checked = c.Checked[i];
-    TQueueState state;
-    state.ConversionRunning = true;
-    state.QueueFinished = true;
-    state.CurrentIndex = c.From;
-    EXPECT_EQ(AdvanceToNextRow(state, rows), c.Found);
-    EXPECT_EQ(state.CurrentIndex, c.Index);
-    EXPECT_EQ(state.IsLastFile, c.IsLast);
-    EXPECT_FALSE(state.QueueFinished);
-    EXPECT_EQ(state.ConversionRunning, c.Found);
+    EXPECT_EQ(NextCheckedRow(rows, c.From), c.Found);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NextRowWalk,
-    testing::Values(WalkCase{{true, false, true}, -1, true, 0, false},
-                    WalkCase{{true, false, true}, 0, true, 2, true},    // the middle row is skipped
-                    WalkCase{{true, true, false}, 0, true, 1, false},
-                    WalkCase{{true, true, false}, 1, false, 2, true},   // only an unchecked last row left
-                    WalkCase{{false, false}, -1, false, 1, true},
-                    WalkCase{{true}, -1, true, 0, true},
-                    WalkCase{{true, true}, 1, false, 2, true},         // rows removed under the walk
-                    WalkCase{{}, -1, false, 0, true}));
+    testing::Values(WalkCase{{true, false, true}, 0, 0},
+                    WalkCase{{true, false, true}, 1, 2},    // the middle row is skipped
+                    WalkCase{{true, true, false}, 1, 1},
+                    WalkCase{{true, true, false}, 2, -1},   // only an unchecked last row left
+                    WalkCase{{false, false}, 0, -1},
+                    WalkCase{{true}, 0, 0},
+                    WalkCase{{true, true}, 2, -1},          // past the end
+                    WalkCase{{true, true}, -3, 0},
+                    WalkCase{{}, 0, -1}));
 
 TEST(TaskTexts, FrameRateFromTheListText)
 {
@@ -287,25 +279,26 @@ TEST(Progress, PercentageAndTexts)
     EXPECT_EQ(FileSizeText(3500), "File Size : 4 KBytes");
     EXPECT_EQ(FramesText(-1), " ");
     EXPECT_EQ(FramesText(120), "120");
-    EXPECT_EQ(TerminateMark(true, true), "Fail");
-    EXPECT_EQ(TerminateMark(false, true), "Abort");
-    EXPECT_EQ(TerminateMark(false, false), "Done");
+    EXPECT_EQ(TaskOutcome(true, true), TRowState::Fail);
+    EXPECT_EQ(TaskOutcome(true, false), TRowState::Fail);
+    EXPECT_EQ(TaskOutcome(false, false), TRowState::Abort);
+    EXPECT_EQ(TaskOutcome(false, true), TRowState::Done);
 }
 
-TEST(RestartTimer, NextFileStartsOnTheSecondIdleTick)
+TEST(OutputNames, ABatchNeverGivesOutOneNameTwiceNorASourcesName)
 {
-    TQueueState state;
-    state.ConversionRunning = true;
-    EXPECT_EQ(RestartTimerTick(state), TTimerAction::Wait);
-    state.ConversionRunning = false;
-    EXPECT_EQ(RestartTimerTick(state), TTimerAction::Wait);
-    EXPECT_EQ(RestartTimerTick(state), TTimerAction::StartNext);
-    EXPECT_TRUE(state.ConversionRunning);
-    EXPECT_EQ(state.RestartTicks, 0);
+    const std::string folder = testing_support::ScratchFolder("ReserveOutputName");
+    Touch(folder + "/clip.mp4");
+    Touch(folder + "/clip-2.mp4");
+    std::set<std::string> reserved{ComparablePath(folder + "/movie.mp4")};
 
-    state.ConversionRunning = false;
-    state.QueueFinished = true;
-    EXPECT_EQ(RestartTimerTick(state), TTimerAction::FinishBatch);
+    // The first file may overwrite an older file of that name (overwriting is on).
+    EXPECT_EQ(ReserveOutputName(folder + "/clip.mp4", ".mp4", reserved), folder + "/clip.mp4");
+    // Another source of the same name gets a number, past names that exist or are taken.
+    EXPECT_EQ(ReserveOutputName(folder + "/clip.mp4", ".mp4", reserved), folder + "/clip-1.mp4");
+    EXPECT_EQ(ReserveOutputName(folder + "/./clip.mp4", ".mp4", reserved), folder + "/./clip-3.mp4");
+    // A source of the batch is never written over.
+    EXPECT_EQ(ReserveOutputName(folder + "/movie.mp4", ".mp4", reserved), folder + "/movie-1.mp4");
 }
 
 } // namespace

@@ -116,7 +116,7 @@ TEST_F(Builders, BlackBerry3gpKeepsTheListsCodecButIsMonoAndInBitsPerSecond)
     EXPECT_EQ(options.VideoCodec, "mpeg4");
 }
 
-TEST_F(Builders, DeviceProfilesLeaveChannelsAlone)
+TEST_F(Builders, DeviceProfilesTakeTheChannelChoice)
 {
     Choose("iPod Touch (*.mp4)");
     Build();
@@ -126,8 +126,15 @@ TEST_F(Builders, DeviceProfilesLeaveChannelsAlone)
     EXPECT_EQ(options.VideoBitrate, 1200000);
     EXPECT_EQ(options.AudioBitrate, 80000);
     EXPECT_EQ(options.AudioSampleRate, 44100);
-    EXPECT_EQ(options.AudioChannels, -1);
+    EXPECT_EQ(options.AudioChannels, 2);
     EXPECT_FALSE(options.DisableVideo);
+    // "Mono" is shown for these players, so it takes effect.
+    for (const char *player : {"iPod (*.mp4)", "iPod Touch (*.mp4)", "Apple TV (*.mp4)"}) {
+        Choose(player);
+        Pick(choices.ComboAudioChannels, "Mono");
+        Build();
+        EXPECT_EQ(options.AudioChannels, 1) << player;
+    }
 
     Choose("iPod (*.mp4)");
     Pick(choices.ComboVideoCodec, "H264");

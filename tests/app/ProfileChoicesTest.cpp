@@ -61,7 +61,7 @@ TEST_F(Choices, StartUpStateBeforeTheWindowIsShown)
     EXPECT_EQ(choices.ComboOutputFormat.ItemIndex, 48);
     EXPECT_EQ(choices.ComboVideoQuality.Text(), "Normal");
     EXPECT_EQ(choices.ComboAudioQuality.Text(), "Normal");
-    EXPECT_EQ(choices.ComboAspectRatio.Items, (Items{"Original", "4:3 (Standard", "16:9 (Wide Screen)"}));
+    EXPECT_EQ(choices.ComboAspectRatio.Items, (Items{"Original", "4:3 (Standard)", "16:9 (Wide Screen)"}));
     EXPECT_EQ(choices.ComboAudioChannels.Text(), "Stereo");
     EXPECT_EQ(choices.OutputExtension, "");
     EXPECT_FALSE(choices.ComboVideoBitrate.Visible);
@@ -218,17 +218,17 @@ TEST_F(Choices, RefillingReplacesItemsInsteadOfAdding)
     EXPECT_EQ(choices.ComboAudioBitrate.Text(), "128 Kbps");
 }
 
-TEST_F(Choices, ChannelsAndAspectFollowEachProfilesRule)
+TEST_F(Choices, ChannelsFollowEachProfilesRuleAndTheAspectStays)
 {
     Choose(Mp4);
     choices.ComboAudioChannels.SelectText("Mono");
     choices.ComboAspectRatio.SetItemIndex(2);
-    Choose(Flv);   // leaves both alone
+    Choose(Flv);   // leaves the channels alone
     EXPECT_EQ(choices.ComboAudioChannels.Text(), "Mono");
     EXPECT_EQ(choices.ComboAspectRatio.ItemIndex, 2);
-    Choose(Swf);   // resets both
+    Choose(Swf);   // resets the channels; the aspect is the options dialog's, not the profile's
     EXPECT_EQ(choices.ComboAudioChannels.Text(), "Stereo");
-    EXPECT_EQ(choices.ComboAspectRatio.ItemIndex, 0);
+    EXPECT_EQ(choices.ComboAspectRatio.ItemIndex, 2);
 
     choices.ComboAspectRatio.SetItemIndex(1);
     Choose(ThreeGp);   // mono, aspect as it was

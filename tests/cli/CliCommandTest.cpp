@@ -163,6 +163,12 @@ const RefusedCommand RefusedCommands[] = {
     {"NoFiles", {"-o", "OUT"}, {"no files to convert"}},
     {"MissingOutputFolder", {"-o", "/nonexistent-quillon-folder", "CLIP"}, {"/nonexistent-quillon-folder", "does not exist"}},
     {"TwoModes", {"--probe", "--list-profiles"}, {"only one of"}},
+    {"OutputFileAndFolder", {"--output-file", "OUT/a.mp4", "-o", "OUT", "CLIP"}, {"exclude each other"}},
+    {"OutputFileOfTwoFiles", {"--output-file", "OUT/a.mp4", "CLIP", "CLIP"}, {"exactly one file"}},
+    {"OutputFileIsTheInput", {"--output-file", "CLIP", "CLIP"}, {"is the input file"}},
+    {"OutputFileFolderMissing",
+     {"--output-file", "/nonexistent-quillon-folder/a.mp4", "CLIP"},
+     {"/nonexistent-quillon-folder", "does not exist"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(BadCommandLines, CliRefusal, ::testing::ValuesIn(RefusedCommands),

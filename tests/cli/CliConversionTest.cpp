@@ -193,6 +193,21 @@ TEST(CliConversion, OutputsAreNumberedOrOverwrittenAndNeverCollide)
     ExpectPlayable(folder + "/out/clip-2.mp4");
 }
 
+TEST(CliConversion, OutputFileIsWrittenUnderItsOwnNameReplacingWhatIsThere)
+{
+    const std::string folder = ScratchFolder("cli_output_file");
+    const std::string clip = Clip(folder + "/clip.avi", 0.5);
+    // Not the source's name and not the next number: the name is taken as given.
+    const std::string named = folder + "/chosen-7.mp4";
+    WriteRandomFile(named, 100);
+
+    const cli_testing::CliResult run = RunCli({"--json", "--profile", Mp4Profile, "--output-file", named, clip});
+    ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+    EXPECT_EQ(JsonField(run.OutLines().back(), "output"), named);
+    EXPECT_FALSE(fs::exists(folder + "/clip.mp4"));
+    ExpectPlayable(named);
+}
+
 TEST(CliConversion, NamedChoicesReachTheOutput)
 {
     const std::string folder = ScratchFolder("cli_choices");

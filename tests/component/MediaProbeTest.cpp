@@ -5,6 +5,7 @@
 #include "MediaLibraries.h"
 
 #include "ComponentTestSupport.h"
+#include "MediaFixtures.h"
 
 namespace component_tests {
 namespace {
@@ -134,6 +135,38 @@ TEST_F(MediaProbeTest, MissingFileFailsWithTheOpenError)
     EXPECT_EQ(Probe.TotalStreams, -1);
     EXPECT_EQ(Probe.VideoStreams, -1);
     EXPECT_EQ(Probe.FirstVideo, -1);
+}
+
+// The probe and the engine give a file that fails to open the same text.
+TEST_F(MediaProbeTest, UnreadableFilesGetTheEnginesOpenErrors)
+{
+    const std::string folder = testing_support::ScratchFolder("probe_unreadable");
+    struct Row {
+        const char *Name;
+        void (*Make)(const std::string &Path);
+        const char *Text;   // after "name: "
+    } rows[] = {
+        {"random.avi", [](const std::string &Path) { testing_support::WriteRandomFile(Path, 64 * 1024); },
+         "Unknown format"},
+        {"empty.avi", [](const std::string &Path) { testing_support::WriteRandomFile(Path, 0); }, "Unknown format"},
+        {"cut.avi",
+         [](const std::string &Path) {
+             const std::string whole = Path + ".whole.mp4";
+             ASSERT_EQ(testing_support::MakeClip(whole, testing_support::Mpeg4AacClip()), "");
+             testing_support::WriteTruncatedCopy(whole, Path, 0.5);
+         },
+         "Error while parsing header"},
+    };
+    for (const Row &row : rows) {
+        const std::string path = folder + "/" + row.Name;
+        row.Make(path);
+        EXPECT_FALSE(Probe.LoadFile(path));
+        EXPECT_EQ(Probe.ProbeError, path + ": " + row.Text);
+        TCustomTranscoder engine;
+        engine.InitEngine();
+        EXPECT_FALSE(engine.OpenInputFile(path));
+        EXPECT_EQ(engine.LastError, Probe.ProbeError);
+    }
 }
 
 TEST_F(MediaProbeTest, UnknownFormatNameOpensNothing)

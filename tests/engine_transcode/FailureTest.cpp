@@ -22,7 +22,10 @@ TEST(MediaErrorTextTest, EachLibraryCodeHasItsMessage)
         {-12, "clip: memory allocation error occurred"},
         {-5, "clip: I/O error occurred\r\nUsually that means that input file is truncated and/or corrupted."},
         {-2, "clip: no such file or directory"},
-        {-1, "clip: Error while opening file"},
+        // Every other code: the libraries' own text.
+        {-1, "clip: Operation not permitted"},
+        {-28, "clip: No space left on device"},
+        {-27, "clip: File too large"},
         {-33, "clip: Incorrect image filename syntax.\r\nUse '%d' to specify the image number:\r\n"
               "  for img1.jpg, img2.jpg, ..., use 'img%d.jpg';\r\n  for img001.jpg, img002.jpg, ..., use 'img%03d.jpg'."},
     };

@@ -93,8 +93,7 @@ std::string Scratch(const std::string &Name)
 
 std::string FileBytes(const std::string &Path)
 {
-    std::ifstream file(Path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return testing_support::FileBytes(Path);
 }
 
 } // namespace transcode_test

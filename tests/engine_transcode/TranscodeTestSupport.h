@@ -18,6 +18,7 @@ class TestEngine : public TCustomTranscoder {
 public:
     using TCustomTranscoder::DropFrames;
     using TCustomTranscoder::DupFrames;
+    using TCustomTranscoder::InputCodecs;
     using TCustomTranscoder::OutputCodecs;
     using TCustomTranscoder::OutputStreamCopy;
 };

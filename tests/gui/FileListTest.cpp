@@ -7,15 +7,21 @@
 #include <QDropEvent>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
+#include <filesystem>
+#include <fstream>
+
 #include "FileRows.h"
 #include "MediaFixtures.h"
+#include "TestSupport.h"
 
 namespace gui_tests {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(FileRowTexts, DurationsAndFrameRates)
 {
@@ -67,8 +73,14 @@ TEST_F(WindowTest, AddedFilesShowWhatTheProbeFound)
     EXPECT_TRUE(unreadable.Checked);
 
     ASSERT_EQ(Dialogs.Filters.size(), 1u);
-    EXPECT_EQ(Dialogs.Filters[0].split(";;").first(), "All Supported Files (*.avi *.mpeg *.mpg *.wmv *.mov *.mp4 *.flv)");
-    EXPECT_EQ(Dialogs.Filters[0].split(";;").size(), 7);
+    const QStringList filter = Dialogs.Filters[0].split(";;");
+    EXPECT_TRUE(filter.first().startsWith("All Supported Files (*.avi *.mpeg *.mpg *.wmv *.mov *.mp4 *.flv "))
+        << filter.first().toStdString();
+    EXPECT_EQ(filter.size(), 8);
+    EXPECT_EQ(filter.last(), "All files (*)");
+    // A probe "Error" row says why.
+    EXPECT_FALSE(unreadable.Message.empty());
+    EXPECT_EQ(window->RowToolTip(2).toStdString(), unreadable.Message);
     EXPECT_FALSE(window->AddingFiles());
 }
 
@@ -84,7 +96,7 @@ TEST_F(WindowTest, DroppedFilesAreAddedLikeChosenOnes)
 {
     auto window = OpenWindow();
     const std::string clip = Clip("dropped.avi");
-    QTableWidget *list = Control<QTableWidget>(*window, "ListView1");
+    QTableView *list = Control<QTableView>(*window, "ListView1");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(clip))});
     const QPoint where = list->viewport()->rect().center();
@@ -108,7 +120,7 @@ TEST_F(WindowTest, RemovingClearingAndChecking)
     const QString b = QString::fromStdString(Clip("b.avi"));
     const QString c = QString::fromStdString(Clip("c.avi"));
     AddFiles(*window, {a, b, c});
-    QTableWidget *list = Control<QTableWidget>(*window, "ListView1");
+    QTableView *list = Control<QTableView>(*window, "ListView1");
 
     window->findChild<QAction *>("UncheckAllItems1")->trigger();
     for (int index = 0; index < 3; ++index)
@@ -132,11 +144,105 @@ TEST_F(WindowTest, OutputFolderComesFromTheFolderBrowser)
     auto window = OpenWindow();
     Control<QToolButton>(*window, "ButtonOutputFolder")->click();   // cancelled
     EXPECT_EQ(window->QueueSettings().OutputFolder, "");
+    EXPECT_EQ(Dialogs.FolderStarts.back(), "");
     ChooseFolder(*window, Folder);
     EXPECT_EQ(window->QueueSettings().OutputFolder, Folder);
     EXPECT_EQ(Control<QLineEdit>(*window, "EditOutputFolder")->text().toStdString(), Folder);
     ASSERT_EQ(Dialogs.FolderHeadlines.size(), 2u);
     EXPECT_EQ(Dialogs.FolderHeadlines[0], "Choose the required output folder below :");
+}
+
+TEST_F(WindowTest, TheOpenDialogStartsInTheLastFolderUsed)
+{
+    fs::create_directories(Folder + "/first");
+    const std::string clip = Clip("first/a.avi");
+    {
+        auto window = OpenWindow();
+        AddFiles(*window, {QString::fromStdString(clip)});
+        AddFiles(*window, {});
+        ASSERT_EQ(Dialogs.OpenStartFolders.size(), 2u);
+        EXPECT_EQ(Dialogs.OpenStartFolders[1].toStdString(), Folder + "/first");
+        EXPECT_TRUE(window->close());
+    }
+    auto window = OpenWindow();
+    AddFiles(*window, {});
+    EXPECT_EQ(Dialogs.OpenStartFolders.back().toStdString(), Folder + "/first") << "remembered between runs";
+}
+
+TEST_F(WindowTest, AddFolderAddsEveryMediaFileBelowItProbed)
+{
+    fs::create_directories(Folder + "/tree/sub");
+    const std::string second = Clip("tree/sub/b.avi");
+    const std::string first = Clip("tree/a.avi");
+    std::ofstream(Folder + "/tree/notes.txt") << "not a video";
+    testing_support::WriteRandomFile(Folder + "/tree/sub/c.mkv", 2048);
+    auto window = OpenWindow();
+    Dialogs.FolderAnswers.push_back(QString::fromStdString(Folder + "/tree"));
+    window->findChild<QAction *>("AddFolder1")->trigger();
+    ASSERT_EQ(window->RowCount(), 3);
+    EXPECT_EQ(window->Row(0).FileName, first);
+    EXPECT_EQ(window->Row(1).FileName, second);
+    EXPECT_EQ(window->Row(1).VideoSize, "160x120");
+    EXPECT_EQ(window->Row(2).Progress, "Error") << "probed like any other file";
+}
+
+TEST_F(WindowTest, FilesOnTheCommandLineAreAddedLikeChosenOnes)
+{
+    const std::string clip = Clip("started.avi");
+    const std::string other = Clip("other file.avi");
+    TWindowEnvironment environment;
+    environment.ProgramFolder = QUILLON_BIN_DIR;
+    environment.LibraryFolder = QString::fromStdString(testing_support::CommonFolder());
+    environment.Dialogs = &Dialogs;
+    std::unique_ptr<TMainWindow> window = CreateMainWindow(environment);
+    ASSERT_TRUE(window);
+    // Before the window is shown the files wait for it; a file manager may pass URLs.
+    window->OpenStartupFiles({QString::fromStdString(clip), QUrl::fromLocalFile(QString::fromStdString(other)).toString()});
+    EXPECT_EQ(window->RowCount(), 0);
+    window->show();
+    ASSERT_TRUE(WaitUntil([&] { return window->RowCount() == 2; }, 5000));
+    EXPECT_EQ(window->Row(0).FileName, clip);
+    EXPECT_EQ(window->Row(1).FileName, other);
+    EXPECT_EQ(window->Row(1).VideoSize, "160x120");
+}
+
+TEST_F(WindowTest, AnOutputFolderCanBeTypedAndAMissingOneIsCreated)
+{
+    auto window = OpenWindow();
+    AddFiles(*window, {QString::fromStdString(Clip("clip.avi"))});
+    auto *edit = Control<QLineEdit>(*window, "EditOutputFolder");
+    const std::string typed = Folder + "/made/for/it";
+    edit->setText(QString::fromStdString("  " + typed + " "));
+    emit edit->editingFinished();
+    EXPECT_EQ(window->QueueSettings().OutputFolder, typed);
+
+    Dialogs.ConfirmAnswers = {true};
+    Control<QToolButton>(*window, "ButtonConvert")->click();
+    ASSERT_EQ(Dialogs.Questions.size(), 1u);
+    EXPECT_TRUE(Dialogs.Questions[0].Text.contains("does not exist"));
+    EXPECT_TRUE(fs::is_directory(typed));
+    ASSERT_TRUE(WaitUntil([&] { return !window->BatchActive(); }));
+    EXPECT_TRUE(fs::exists(typed + "/clip.3gp"));
+}
+
+TEST_F(WindowTest, WithNoFolderChosenTheVideosFolderIsOffered)
+{
+    // The desktop's own name for the videos folder.
+    const std::string config = Folder + "/config";
+    fs::create_directories(config);
+    std::ofstream(config + "/user-dirs.dirs") << "XDG_VIDEOS_DIR=\"" << Folder << "/Filme\"\n";
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(config));
+    EXPECT_EQ(DefaultOutputFolder().toStdString(), Folder + "/Filme");
+
+    TWindowEnvironment environment;
+    environment.ProgramFolder = QUILLON_BIN_DIR;
+    environment.LibraryFolder = QString::fromStdString(testing_support::CommonFolder());
+    environment.Dialogs = &Dialogs;
+    environment.DefaultOutputFolder = DefaultOutputFolder();
+    std::unique_ptr<TMainWindow> window = CreateMainWindow(environment);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->QueueSettings().OutputFolder, Folder + "/Filme");
+    EXPECT_EQ(Control<QLineEdit>(*window, "EditOutputFolder")->text().toStdString(), Folder + "/Filme");
 }
 
 } // namespace

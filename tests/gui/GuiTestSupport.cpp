@@ -35,9 +35,10 @@ bool TScriptedDialogs::Confirm(QWidget *, const QString &Caption, const QString 
     return answer;
 }
 
-QStringList TScriptedDialogs::OpenFiles(QWidget *, const QString &Filter, bool)
+QStringList TScriptedDialogs::OpenFiles(QWidget *, const QString &Filter, bool, const QString &StartFolder)
 {
     Filters.push_back(Filter);
+    OpenStartFolders.push_back(StartFolder);
     if (OpenAnswers.empty()) {
         ADD_FAILURE() << "unexpected open dialog";
         return {};
@@ -47,9 +48,10 @@ QStringList TScriptedDialogs::OpenFiles(QWidget *, const QString &Filter, bool)
     return answer;
 }
 
-QString TScriptedDialogs::ChooseFolder(QWidget *, const QString &Headline, const QString &)
+QString TScriptedDialogs::ChooseFolder(QWidget *, const QString &Headline, const QString &StartFolder)
 {
     FolderHeadlines.push_back(Headline);
+    FolderStarts.push_back(StartFolder);
     if (FolderAnswers.empty())
         return QString();   // cancelled
     QString answer = FolderAnswers.front();

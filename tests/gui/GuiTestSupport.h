@@ -32,7 +32,7 @@ class TScriptedDialogs : public TDialogSeam {
 public:
     void Message(QWidget *, const QString &Caption, const QString &Text, TMessageIcon Icon) override;
     bool Confirm(QWidget *, const QString &Caption, const QString &Text) override;
-    QStringList OpenFiles(QWidget *, const QString &Filter, bool Multiple) override;
+    QStringList OpenFiles(QWidget *, const QString &Filter, bool Multiple, const QString &StartFolder) override;
     QString ChooseFolder(QWidget *, const QString &Headline, const QString &StartFolder) override;
     void ShowModal(QDialog &Dialog) override;
     void OpenUrl(const QUrl &Url) override;
@@ -50,6 +50,8 @@ public:
     std::vector<TShownMessage> Messages;
     std::vector<TShownMessage> Questions;
     std::vector<QString> Filters;
+    std::vector<QString> OpenStartFolders;
+    std::vector<QString> FolderStarts;
     std::vector<QString> FolderHeadlines;
     std::vector<QUrl> Urls;
     std::vector<QString> ModalDialogs;

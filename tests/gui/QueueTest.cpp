@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
-#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -23,6 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const QString AllDone = "All Conversions Completed";
+const QString OneFailed = "1 converted, 1 failed";
 
 class QueueTest : public WindowTest {
 protected:
@@ -59,7 +59,7 @@ TEST_F(QueueTest, CheckedRowsAreConvertedOneAfterAnother)
     const QString skipped = QString::fromStdString(Clip("skipped.avi"));
     const QString third = QString::fromStdString(Clip("third.avi"));
     AddFiles(*window, {first, skipped, third});
-    Control<QTableWidget>(*window, "ListView1")->item(1, 0)->setCheckState(Qt::Unchecked);
+    window->SetRowChecked(1, false);
     // A file of the first row's name is there already: the new one gets a number.
     { std::ofstream(Output + "/first.mp4") << "older file"; }
 
@@ -97,7 +97,7 @@ TEST_F(QueueTest, UncheckedLastRowEndsTheBatchAndOverwriteReplaces)
     auto window = ReadyWindow();
     window->OptionsDialog()->CheckBoxOverWrite()->setChecked(true);
     AddFiles(*window, {QString::fromStdString(Clip("clip.avi")), QString::fromStdString(Clip("last.avi"))});
-    Control<QTableWidget>(*window, "ListView1")->item(1, 0)->setCheckState(Qt::Unchecked);
+    window->SetRowChecked(1, false);
     { std::ofstream(Output + "/clip.mp4") << "older file"; }
 
     Start(*window);
@@ -120,11 +120,13 @@ TEST_F(QueueTest, UnreadableFileFailsAndTheBatchGoesOn)
     EXPECT_EQ(window->Row(0).Progress, "Error");
 
     Start(*window);
-    ASSERT_TRUE(WaitForAllDone());
+    // The end message says what happened, not that everything was converted.
+    ASSERT_TRUE(WaitUntil([this] { return Dialogs.Count(OneFailed) > 0; }));
     EXPECT_EQ(window->Row(0).Progress, "Fail");
     EXPECT_FALSE(window->RowToolTip(0).isEmpty()) << "a failed row tells why";
     EXPECT_EQ(window->Row(1).Progress, "Done");
-    EXPECT_EQ(Dialogs.Count(AllDone), 1);
+    EXPECT_EQ(Dialogs.Count(AllDone), 0);
+    EXPECT_EQ(Dialogs.Messages.back().Icon, TMessageIcon::Warning);
     EXPECT_TRUE(fs::exists(Output + "/good.mp4"));
 }
 
@@ -135,11 +137,12 @@ TEST_F(QueueTest, UnreadableLastFileEndsTheBatch)
     testing_support::WriteRandomFile(broken, 4096);
     AddFiles(*window, {QString::fromStdString(Clip("good.avi")), QString::fromStdString(broken)});
     Start(*window);
-    ASSERT_TRUE(WaitForAllDone());
+    ASSERT_TRUE(WaitUntil([this] { return Dialogs.Count(OneFailed) > 0; }));
     QTest::qWait(600);
     EXPECT_EQ(window->Row(0).Progress, "Done");
     EXPECT_EQ(window->Row(1).Progress, "Fail");
-    EXPECT_EQ(Dialogs.Count(AllDone), 1);
+    EXPECT_EQ(Dialogs.Count(OneFailed), 1);
+    EXPECT_EQ(Dialogs.Count(AllDone), 0);
     EXPECT_TRUE(ControlsEnabled(*window));
 }
 
@@ -161,26 +164,35 @@ TEST_F(QueueTest, StopAnsweredNoCarriesOn)
     EXPECT_NEAR(facts.Find("video")->Duration, 4.0, 0.5);
 }
 
-TEST_F(QueueTest, StopAnsweredYesAbortsAndClosingIsRefusedUntilThen)
+TEST_F(QueueTest, StopAnsweredYesAbortsAndClosingAsksFirst)
 {
     auto window = ReadyWindow();
     AddFiles(*window, {QString::fromStdString(Clip("long.avi", 4.0)), QString::fromStdString(Clip("next.avi"))});
-    Dialogs.ConfirmAnswers = {true};
+    // One file at a time: the second one waits for the first.
+    window->OptionsDialog()->ComboSimultaneous()->setCurrentIndex(1);
+    emit window->OptionsDialog()->ComboSimultaneous()->activated(1);
+    Dialogs.ConfirmAnswers = {false, true};
     Start(*window);
-    // During the batch: no closing, no clearing, no popup menu.
+    // During the batch: closing asks first (answered No here), no clearing, no popup menu.
     EXPECT_FALSE(window->close());
+    ASSERT_EQ(Dialogs.Questions.size(), 1u);
+    EXPECT_EQ(Dialogs.Questions[0].Text, "Stop all conversions and quit?");
     EXPECT_TRUE(window->isVisible());
     window->findChild<QAction *>("ClearAllItems1")->trigger();
     EXPECT_EQ(window->RowCount(), 2);
     EXPECT_FALSE(window->findChild<QMenu *>("File1")->menuAction()->isEnabled());
 
     Stop(*window);
+    ASSERT_EQ(Dialogs.Questions.size(), 2u);
+    EXPECT_EQ(Dialogs.Questions[1].Text, "Stop all conversions?");
+    ASSERT_TRUE(WaitUntil([&] { return !window->BatchActive(); }));
     EXPECT_TRUE(ControlsEnabled(*window));
     EXPECT_FALSE(window->ConversionRunning());
-    ASSERT_TRUE(WaitUntil([&] { return window->Row(0).Progress == "Abort"; }));
+    EXPECT_EQ(window->Row(0).Progress, "Abort");
     QTest::qWait(600);
     EXPECT_EQ(window->Row(1).Progress, "");
     EXPECT_EQ(Dialogs.Count(AllDone), 0);
+    EXPECT_EQ(Dialogs.Count("0 converted, 1 stopped"), 1) << "the end message says what happened";
     EXPECT_FALSE(fs::exists(Output + "/next.mp4"));
     EXPECT_TRUE(window->findChild<QMenu *>("File1")->menuAction()->isEnabled());
     EXPECT_TRUE(window->close());
@@ -212,7 +224,12 @@ TEST_F(QueueTest, StartChecksTheListAndTheFolder)
     fs::create_directories(gone);
     ChooseFolder(*window, gone);
     fs::remove(gone);
+    // A missing folder is offered for creation; declined, the old message and the
+    // folder browser follow.
+    Dialogs.ConfirmAnswers = {false};
     Start(*window);
+    ASSERT_EQ(Dialogs.Questions.size(), 1u);
+    EXPECT_EQ(Dialogs.Questions[0].Text.toStdString(), "The output folder \"" + gone + "\" does not exist.\nCreate it?");
     ASSERT_EQ(Dialogs.Messages.size(), 3u);
     EXPECT_EQ(Dialogs.Messages[2].Text.toStdString(),
               "The output folder \"" + gone +

@@ -1,10 +1,13 @@
-// The seven remembered values: written on the first run, restored on the next, and the
-// rules for stored values that are missing or out of range.
+// The remembered values: the seven of old and the newer ones beside them, written on the
+// first run, restored on the next, and the rules for stored values that are missing or
+// out of range.
 #include "GuiTestSupport.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QSlider>
 #include <QSpinBox>
 
 #include <filesystem>
@@ -22,18 +25,43 @@ QVariantMap Values(QSettings &Store)
     return values;
 }
 
-TEST_F(WindowTest, FirstRunWritesTheSevenDefaults)
+const QStringList NewerKeys{"SimultaneousConversions", "Volume", "AspectRatio", "OpenFolder", "WindowGeometry"};
+constexpr int AllValues = 12;
+
+TEST_F(WindowTest, FirstRunWritesTheDefaults)
 {
     auto window = OpenWindow();
     auto store = Store();
     // The first run starts with "MP4 - H.264 Video (*.mp4)", item 48.
-    const QVariantMap expected{{"Output Folder", ""}, {"ComboOutputFormat", 48}, {"Overwrite", 0},
-                               {"DropDownItems", 26}, {"LetterBox", 0},        {"VideoQuality", 2},
-                               {"AudioQuality", 2}};
+    const QVariantMap expected{{"Output Folder", ""},      {"ComboOutputFormat", 48}, {"Overwrite", 0},
+                               {"DropDownItems", 26},      {"LetterBox", 0},          {"VideoQuality", 2},
+                               {"AudioQuality", 2},        {"SimultaneousConversions", 0}, {"Volume", 5},
+                               {"AspectRatio", 0},         {"OpenFolder", ""}};
     const QVariantMap stored = Values(*store);
-    ASSERT_EQ(stored.keys(), expected.keys());
+    QStringList keys = expected.keys();
+    keys << "WindowGeometry";
+    keys.sort();
+    ASSERT_EQ(stored.keys(), keys);
     for (const QString &key : expected.keys())
         EXPECT_EQ(stored[key].toString(), expected[key].toString()) << key.toStdString();
+}
+
+TEST_F(WindowTest, EveryWayOutKeepsTheSettings)
+{
+    {
+        auto window = OpenWindow();
+        Pick(Control<QComboBox>(*window, "ComboOutputFormat"), "MP4 - MPEG4 Video (*.mp4)");
+        window->findChild<QAction *>("Exit1")->trigger();
+        EXPECT_FALSE(window->isVisible());
+    }
+    EXPECT_EQ(Store()->value("ComboOutputFormat").toInt(), 8);
+    auto window = OpenWindow();
+    EXPECT_EQ(window->Choices().ComboOutputFormat.Text(), "MP4 - MPEG4 Video (*.mp4)");
+    Pick(Control<QComboBox>(*window, "ComboOutputFormat"), "FLV - Flash Flv Video (*.flv)");
+    // The application quitting without the window being closed first (the last step of
+    // this test: nothing may run after it).
+    QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection);
+    EXPECT_EQ(Store()->value("ComboOutputFormat").toInt(), window->Choices().ComboOutputFormat.ItemIndex);
 }
 
 TEST_F(WindowTest, SecondRunRestoresWhatTheFirstLeft)
@@ -48,6 +76,10 @@ TEST_F(WindowTest, SecondRunRestoresWhatTheFirstLeft)
         window->OptionsDialog()->CheckBoxOverWrite()->setChecked(true);
         window->OptionsDialog()->SpinEdit1()->setValue(40);
         PickIndex(window->OptionsDialog()->ComboLetterBox(), 1);
+        PickIndex(window->OptionsDialog()->ComboAspectRatio(), 2);
+        PickIndex(window->OptionsDialog()->ComboSimultaneous(), 3);
+        Control<QSlider>(*window, "TrackBar1")->setValue(8);
+        window->resize(900, 640);
         ChooseFolder(*window, output);
         EXPECT_TRUE(window->close());
     }
@@ -62,6 +94,14 @@ TEST_F(WindowTest, SecondRunRestoresWhatTheFirstLeft)
     EXPECT_EQ(Control<QComboBox>(*window, "ComboLetterBox")->currentIndex(), 1);
     EXPECT_EQ(window->OptionsDialog()->ComboLetterBox()->currentIndex(), 1);
     EXPECT_EQ(Control<QLineEdit>(*window, "EditOutputFolder")->text().toStdString(), output);
+    // The newer values: volume, aspect, simultaneous conversions and the window's size.
+    EXPECT_EQ(Control<QSlider>(*window, "TrackBar1")->value(), 8);
+    EXPECT_EQ(window->QueueSettings().OutputVolume, 400);
+    EXPECT_EQ(window->Choices().ComboAspectRatio.ItemIndex, 2);
+    EXPECT_EQ(window->OptionsDialog()->ComboAspectRatio()->currentIndex(), 2);
+    EXPECT_EQ(window->SimultaneousSetting(), 3);
+    EXPECT_EQ(window->OptionsDialog()->ComboSimultaneous()->currentText(), "3");
+    EXPECT_EQ(window->size(), QSize(900, 640));
     // The restored profile filled the lists and the restored levels picked its rates.
     EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoCodec")->count(), 3);
     EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoBitrate")->currentText(), "2500 Kbps");
@@ -97,7 +137,7 @@ TEST_P(StoredValuesTest, AreAppliedByTheirRules)
     EXPECT_EQ(window->OptionsDialog()->SpinEdit1()->value(), sample.DropDownItems);
     EXPECT_EQ(window->QueueSettings().Overwrite, sample.Overwrite);
     auto store = Store();
-    EXPECT_EQ(store->allKeys().size(), sample.Rewritten ? 7 : sample.Stored.size());
+    EXPECT_EQ(store->allKeys().size(), sample.Rewritten ? AllValues : sample.Stored.size());
     if (sample.Rewritten) {
         EXPECT_EQ(store->value("ComboOutputFormat").toInt(), sample.Profile);
     }

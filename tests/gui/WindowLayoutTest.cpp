@@ -17,7 +17,9 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QTableWidget>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTableView>
 #include <QTest>
 #include <QToolButton>
 
@@ -33,9 +35,11 @@ TEST_F(WindowTest, OpensWithTheControlsTheProgramKnows)
     auto window = OpenWindow();
     ASSERT_TRUE(window);
     EXPECT_EQ(window->windowTitle(), "Quillon");
+    // The first size is the one the program always had; the window can be resized.
     EXPECT_EQ(window->width(), 753);
     EXPECT_EQ(window->centralWidget()->height() + window->statusBar()->height(), 532);
-    EXPECT_EQ(window->minimumSize(), window->maximumSize());
+    EXPECT_NE(window->minimumSize(), window->maximumSize());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowMaximizeButtonHint);
 
     struct TToolButton {
         const char *Name;
@@ -50,9 +54,10 @@ TEST_F(WindowTest, OpensWithTheControlsTheProgramKnows)
         EXPECT_TRUE(found->font().bold()) << button.Name;
         EXPECT_TRUE(found->isVisible()) << button.Name;
     }
+    // A folder can be typed or pasted.
     QLineEdit *folder = Control<QLineEdit>(*window, "EditOutputFolder");
-    EXPECT_TRUE(folder->isReadOnly());
-    EXPECT_FALSE(folder->isEnabled());
+    EXPECT_FALSE(folder->isReadOnly());
+    EXPECT_TRUE(folder->isEnabled());
     EXPECT_NE(Control<QToolButton>(*window, "ButtonOutputFolder"), nullptr);
     EXPECT_EQ(Control<QProgressBar>(*window, "ProgressBar1")->maximum(), 100);
     EXPECT_EQ(Control<QPushButton>(*window, "ButtonStopSmall")->text(), "Stop");
@@ -93,16 +98,15 @@ TEST_F(WindowTest, HiddenChoiceListsExistButAreNotShown)
 TEST_F(WindowTest, FileListStatusBarAndMenus)
 {
     auto window = OpenWindow();
-    QTableWidget *list = Control<QTableWidget>(*window, "ListView1");
+    QTableView *list = Control<QTableView>(*window, "ListView1");
     ASSERT_NE(list, nullptr);
-    const char *captions[] = {"Video File Name", "Video Size", "FrameRate", "Duration", "Output", "Progress", "Frames"};
-    const int widths[] = {310, 90, 80, 60, 65, 57, 60};
-    ASSERT_EQ(list->columnCount(), 7);
-    for (int column = 0; column < 7; ++column) {
-        EXPECT_EQ(list->horizontalHeaderItem(column)->text(), captions[column]);
-        if (column > 0) {
-            EXPECT_GE(list->columnWidth(column), widths[column]) << column;
-        }
+    const char *captions[] = {"Video File Name", "Video Size", "FrameRate", "Duration", "Output",
+                              "Progress",        "Frames",     "Speed",     "Time Left"};
+    const int widths[] = {150, 90, 80, 60, 65, 57, 60, 50, 65};
+    ASSERT_EQ(list->model()->columnCount(), 9);
+    for (int column = 0; column < 9; ++column) {
+        EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), captions[column]);
+        EXPECT_GE(list->columnWidth(column), widths[column]) << column;
     }
     // A duration fits its column whatever the font; the file name gives up the room, so
     // the list needs no horizontal scrolling.
@@ -111,15 +115,17 @@ TEST_F(WindowTest, FileListStatusBarAndMenus)
     EXPECT_TRUE(list->showGrid());
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
 
+    // The first panel takes the room there is: it names the files being converted.
     EXPECT_EQ(Control<QLabel>(*window, "StatusPanel0")->text(), "Ready");
-    EXPECT_EQ(Control<QLabel>(*window, "StatusPanel0")->width(), 150);
-    EXPECT_EQ(Control<QLabel>(*window, "StatusPanel1")->width(), 300);
-    EXPECT_EQ(Control<QLabel>(*window, "StatusPanel2")->width(), 50);
+    EXPECT_GE(Control<QLabel>(*window, "StatusPanel0")->width(), 150);
+    EXPECT_GE(Control<QLabel>(*window, "StatusPanel1")->width(), 300);
+    EXPECT_GE(Control<QLabel>(*window, "StatusPanel2")->width(), 50);
 
+    // Captions carry mnemonics ("&File"); what they show is the same.
     QStringList menus;
     for (QAction *action : window->menuBar()->actions())
-        menus << action->text();
-    EXPECT_EQ(menus, QStringList({"File", "Options", "Help"}));
+        menus << QString(action->text()).remove('&');
+    EXPECT_EQ(menus, QStringList({"File", "Options", "View", "Help"}));
     struct TItem {
         const char *Name;
         const char *Caption;
@@ -132,7 +138,7 @@ TEST_F(WindowTest, FileListStatusBarAndMenus)
                               {"PlaySelectedFile1", "Play Selected File"}, {"SplitSelectedFile1", "Split Selected File"}}) {
         QAction *action = window->findChild<QAction *>(item.Name);
         ASSERT_NE(action, nullptr) << item.Name;
-        EXPECT_EQ(action->text(), item.Caption);
+        EXPECT_EQ(QString(action->text()).remove('&'), item.Caption);
         EXPECT_EQ(action->isVisible(), std::string_view(item.Name) != "SplitSelectedFile1") << item.Name;
     }
 }
@@ -183,10 +189,11 @@ TEST_F(WindowTest, AdditionalOptionsMirrorOneWayAndSetTheDropDownRows)
     EXPECT_EQ(Control<QComboBox>(*window, "ComboAspectRatio")->currentIndex(), 2);
     EXPECT_EQ(Control<QComboBox>(*window, "ComboLetterBox")->currentIndex(), 1);
 
-    // A profile change resets the window's aspect; the dialog keeps showing its own.
+    // The aspect shown in the dialog is the one in force, also after a profile change.
     Pick(Control<QComboBox>(*window, "ComboOutputFormat"), "MP4 - MPEG4 Video (*.mp4)");
-    EXPECT_EQ(window->Choices().ComboAspectRatio.ItemIndex, 0);
+    EXPECT_EQ(window->Choices().ComboAspectRatio.ItemIndex, 2);
     EXPECT_EQ(options->ComboAspectRatio()->currentIndex(), 2);
+    EXPECT_EQ(options->ComboAspectRatio()->itemText(1), "4:3 (Standard)");
 
     options->SpinEdit1()->setValue(40);
     EXPECT_EQ(Control<QComboBox>(*window, "ComboOutputFormat")->maxVisibleItems(), 40);
@@ -245,6 +252,81 @@ TEST_F(WindowTest, VolumeTrackBarSetsTheConversionVolume)
         EXPECT_EQ(Control<QLabel>(*window, "LabelVolume")->text(), step.Label);
         EXPECT_EQ(window->QueueSettings().OutputVolume, step.Value);
     }
+}
+
+TEST_F(WindowTest, TheListAndThePreviewGrowWithTheWindowTheSettingsStayCompact)
+{
+    auto window = OpenWindow();
+    auto *list = Control<QTableView>(*window, "ListView1");
+    auto *preview = Control<PreviewPane>(*window, "PreviewPane");
+    auto *video = Control<QWidget>(*window, "GroupVideoSettings");
+    QTest::qWait(0);
+    const QSize listBefore = list->size(), previewBefore = preview->size(), videoBefore = video->size();
+
+    window->resize(1600, 1000);
+    QTest::qWait(0);
+    EXPECT_GT(list->height(), listBefore.height() + 200);
+    EXPECT_GT(list->width(), listBefore.width() + 500);
+    EXPECT_GT(preview->width(), previewBefore.width());
+    EXPECT_GT(preview->height(), previewBefore.height());
+    EXPECT_GE(video->width(), videoBefore.width());
+    EXPECT_LE(video->width(), video->sizeHint().width()) << "the settings keep their own size";
+    const int settingsWidth = video->width();
+    window->resize(1900, 1100);
+    QTest::qWait(0);
+    EXPECT_EQ(video->width(), settingsWidth);
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+
+    // 1366 x 768 at 150 % scaling leaves about 910 x 480 for a window.
+    const QSize least = window->minimumSizeHint().expandedTo(window->minimumSize());
+    EXPECT_LE(least.width(), 910);
+    EXPECT_LE(least.height(), 480);
+    window->resize(910, 480);
+    QTest::qWait(0);
+    EXPECT_LE(window->height(), 480);
+    EXPECT_GE(list->height(), 60) << "the list keeps some rows in sight";
+    EXPECT_GT(Control<QComboBox>(*window, "ComboAudioChannels")->height(), 10);
+}
+
+TEST_F(WindowTest, TheDropDownShowsTheRowsTheOptionsSetUnderEveryStyle)
+{
+    QApplication::setStyle("Fusion");
+    auto window = OpenWindow();
+    window->OptionsDialog()->SpinEdit1()->setValue(26);
+    QComboBox *format = Control<QComboBox>(*window, "ComboOutputFormat");
+    format->showPopup();
+    QTest::qWait(50);
+    QAbstractItemView *view = format->view();
+    const int rows = view->viewport()->height() / view->sizeHintForRow(0);
+    format->hidePopup();
+    EXPECT_GE(rows, 25);
+    EXPECT_LE(rows, 26);
+}
+
+TEST_F(WindowTest, TheQualityLevelsStayInForceAfterAProfileChange)
+{
+    auto window = OpenWindow();
+    Pick(Control<QComboBox>(*window, "ComboVideoQuality"), "Highest");
+    Pick(Control<QComboBox>(*window, "ComboAudioQuality"), "Highest");
+    Pick(Control<QComboBox>(*window, "ComboOutputFormat"), "MOV - QuickTime Video (*.mov)");
+    const TProfileChoices &choices = window->Choices();
+    TProfileChoices expected;
+    expected.ShowWindow();
+    ASSERT_TRUE(expected.SelectOutputFormat("MOV - QuickTime Video (*.mov)"));
+    expected.ComboVideoQuality.SelectText("Highest");
+    expected.ComboAudioQuality.SelectText("Highest");
+    expected.ApplyQualityPreset();
+    EXPECT_EQ(choices.ComboVideoBitrate.Text(), expected.ComboVideoBitrate.Text());
+    EXPECT_EQ(choices.ComboAudioBitrate.Text(), expected.ComboAudioBitrate.Text());
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoBitrate")->currentText().toStdString(),
+              expected.ComboVideoBitrate.Text());
+}
+
+TEST_F(WindowTest, ASnapshotSaysWhereItWasSaved)
+{
+    auto window = OpenWindow();
+    emit window->Preview()->SnapshotSaved("/videos/clip.bmp");
+    EXPECT_EQ(Control<QLabel>(*window, "StatusPanel0")->text(), "Snapshot saved: /videos/clip.bmp");
 }
 
 } // namespace

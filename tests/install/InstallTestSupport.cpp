@@ -56,6 +56,11 @@ std::vector<std::string> InstalledFiles()
         files.push_back(MetainfoPath());
         files.push_back(IconPath());
     }
+    // quillon-farm: its command beside the programs, its Python package in lib/quillon-farm.
+    files.push_back(std::string(QUILLON_INSTALL_BIN_DIR) + "/quillon-farm");
+    for (const auto &entry : std::filesystem::directory_iterator(QUILLON_FARM_PACKAGE_SOURCE))
+        if (entry.path().extension() == ".py")
+            files.push_back("lib/quillon-farm/quillon_farm/" + entry.path().filename().string());
     return files;
 }
 

@@ -77,6 +77,14 @@ TEST_P(InstalledTree, CliFindsItsHelperLibraryAndConverts)
     ExpectInstalledCliWorks(prefix, work);
 }
 
+TEST_P(InstalledTree, FarmCommandFindsItsPackage)
+{
+    const std::string prefix = Install();
+    const auto help = RunProgram({prefix + "/" + QUILLON_INSTALL_BIN_DIR + "/quillon-farm", "--help"});
+    EXPECT_EQ(help.ExitStatus, 0) << help.Output;
+    EXPECT_NE(help.Output.find("submit"), std::string::npos) << help.Output;
+}
+
 TEST_P(InstalledTree, DesktopEntryAndAppStreamDataPassTheirValidators)
 {
     if (!QUILLON_INSTALLS_WINDOW)

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QAudioOutput>
 #include <QFile>
+#include <QLabel>
 #include <QMediaPlayer>
 #include <QMenu>
 #include <QSignalSpy>
@@ -48,7 +49,7 @@ public:
         Messages.push_back({Caption, Text, Icon});
     }
     bool Confirm(QWidget *, const QString &, const QString &) override { return false; }
-    QStringList OpenFiles(QWidget *, const QString &, bool) override { return {}; }
+    QStringList OpenFiles(QWidget *, const QString &, bool, const QString &) override { return {}; }
     QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
     void ShowModal(QDialog &) override {}
     void OpenUrl(const QUrl &) override {}
@@ -562,6 +563,41 @@ TEST_F(PreviewPaneTest, TheVolumeButtonOpensTheSpeakerMenuAboveAndLeftOfIt)
         captions << action->text();
     EXPECT_EQ(captions, QStringList({"Mute", "Half Volume", "Full Volume"}));
     menu->hide();
+}
+
+// ---- the seek bar, the times and the speaker menu
+
+TEST_F(PreviewPaneTest, ClickingTheSeekBarJumpsThereAndTheTimesFollow)
+{
+    ASSERT_NO_FATAL_FAILURE(PlayAndPause());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Pane->SeekBar()->maximum() > 3000; }, WaitMs));
+    EXPECT_TRUE(Pane->TimeLabel()->text().endsWith("/ 00:04")) << Pane->TimeLabel()->text().toStdString();
+    QSlider *bar = Pane->SeekBar();
+    // A click three quarters along the bar, away from the handle, lands there at once.
+    const QPoint where(bar->width() * 3 / 4, bar->height() / 2);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, where);
+    EXPECT_GT(bar->value(), bar->maximum() / 2);
+    EXPECT_LT(bar->value(), bar->maximum() * 9 / 10);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Pane->Player()->position() > bar->maximum() / 2; }, WaitMs));
+    EXPECT_TRUE(Pane->TimeLabel()->text().startsWith("00:02 / ") || Pane->TimeLabel()->text().startsWith("00:03 / "))
+        << Pane->TimeLabel()->text().toStdString();
+}
+
+TEST_F(PreviewPaneTest, TheSpeakerMenuChecksTheLevelInForce)
+{
+    auto checked = [this] {
+        QStringList names;
+        for (QAction *action : Pane->PopupMenuSpeaker()->actions())
+            if (action->isChecked())
+                names << action->objectName();
+        return names;
+    };
+    EXPECT_EQ(checked(), QStringList({"FullVolume1"}));
+    Pane->Mute1Click();
+    EXPECT_EQ(checked(), QStringList({"Mute1"}));
+    Pane->PopupMenuSpeaker()->findChild<QAction *>("HalfVolume1")->trigger();
+    EXPECT_EQ(checked(), QStringList({"HalfVolume1"}));
+    EXPECT_EQ(Pane->Volume(), 6000);
 }
 
 } // namespace

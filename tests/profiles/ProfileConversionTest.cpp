@@ -382,7 +382,7 @@ TEST(TodaysFormats, SubtitlesAreCopiedIntoMatroskaAndLeftOutElsewhere)
     recipe.Width = SourceWidth;
     recipe.Height = SourceHeight;
     recipe.Seconds = SourceSeconds;
-    recipe.SubtitleCues = 2;
+    recipe.SubtitleCodec = "subrip";   // one line a second
     const std::string source = SharedClip("profiles_source", "subtitled-256x144-1000ms.mkv", recipe);
     const std::string folder = ScratchFolder("todays_subtitles");
     const std::pair<const char *, bool> cases[] = {
@@ -401,7 +401,7 @@ TEST(TodaysFormats, SubtitlesAreCopiedIntoMatroskaAndLeftOutElsewhere)
         EXPECT_EQ(subtitle != nullptr, keeps);
         if (subtitle) {
             EXPECT_EQ(subtitle->Codec, "subrip");
-            EXPECT_EQ(subtitle->Packets, 2);
+            EXPECT_EQ(subtitle->Packets, 1);
         }
         const Discovery found = Discover(output);
         ASSERT_TRUE(found.Ok) << found.Error;

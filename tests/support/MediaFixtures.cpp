@@ -1,7 +1,7 @@
 #include "MediaFixtures.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -23,7 +23,10 @@ struct Encoded {
 
 struct Writer {
     AVFormatContext *Output = nullptr;
-    Encoded Video, Audio, Subtitle;
+    Encoded Video, Audio;
+    AVStream *Subtitles = nullptr;
+    int64_t NextSubtitle = 0;    // seconds
+    AVPacket *Cover = nullptr;   // the attached picture, written after the header
     SwsContext *ToVideo = nullptr;
     SwrContext *ToAudio = nullptr;
     AVFrame *Source = nullptr;   // yuv420p picture the pattern is drawn into
@@ -33,11 +36,11 @@ struct Writer {
     {
         ff.avcodec_free_context(&Video.Codec);
         ff.avcodec_free_context(&Audio.Codec);
-        ff.avcodec_free_context(&Subtitle.Codec);
         ff.av_frame_free(&Video.Frame);
         ff.av_frame_free(&Audio.Frame);
         ff.av_frame_free(&Source);
         ff.av_packet_free(&Packet);
+        ff.av_packet_free(&Cover);
         ff.sws_freeContext(ToVideo);
         ff.swr_free(&ToAudio);
         if (Output) {
@@ -72,6 +75,7 @@ std::string AddVideo(Writer &W, const ClipSpec &Recipe)
     if (!Recipe.PixelFormat.empty() && (c->pix_fmt = ff.av_get_pix_fmt(Recipe.PixelFormat.c_str())) == AV_PIX_FMT_NONE)
         return "no pixel format " + Recipe.PixelFormat;
     c->gop_size = Recipe.GopSize;
+    c->thread_count = 1;   // the same bytes on every run
     if (Recipe.VideoBitRate)
         c->bit_rate = Recipe.VideoBitRate;
     if (W.Output->oformat->flags & AVFMT_GLOBALHEADER)
@@ -121,56 +125,97 @@ std::string AddAudio(Writer &W, const ClipSpec &Recipe)
     return "";
 }
 
-// Text subtitles need the ASS header their encoder formats the cues with.
-constexpr const char *SubtitleHeader = "[Script Info]\nScriptType: v4.00+\n\n[V4+ Styles]\nFormat: Name\n"
-                                       "Style: Default\n\n[Events]\nFormat: Layer, Start, End, Style, Name, "
-                                       "MarginL, MarginR, MarginV, Effect, Text\n";
-constexpr int CueSpacingMs = 400, CueLengthMs = 300;
-
-std::string AddSubtitles(Writer &W)
+// One still picture encoded as Codec ("mjpeg" or "png").
+std::string EncodeStill(const std::string &Codec, int Width, int Height, AVCodecContext *&Context, AVPacket *Packet)
 {
-    const AVCodec *codec = ff.avcodec_find_encoder(AV_CODEC_ID_SUBRIP);
-    if (!codec)
-        return "no SubRip encoder";
-    AVCodecContext *c = W.Subtitle.Codec = ff.avcodec_alloc_context3(codec);
-    c->time_base = AVRational{1, 1000};
-    c->subtitle_header = reinterpret_cast<uint8_t *>(ff.av_strdup(SubtitleHeader));
-    c->subtitle_header_size = static_cast<int>(std::strlen(SubtitleHeader));
-    if (int r = ff.avcodec_open2(c, codec, nullptr); r < 0)
-        return ErrorText("open subrip", r);
-    W.Subtitle.Stream = ff.avformat_new_stream(W.Output, nullptr);
-    ff.avcodec_parameters_from_context(W.Subtitle.Stream->codecpar, c);
-    W.Subtitle.Stream->time_base = c->time_base;
-    ff.av_dict_set(&W.Subtitle.Stream->metadata, "language", "eng", 0);
+    const AVCodec *codec = ff.avcodec_find_encoder_by_name(Codec.c_str());
+    if (!codec || !codec->pix_fmts)
+        return "no encoder " + Codec;
+    Context = ff.avcodec_alloc_context3(codec);
+    Context->width = Width;
+    Context->height = Height;
+    Context->pix_fmt = codec->pix_fmts[0];
+    Context->time_base = AVRational{1, 25};
+    if (int r = ff.avcodec_open2(Context, codec, nullptr); r < 0)
+        return ErrorText("open " + Codec, r);
+    AVFrame *picture = ff.av_frame_alloc();
+    picture->format = Context->pix_fmt;
+    picture->width = Width;
+    picture->height = Height;
+    ff.av_frame_get_buffer(picture, 0);
+    const AVPixFmtDescriptor *descriptor = ff.av_pix_fmt_desc_get(Context->pix_fmt);
+    for (int p = 0; p < 4 && picture->data[p]; ++p) {
+        int rows = p == 0 || (descriptor->flags & AV_PIX_FMT_FLAG_RGB) ? Height : -((-Height) >> descriptor->log2_chroma_h);
+        for (int y = 0; y < rows; ++y)
+            for (int x = 0; x < picture->linesize[p]; ++x)
+                picture->data[p][y * picture->linesize[p] + x] = static_cast<uint8_t>(p == 0 ? 40 + (x + y) % 180 : 90 + 3 * p);
+    }
+    picture->pts = 0;
+    int r = ff.avcodec_send_frame(Context, picture);
+    ff.av_frame_free(&picture);
+    if (r < 0 || (r = ff.avcodec_send_frame(Context, nullptr)) < 0 || (r = ff.avcodec_receive_packet(Context, Packet)) < 0)
+        return ErrorText("encode " + Codec, r);
     return "";
 }
 
-// Cue k, "Line k", shows from k * 400 ms for 300 ms.
-std::string WriteCues(Writer &W, int Count)
+// Album art: a video stream marked as an attached picture whose one packet is the image;
+// Matroska keeps it as a file attachment instead, which its demuxer shows the same way.
+std::string AddCover(Writer &W, const ClipSpec &Recipe)
 {
-    for (int k = 0; k < Count; ++k) {
-        char text[64];
-        std::snprintf(text, sizeof text, "%d,0,Default,,0,0,0,,Line %d", k, k);
-        AVSubtitleRect rect{};
-        rect.type = SUBTITLE_ASS;
-        rect.ass = text;
-        AVSubtitleRect *rects[] = {&rect};
-        AVSubtitle cue{};
-        cue.num_rects = 1;
-        cue.rects = rects;
-        cue.end_display_time = CueLengthMs;
-        uint8_t coded[256];
-        const int size = ff.avcodec_encode_subtitle(W.Subtitle.Codec, coded, sizeof coded, &cue);
-        if (size <= 0 || ff.av_new_packet(W.Packet, size) < 0)
-            return "subtitle cue not coded";
-        std::memcpy(W.Packet->data, coded, static_cast<size_t>(size));
-        W.Packet->pts = W.Packet->dts = int64_t{k} * CueSpacingMs;
-        W.Packet->duration = CueLengthMs;
-        W.Packet->stream_index = W.Subtitle.Stream->index;
-        if (int r = ff.av_interleaved_write_frame(W.Output, W.Packet); r < 0)
-            return ErrorText("write cue", r);
+    AVCodecContext *context = nullptr;
+    W.Cover = ff.av_packet_alloc();
+    std::string error = EncodeStill(Recipe.CoverCodec, 96, 96, context, W.Cover);
+    if (error.empty()) {
+        AVStream *stream = ff.avformat_new_stream(W.Output, nullptr);
+        ff.avcodec_parameters_from_context(stream->codecpar, context);
+        if (std::strcmp(W.Output->oformat->name, "matroska") == 0) {
+            stream->codecpar->codec_type = AVMEDIA_TYPE_ATTACHMENT;
+            stream->codecpar->extradata = static_cast<uint8_t *>(ff.av_mallocz(W.Cover->size + AV_INPUT_BUFFER_PADDING_SIZE));
+            std::memcpy(stream->codecpar->extradata, W.Cover->data, W.Cover->size);
+            stream->codecpar->extradata_size = W.Cover->size;
+            bool png = Recipe.CoverCodec == "png";
+            ff.av_dict_set(&stream->metadata, "filename", png ? "cover.png" : "cover.jpg", 0);
+            ff.av_dict_set(&stream->metadata, "mimetype", png ? "image/png" : "image/jpeg", 0);
+            ff.av_packet_free(&W.Cover);
+        } else {
+            stream->disposition = AV_DISPOSITION_ATTACHED_PIC;
+            W.Cover->stream_index = stream->index;
+            W.Cover->flags |= AV_PKT_FLAG_KEY;
+            W.Cover->pts = W.Cover->dts = AV_NOPTS_VALUE;
+        }
     }
+    ff.avcodec_free_context(&context);
+    return error;
+}
+
+std::string AddSubtitles(Writer &W, const ClipSpec &Recipe)
+{
+    const AVCodec *codec = ff.avcodec_find_decoder_by_name(Recipe.SubtitleCodec.c_str());
+    if (!codec || codec->type != AVMEDIA_TYPE_SUBTITLE)
+        return "no subtitle codec " + Recipe.SubtitleCodec;
+    W.Subtitles = ff.avformat_new_stream(W.Output, nullptr);
+    W.Subtitles->codecpar->codec_type = AVMEDIA_TYPE_SUBTITLE;
+    W.Subtitles->codecpar->codec_id = codec->id;
+    W.Subtitles->time_base = AVRational{1, 1000};
     return "";
+}
+
+// One line of text a second, shown for half a second.
+std::string WriteSubtitle(Writer &W)
+{
+    std::string text = "Line " + std::to_string(W.NextSubtitle);
+    bool sized = W.Subtitles->codecpar->codec_id == AV_CODEC_ID_MOV_TEXT;   // 16-bit length first
+    std::string payload = sized ? std::string{char(text.size() >> 8), char(text.size() & 0xFF)} + text : text;
+    if (int r = ff.av_new_packet(W.Packet, static_cast<int>(payload.size())); r < 0)
+        return ErrorText("subtitle packet", r);
+    std::memcpy(W.Packet->data, payload.data(), payload.size());
+    W.Packet->stream_index = W.Subtitles->index;
+    W.Packet->pts = W.Packet->dts = ff.av_rescale_q(W.NextSubtitle * 1000, AVRational{1, 1000}, W.Subtitles->time_base);
+    W.Packet->duration = ff.av_rescale_q(500, AVRational{1, 1000}, W.Subtitles->time_base);
+    W.Packet->flags |= AV_PKT_FLAG_KEY;
+    ++W.NextSubtitle;
+    int r = ff.av_interleaved_write_frame(W.Output, W.Packet);
+    return r < 0 ? ErrorText("write subtitle", r) : "";
 }
 
 std::string Drain(Writer &W, Encoded &E, AVFrame *Frame)
@@ -266,26 +311,35 @@ std::string MakeClip(const std::string &Path, const ClipSpec &Recipe)
     if (!Recipe.AudioCodec.empty())
         if (std::string error = AddAudio(w, Recipe); !error.empty())
             return error;
-    if (Recipe.SubtitleCues > 0)
-        if (std::string error = AddSubtitles(w); !error.empty())
+    if (!Recipe.SubtitleCodec.empty())
+        if (std::string error = AddSubtitles(w, Recipe); !error.empty())
             return error;
+    if (!Recipe.CoverCodec.empty())
+        if (std::string error = AddCover(w, Recipe); !error.empty())
+            return error;
+    w.Output->output_ts_offset = std::llround(Recipe.TimestampOffset * AV_TIME_BASE);
     if (int r = ff.avio_open(&w.Output->pb, Path.c_str(), AVIO_FLAG_WRITE); r < 0)
         return ErrorText("cannot create " + Path, r);
     if (int r = ff.avformat_write_header(w.Output, nullptr); r < 0)
         return ErrorText("header", r);
-    if (std::string error = WriteCues(w, Recipe.SubtitleCues); !error.empty())
-        return error;
+    if (w.Cover)
+        if (int r = ff.av_interleaved_write_frame(w.Output, w.Cover); r < 0)
+            return ErrorText("write cover", r);
 
     int64_t frames = w.Video.Codec ? std::llround(Recipe.Seconds * Recipe.RateNum / Recipe.RateDen) : 0;
     int64_t samples = w.Audio.Codec ? std::llround(Recipe.Seconds * Recipe.SampleRate) : 0;
     for (;;) {
         bool videoLeft = w.Video.Codec && w.Video.NextPts < frames;
         bool audioLeft = w.Audio.Codec && w.Audio.NextPts < samples;
-        if (!videoLeft && !audioLeft)
+        bool subtitleLeft = w.Subtitles && w.NextSubtitle < Recipe.Seconds;
+        if (!videoLeft && !audioLeft && !subtitleLeft)
             break;
         double videoTime = videoLeft ? static_cast<double>(w.Video.NextPts) * Recipe.RateDen / Recipe.RateNum : 1e100;
         double audioTime = audioLeft ? static_cast<double>(w.Audio.NextPts) / Recipe.SampleRate : 1e100;
-        std::string error = videoTime <= audioTime ? WriteVideoFrame(w, Recipe) : WriteAudioFrame(w, Recipe);
+        double subtitleTime = subtitleLeft ? static_cast<double>(w.NextSubtitle) : 1e100;
+        std::string error = subtitleTime < std::min(videoTime, audioTime) ? WriteSubtitle(w)
+                            : videoTime <= audioTime                     ? WriteVideoFrame(w, Recipe)
+                                                                         : WriteAudioFrame(w, Recipe);
         if (!error.empty())
             return error;
     }
@@ -396,10 +450,14 @@ MediaFacts InspectMedia(const std::string &Path)
     }
     AVPacket *packet = ff.av_packet_alloc();
     AVFrame *frame = ff.av_frame_alloc();
+    std::vector<int64_t> lastDts(input->nb_streams, AV_NOPTS_VALUE);
     auto receive = [&](unsigned index) {
         while (ff.avcodec_receive_frame(decoders[index], frame) >= 0) {
             facts.Streams[index].DecodedUnits++;
             facts.Streams[index].Samples += frame->nb_samples;
+            if (const char *name = ff.av_get_pix_fmt_name(static_cast<AVPixelFormat>(frame->format));
+                name && input->streams[index]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+                facts.Streams[index].PixelFormat = name;
             ff.av_frame_unref(frame);
         }
     };
@@ -407,6 +465,11 @@ MediaFacts InspectMedia(const std::string &Path)
         unsigned i = packet->stream_index;
         if (i < input->nb_streams) {
             facts.Streams[i].Packets++;
+            if (packet->dts != AV_NOPTS_VALUE) {
+                if (lastDts[i] != AV_NOPTS_VALUE && packet->dts <= lastDts[i])
+                    facts.Streams[i].BackwardSteps++;
+                lastDts[i] = packet->dts;
+            }
             int64_t start = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             if (start != AV_NOPTS_VALUE) {
                 if (first[i] == AV_NOPTS_VALUE || start < first[i])
@@ -507,6 +570,20 @@ void WriteRandomFile(const std::string &Path, size_t Size, unsigned Seed)
     std::ofstream file(Path, std::ios::binary);
     for (size_t i = 0; i < Size; ++i)
         file.put(static_cast<char>(generator() & 0xFF));
+}
+
+double PacketsEnd(const std::string &Path)
+{
+    double end = 0;
+    for (const StreamFacts &stream : InspectMedia(Path).Streams)
+        end = std::max(end, stream.StartTime + stream.Duration);
+    return end;
+}
+
+std::string FileBytes(const std::string &Path)
+{
+    std::ifstream file(Path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
 void WriteTruncatedCopy(const std::string &Source, const std::string &Target, double Fraction)

@@ -26,9 +26,11 @@ struct ClipSpec {
     int VideoBitRate = 400000;     // 0 = the encoder's default
     int AudioBitRate = 0;          // 0 = the encoder's default
     int GopSize = 12;
-    std::string PixelFormat;       // pixel format to code ("yuv420p10le"); empty = yuv420p where the encoder takes it
+    std::string PixelFormat;       // the video encoder's pixel format; empty = 8-bit 4:2:0
+    std::string CoverCodec;        // "mjpeg" or "png": an attached picture (album art); empty = none
+    std::string SubtitleCodec;     // "subrip" or "mov_text": one line of text a second; empty = none
+    double TimestampOffset = 0;    // seconds added to every timestamp the muxer writes
     std::string Title, Artist;     // the file's tags; empty = none
-    int SubtitleCues = 0;          // > 0: a SubRip subtitle stream ("eng") with this many cues
 };
 
 // Writes the clip; returns an empty text on success, else what failed.
@@ -51,7 +53,7 @@ struct StreamFacts {
     std::string Codec;             // codec name
     int Width = 0, Height = 0;
     int RateNum = 0, RateDen = 0;  // average frame rate
-    std::string PixelFormat;       // video: the coded pixel format ("yuv420p10le")
+    std::string PixelFormat;       // video: of the decoded pictures, else as coded ("yuv420p10le")
     int SampleRate = 0, Channels = 0;
     double Duration = 0;           // seconds, from the packets' times
     double StartTime = 0;          // seconds, first packet time
@@ -59,6 +61,7 @@ struct StreamFacts {
     int DecodedUnits = 0;          // pictures or audio frames the decoder delivered
     int Samples = 0;               // audio samples decoded (per channel)
     int DecodeErrors = 0;
+    int BackwardSteps = 0;         // packets whose decoding time did not increase
 };
 
 struct MediaFacts {
@@ -87,9 +90,15 @@ Picture DecodePicture(const std::string &Path, int Index = 0);
 // The luma the clips draw at (X, Y) of picture 0, away from the moving square.
 inline int PatternLuma(int X, int Y) { return 16 + (X + Y) % 200; }
 
+// Where the packets of the file end, in seconds (the latest packet's time plus its
+// duration); 0 when it cannot be read.
+double PacketsEnd(const std::string &Path);
+
 // Writes Size pseudo-random bytes (fixed seed).
 void WriteRandomFile(const std::string &Path, size_t Size, unsigned Seed = 7);
 // Copies the first Fraction of a file to another file.
 void WriteTruncatedCopy(const std::string &Source, const std::string &Target, double Fraction);
+// The whole content of a file; empty when it cannot be read.
+std::string FileBytes(const std::string &Path);
 
 } // namespace testing_support

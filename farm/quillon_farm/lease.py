@@ -1,0 +1,54 @@
+"""A lease on a task in Redis: only its holder converts the task's file. The holder
+renews it while converting; a holder that could not renew it in time must stop at once,
+because the lease may have passed to another worker (its own clock runs from before each
+renewal was sent, so it always gives up first)."""
+
+import time
+import uuid
+
+_RENEW = """
+if redis.call('get', KEYS[1]) == ARGV[1] then
+    return redis.call('pexpire', KEYS[1], ARGV[2])
+end
+return 0
+"""
+
+_RELEASE = """
+if redis.call('get', KEYS[1]) == ARGV[1] then
+    return redis.call('del', KEYS[1])
+end
+return 0
+"""
+
+
+class Lease:
+    def __init__(self, client, key, seconds, holder):
+        self.client = client
+        self.key = key
+        self.milliseconds = max(1, int(seconds * 1000))
+        self.token = f'{holder}:{uuid.uuid4()}'
+        self.valid_until = 0.0
+        self.renew_script = client.register_script(_RENEW)
+        self.release_script = client.register_script(_RELEASE)
+
+    def try_acquire(self):
+        sent = time.monotonic()
+        if self.client.set(self.key, self.token, nx=True, px=self.milliseconds):
+            self.valid_until = sent + self.milliseconds / 1000
+            return True
+        return False
+
+    def renew(self):
+        """True when the lease is still ours and was extended; False when it is gone.
+        Connection errors pass to the caller, who keeps the lease while valid_until
+        lasts."""
+        sent = time.monotonic()
+        if self.renew_script(keys=[self.key], args=[self.token, self.milliseconds]):
+            self.valid_until = sent + self.milliseconds / 1000
+            return True
+        self.valid_until = 0.0
+        return False
+
+    def release(self):
+        self.release_script(keys=[self.key], args=[self.token])
+        self.valid_until = 0.0

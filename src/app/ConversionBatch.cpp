@@ -1,0 +1,392 @@
+#include "ConversionBatch.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "FileListModel.h"
+#include "MediaConverter.h"
+#include "ProgressTexts.h"
+#include "Simultaneous.h"
+
+// One file at a time runs on a slot: a component with at most one task.
+struct TConversionBatch::TSlot {
+    TMediaConverter *Converter = nullptr;
+    std::unique_ptr<TMediaConverter> Owned;   // null for the window's own component
+    int Row = -1;                             // the row converting here, -1 when free
+    // Counts the files the slot has been given; a report carries the number of its file
+    // and is dropped when the slot has moved on.
+    std::atomic<uint64_t> FileNumber{0};
+};
+
+// A component's report, as a worker thread hands it over.
+struct TConversionBatch::TReport {
+    enum TKind { Progress, End, Log } Kind = Progress;
+    TSlot *Slot = nullptr;
+    uint64_t FileNumber = 0;
+    int FrameNumber = 0, CurrentMs = 0, TotalMs = 0;
+    int64_t Size = 0;
+    bool Finished = false, Exception = false;
+    std::string Text;
+};
+
+namespace {
+
+std::string Trimmed(const std::string &Text)
+{
+    const std::size_t first = Text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return std::string();
+    return Text.substr(first, Text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+int64_t DurationMs(const TFileRow &Row)
+{
+    return Row.DurationUs > 0 ? Row.DurationUs / 1000 : 0;
+}
+
+} // namespace
+
+TConversionBatch::TConversionBatch(TMediaConverter &Primary, TFileListModel &Files, QObject *Parent)
+    : QObject(Parent), Primary(Primary), Files(Files)
+{
+    connect(&Waker, &TThreadWaker::woken, this, [this] { DeliverReports(); });
+    AddSlot(Primary);
+}
+
+TConversionBatch::~TConversionBatch()
+{
+    // No report may reach a batch that is going away: detach, then let the files end.
+    Attached = false;
+    for (const auto &slot : Slots) {
+        slot->Converter->StopTasks();
+        slot->Converter->ClearTaskList();
+        DetachEvents(*slot);
+    }
+}
+
+// ------------------------------------------------------------------ slots
+
+TConversionBatch::TSlot &TConversionBatch::AddSlot(TMediaConverter &Converter)
+{
+    auto slot = std::make_unique<TSlot>();
+    slot->Converter = &Converter;
+    AttachEvents(*slot);
+    Slots.push_back(std::move(slot));
+    return *Slots.back();
+}
+
+void TConversionBatch::EnsureSlots(int Count)
+{
+    while (static_cast<int>(Slots.size()) < Count) {
+        auto converter = std::make_unique<TMediaConverter>();
+        converter->SetLogLevel(Primary.LogLevel());
+        converter->SetProgressInterval(Primary.ProgressInterval());
+        converter->SetThreadPriority(Primary.ThreadPriority());
+        TSlot &slot = AddSlot(*converter);
+        slot.Owned = std::move(converter);
+    }
+}
+
+// The handlers run on the workers under the component's lock: they only post.
+void TConversionBatch::AttachEvents(TSlot &Slot)
+{
+    TSlot *slot = &Slot;
+    auto report = [this, slot](TReport::TKind Kind) {
+        TReport made;
+        made.Kind = Kind;
+        made.Slot = slot;
+        made.FileNumber = slot->FileNumber;
+        return made;
+    };
+    Slot.Converter->OnProgress = [this, report](int, int FrameNumber, int, int CurrentMs, float, float, int64_t Size,
+                                                int TotalMs) {
+        TReport progress = report(TReport::Progress);
+        progress.FrameNumber = FrameNumber;
+        progress.CurrentMs = CurrentMs;
+        progress.Size = Size;
+        progress.TotalMs = TotalMs;
+        Post(std::move(progress));
+    };
+    Slot.Converter->OnTerminate = [this, report](int Index, bool Finished, bool Exception,
+                                                 const std::string &Message) {
+        if (Index < 0)
+            return;
+        TReport end = report(TReport::End);
+        end.Finished = Finished;
+        end.Exception = Exception;
+        end.Text = Message;
+        Post(std::move(end));
+    };
+    Slot.Converter->OnLog = [this, report](int Index, TLogLevel, const std::string &Text) {
+        if (Index < 0)
+            return;
+        TReport line = report(TReport::Log);
+        line.Text = Text;
+        Post(std::move(line));
+    };
+}
+
+// Any thread. The owning thread is woken once for all that gather before it looks.
+void TConversionBatch::Post(TReport Report)
+{
+    if (!Attached)
+        return;
+    bool first = false;
+    {
+        std::lock_guard lock(InboxGuard);
+        first = Inbox.empty();
+        Inbox.push_back(std::move(Report));
+    }
+    if (first)
+        Waker.Wake();
+}
+
+void TConversionBatch::DeliverReports()
+{
+    std::vector<TReport> reports;
+    {
+        std::lock_guard lock(InboxGuard);
+        reports.swap(Inbox);
+    }
+    for (const TReport &report : reports) {
+        TSlot &slot = *report.Slot;
+        if (report.FileNumber != slot.FileNumber)
+            continue;
+        switch (report.Kind) {
+        case TReport::Progress:
+            FileProgress(slot, report.FrameNumber, report.CurrentMs, report.Size, report.TotalMs);
+            break;
+        case TReport::End:
+            FileEnded(slot, report.Finished, report.Exception, report.Text);
+            break;
+        case TReport::Log:
+            FileLog(slot, report.Text);
+            break;
+        }
+    }
+}
+
+void TConversionBatch::DetachEvents(TSlot &Slot)
+{
+    Slot.Converter->OnProgress = nullptr;
+    Slot.Converter->OnTerminate = nullptr;
+    Slot.Converter->OnLog = nullptr;
+}
+
+int TConversionBatch::BusySlots() const
+{
+    return static_cast<int>(
+        std::count_if(Slots.begin(), Slots.end(), [](const std::unique_ptr<TSlot> &Slot) { return Slot->Row >= 0; }));
+}
+
+TConversionBatch::TSlot *TConversionBatch::FreeSlot()
+{
+    for (const auto &slot : Slots)
+        if (slot->Row < 0)
+            return slot.get();
+    return nullptr;
+}
+
+bool TConversionBatch::Converting() const
+{
+    return BusySlots() > 0;
+}
+
+std::vector<int> TConversionBatch::RunningRows() const
+{
+    std::vector<int> rows;
+    for (const auto &slot : Slots)
+        if (slot->Row >= 0)
+            rows.push_back(slot->Row);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// ------------------------------------------------------------------ the batch
+
+void TConversionBatch::Start(TBatchRequest NewRequest)
+{
+    if (FActive)
+        return;
+    Request = std::move(NewRequest);
+    Simultaneous = std::clamp(Request.Simultaneous, 1, MaxSimultaneous);
+    Files.ResetConversionMarks();
+    FProgress.Begin(TBatchClock::now());
+    Reserved.clear();
+    for (int row = 0; row < Files.Count(); ++row) {
+        const TFileRow &record = Files.Row(row);
+        Reserved.insert(ComparablePath(Trimmed(record.FileName)));
+        if (record.Checked)
+            FProgress.Plan(row, DurationMs(record));
+    }
+    NextCandidate = 0;
+    FStopRequested = false;
+    FActive = true;
+    EnsureSlots(Simultaneous);
+    emit progressChanged();
+    FillSlots();
+}
+
+// The walk: the next checked row in list order. Rows found unchecked by now leave the
+// batch; a row checked since the start joins it.
+int TConversionBatch::NextRow()
+{
+    const int row = NextCheckedRow(Files.Rows(), NextCandidate);
+    const int end = row < 0 ? Files.Count() : row;
+    for (int skipped = NextCandidate; skipped < end; ++skipped)
+        FProgress.Drop(skipped);
+    NextCandidate = end + 1;
+    if (row >= 0)
+        FProgress.Plan(row, DurationMs(Files.Row(row)));
+    return row;
+}
+
+void TConversionBatch::FillSlots()
+{
+    while (FActive && !FStopRequested && BusySlots() < Simultaneous) {
+        const int row = NextRow();
+        if (row < 0)
+            break;
+        StartFile(*FreeSlot(), row);
+    }
+    if (FActive && BusySlots() == 0)
+        Finish();
+}
+
+bool TConversionBatch::StartFile(TSlot &Slot, int Row)
+{
+    TMediaConverter &converter = *Slot.Converter;
+    converter.StopTasks();
+    converter.ClearTaskList();
+    ++Slot.FileNumber;
+    const TFileRow record = Files.Row(Row);
+    TConversionTask task;
+    try {
+        PrepareTaskInput(record, Request.Choices.OutputExtension, Request.Settings, task);
+        task.OutputFileName = ReserveOutputName(
+            task.OutputFileName, OutputFileExtension(Request.Choices.OutputExtension), Reserved);
+        if (task.ShowsLoading)
+            Files.MarkLoading(Row);
+        const int taskIndex = converter.CreateTask(task.Input.FileName, &task.Input);
+        if (taskIndex < 0) {
+            FailBeforeStart(Row, converter.LastErrorMessage());
+            return false;
+        }
+        PrepareTaskOutput(record, Request.Choices, Request.Settings, task.Output);
+        Slot.Row = Row;   // the output's notices are this row's
+        if (!converter.SetTaskOutput(taskIndex, task.OutputFileName, &task.Output))
+            throw std::runtime_error(converter.LastErrorMessage());
+        Files.MarkRunning(Row, task.OutputFileName);
+        FProgress.Started(Row, TBatchClock::now());
+        emit fileStarted(Row);
+        emit progressChanged();
+        converter.StartTasks(1);
+        return true;
+    } catch (const std::exception &error) {
+        // A task that was made but cannot be finished must not start.
+        converter.StopTasks();
+        converter.ClearTaskList();
+        ++Slot.FileNumber;
+        Slot.Row = -1;
+        FailBeforeStart(Row, error.what());
+        return false;
+    }
+}
+
+void TConversionBatch::FailBeforeStart(int Row, const std::string &Message)
+{
+    Files.MarkEnded(Row, TRowState::Fail, Message);
+    Files.AppendLog(Row, std::string(OutcomeText(TRowState::Fail)) + ": " + Message);
+    FProgress.Ended(Row, TRowState::Fail);
+    emit fileEnded(Row);
+    emit progressChanged();
+}
+
+// ------------------------------------------------------------------ reports
+
+void TConversionBatch::FileProgress(TSlot &Slot, int FrameNumber, int CurrentMs, int64_t Size, int TotalMs)
+{
+    if (Slot.Row < 0)
+        return;
+    const TFilePace pace = FProgress.Report(Slot.Row, CurrentMs, TotalMs, Size, TBatchClock::now());
+    const bool timed = pace.RemainingMs >= 0;
+    Files.ShowRunning(Slot.Row, pace.Known ? ProgressText(pace.Percent) : std::string(), FramesText(FrameNumber),
+                      timed ? SpeedText(pace.Speed) : std::string(), ClockText(pace.RemainingMs));
+    emit progressChanged();
+}
+
+void TConversionBatch::FileEnded(TSlot &Slot, bool Finished, bool Exception, const std::string &Message)
+{
+    const int row = Slot.Row;
+    if (row < 0)
+        return;
+    Slot.Row = -1;
+    const TRowState outcome = TaskOutcome(Exception, Finished);
+    Files.MarkEnded(row, outcome, Message);
+    if (!Message.empty())
+        Files.AppendLog(row, std::string(OutcomeText(outcome)) + ": " + Message);
+    FProgress.Ended(row, outcome);
+    emit fileEnded(row);
+    emit progressChanged();
+    // The next file starts now, on the slot this one left.
+    FillSlots();
+}
+
+void TConversionBatch::FileLog(TSlot &Slot, const std::string &Line)
+{
+    if (Slot.Row >= 0)
+        Files.AppendLog(Slot.Row, Line);
+}
+
+// ------------------------------------------------------------------ pause and stop
+
+void TConversionBatch::Pause()
+{
+    for (const auto &slot : Slots)
+        if (slot->Row >= 0)
+            slot->Converter->PauseTasks();
+}
+
+void TConversionBatch::Resume()
+{
+    for (const auto &slot : Slots)
+        if (slot->Row >= 0)
+            slot->Converter->ResumeTasks();
+}
+
+void TConversionBatch::Stop()
+{
+    if (!FActive)
+        return;
+    FStopRequested = true;
+    for (const auto &slot : Slots)
+        if (slot->Row >= 0)
+            slot->Converter->StopTasks();
+    if (BusySlots() == 0)
+        Finish();
+}
+
+void TConversionBatch::StopAndWait()
+{
+    if (!FActive)
+        return;
+    FStopRequested = true;
+    for (const auto &slot : Slots) {
+        slot->Converter->StopTasks();
+        // Each task's end waits for its worker, which writes the output's trailer first.
+        slot->Converter->ClearTaskList();
+        ++slot->FileNumber;
+        slot->Row = -1;
+    }
+    FActive = false;
+}
+
+void TConversionBatch::Finish()
+{
+    FActive = false;
+    // The engines of the ended files are let go of now, not at the next batch.
+    for (const auto &slot : Slots)
+        slot->Converter->ClearTaskList();
+    emit progressChanged();
+    emit finished(FProgress.Summary(), FStopRequested);
+}

@@ -1,0 +1,77 @@
+// One row of the file list as a record: the texts its columns show, and the state those
+// texts come from. The queue decides from the state, never from the texts; the texts
+// change only through the functions below, together with the state.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Where a row stands. A row that the probe could not read stays ProbeError until it is
+// tried; a conversion takes it through Loading (".rmvb" sources) and Running to one of
+// the three outcomes.
+enum class TRowState { Idle, ProbeError, Loading, Running, Done, Fail, Abort };
+
+struct TFileRow {
+    // ---- the columns
+    std::string FileName;   // "Video File Name": the full path (the row's caption)
+    std::string VideoSize;  // "640x480"; " " without video; empty when the probe failed
+    std::string FrameRate;  // "29.97"
+    std::string Duration;   // "01:02:05", or "Unknown"
+    std::string Output;     // the profile's extension, "MP4"
+    std::string Progress;   // "Loading", "42%", "Done", "Fail", "Abort", "Error" or empty
+    std::string Frames;
+    std::string Speed;      // "1.8x" while the file converts
+    std::string TimeLeft;   // "00:00:12" while the file converts
+    bool Checked = true;
+
+    // ---- what the texts come from
+    TRowState State = TRowState::Idle;
+    int64_t DurationUs = -1;     // the probed duration; negative when unknown
+    // Bits per luma sample of the source's pictures (0: not known), which decides whether
+    // today's 10-bit capable encoders keep 10 bits.
+    int32_t VideoBitDepth = 0;
+    // Why the probe or the conversion failed, or what a finished conversion has to say
+    // (an input that ended early). Empty otherwise.
+    std::string Message;
+    std::string OutputFile;      // the file the last conversion wrote
+    std::vector<std::string> Log;   // the engine's messages about this file, oldest first
+};
+
+// The most lines a row's activity log keeps; older lines give way to newer ones.
+inline constexpr std::size_t MaxRowLogLines = 2000;
+
+namespace row_text {
+inline constexpr std::string_view Loading = "Loading";
+inline constexpr std::string_view Done = "Done";
+inline constexpr std::string_view Fail = "Fail";
+inline constexpr std::string_view Abort = "Abort";
+inline constexpr std::string_view ProbeError = "Error";
+} // namespace row_text
+
+// The mark of an ended conversion: "Done", "Fail" or "Abort".
+std::string_view OutcomeText(TRowState Outcome);
+
+// True for the three outcomes of a conversion.
+bool IsOutcome(TRowState State);
+
+// A finished conversion that has something to tell: the row shows a warning mark.
+bool HasNotice(const TFileRow &Row);
+
+// The batch reset: everything an earlier conversion showed goes (progress, frames,
+// speed, time left, message, log), so that a new batch or new files start clean. A row
+// the probe could not read keeps its "Error" and the reason.
+void ResetConversionMarks(TFileRow &Row);
+
+// A ".rmvb" source is being opened.
+void MarkLoading(TFileRow &Row);
+// The row's conversion has started, writing OutputFile.
+void MarkRunning(TFileRow &Row, const std::string &OutputFile);
+// What a progress report shows; an empty percentage leaves the last one standing.
+void ShowRunning(TFileRow &Row, const std::string &Percent, const std::string &Frames, const std::string &Speed,
+                 const std::string &TimeLeft);
+// The conversion ended with Outcome; Message says why it failed or what it has to tell.
+void MarkEnded(TFileRow &Row, TRowState Outcome, const std::string &Message);
+// One more line of the activity log.
+void AppendLog(TFileRow &Row, std::string Line);

@@ -1,0 +1,92 @@
+#include "LetterBox.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "ConversionQueue.h"
+#include "TaskOptions.h"
+
+namespace {
+
+constexpr double SameProportions = 0.01;
+
+// The fixed aspects of the aspect list by index; "Original" (0) is the frame's own.
+struct TShownAspect {
+    int Index;
+    double Aspect;
+};
+constexpr TShownAspect ShownAspects[] = {{1, 4.0 / 3.0}, {2, 16.0 / 9.0}};
+
+double FrameAspectFor(int AspectIndex, int Width, int Height)
+{
+    for (const TShownAspect &shown : ShownAspects)
+        if (shown.Index == AspectIndex)
+            return shown.Aspect;
+    return static_cast<double>(Width) / Height;
+}
+
+// The length nearest to Wanted with Full's parity, so that the bars come in whole pairs.
+int LengthWithin(double Wanted, int Full)
+{
+    int length = static_cast<int>(std::lround(Wanted));
+    if ((Full - length) % 2 != 0)
+        length += Wanted > length ? 1 : -1;
+    return std::clamp(length, 2 - Full % 2, Full);
+}
+
+// Splits the room around the picture into two bars of even size, the first one smaller.
+void SplitBars(int Room, int &First, int &Second)
+{
+    First = Room / 2 / 2 * 2;
+    Second = Room - First;
+}
+
+std::string SizeText(int Width, int Height)
+{
+    return std::to_string(Width) + "x" + std::to_string(Height);
+}
+
+} // namespace
+
+TLetterBox FitPicture(int FrameWidth, int FrameHeight, double FrameAspect, double PictureAspect)
+{
+    TLetterBox box;
+    box.Width = FrameWidth;
+    box.Height = FrameHeight;
+    if (FrameWidth <= 0 || FrameHeight <= 0 || FrameAspect <= 0 || PictureAspect <= 0 ||
+        std::abs(PictureAspect / FrameAspect - 1.0) < SameProportions)
+        return box;
+    if (PictureAspect > FrameAspect) {
+        box.Height = LengthWithin(FrameHeight * FrameAspect / PictureAspect, FrameHeight);
+        SplitBars(FrameHeight - box.Height, box.Top, box.Bottom);
+    } else {
+        box.Width = LengthWithin(FrameWidth * PictureAspect / FrameAspect, FrameWidth);
+        SplitBars(FrameWidth - box.Width, box.Left, box.Right);
+    }
+    return box;
+}
+
+void ApplyLetterBox(TOutputOptions &Output, std::string_view SourceSize, int AspectIndex)
+{
+    int sourceWidth = 0, sourceHeight = 0;
+    while (!SourceSize.empty() && SourceSize.front() == ' ')
+        SourceSize.remove_prefix(1);
+    if (!ReadVideoSize(SourceSize, sourceWidth, sourceHeight))
+        return;
+    int frameWidth = sourceWidth, frameHeight = sourceHeight;
+    if (!Output.FrameSize.empty() && !ReadVideoSize(Output.FrameSize, frameWidth, frameHeight))
+        return;
+    const TLetterBox box = FitPicture(frameWidth, frameHeight, FrameAspectFor(AspectIndex, frameWidth, frameHeight),
+                                      static_cast<double>(sourceWidth) / sourceHeight);
+    if (!box.Bars())
+        return;
+    Output.FrameSize = SizeText(box.Width, box.Height);
+    Output.PadTop = box.Top;
+    Output.PadBottom = box.Bottom;
+    Output.PadLeft = box.Left;
+    Output.PadRight = box.Right;
+    // The whole frame, bars included, shows with the frame's own proportions.
+    if (AspectIndex == 0)
+        Output.FrameAspectRatio = AspectRatioText(0, SizeText(frameWidth, frameHeight));
+}

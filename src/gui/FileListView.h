@@ -1,0 +1,20 @@
+// The file list's model as the window shows it: the records' model with the pictures a
+// view draws, a warning mark in the "Progress" cell of a finished file that has
+// something to tell (an input that ended early).
+#pragma once
+
+#include <QIcon>
+
+#include "FileListModel.h"
+
+class TWindowFileList : public TFileListModel {
+    Q_OBJECT
+public:
+    using TFileListModel::TFileListModel;
+
+protected:
+    QVariant Decoration(const TFileRow &Row, int Column) const override;
+
+private:
+    mutable QIcon NoticeIcon;
+};

@@ -1,0 +1,109 @@
+// What the window says while it works: the status bar (the files being converted, the
+// size written, the batch's times), the progress bar and the title with the batch's
+// percentage, the launcher's progress, the activity log of a file, and the desktop
+// notification when a batch ends unseen.
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QScrollBar>
+
+#include "DesktopNotifier.h"
+#include "FileListView.h"
+#include "MainWindow.h"
+#include "ProgressTexts.h"
+
+namespace {
+
+constexpr char SnapshotSavedText[] = "Snapshot saved: %1";
+
+QString FromStd(const std::string &Text)
+{
+    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+}
+
+} // namespace
+
+void TMainWindow::ShowStatus(TStatusPanel Panel, const QString &Text)
+{
+    StatusPanels[Panel]->setText(Text);
+    StatusPanels[Panel]->setToolTip(Panel == spState ? Text : QString());
+}
+
+void TMainWindow::ShowIdleStatus(const QString &State)
+{
+    ShowStatus(spState, State);
+}
+
+void TMainWindow::ShowBatchProgress()
+{
+    const TBatchProgress &progress = FBatch->Progress();
+    const auto now = TBatchClock::now();
+    if (FBatch->Active()) {
+        const int percent = progress.Percent();
+        FProgressBar1->setValue(percent);
+        setWindowTitle(QString::fromStdString(TitleText(WindowCaption, percent)));
+        FNotifier->ShowProgress(progress.Fraction(), true);
+        std::vector<TRunningName> running;
+        for (int row : FBatch->RunningRows())
+            running.push_back({progress.Ordinal(row), QFileInfo(FromStd(Row(row).FileName)).fileName().toStdString()});
+        if (FBatch->Stopping())
+            ShowStatus(spState, QString::fromUtf8(StoppingText.data(), StoppingText.size()));
+        else if (!running.empty())
+            ShowStatus(spState, FromStd(ConvertingText(running, progress.Count())));
+    }
+    ShowStatus(spSize, FromStd(FileSizeText(progress.WrittenBytes())));
+    ShowStatus(spTimes, FromStd(BatchTimesText(progress.ElapsedMs(now),
+                                               FBatch->Active() ? progress.RemainingMs(now) : -1)));
+}
+
+// ------------------------------------------------------------------ the activity log
+
+void TMainWindow::ShowActivityLog(bool Visible)
+{
+    FLogView->setVisible(Visible);
+    if (FActionLog->isChecked() != Visible)
+        FActionLog->setChecked(Visible);
+    if (Visible)
+        ShowCurrentLog();
+}
+
+void TMainWindow::ShowCurrentLog()
+{
+    ShowLogOf(CurrentRow());
+}
+
+// The log pane shows the selected file's messages; a new line of that file is added at
+// the end, the pane following it when it was at the end already.
+void TMainWindow::ShowLogOf(int RowIndex)
+{
+    if (!FLogView->isVisible())
+        return;
+    if (RowIndex < 0 || RowIndex >= RowCount()) {
+        FLogView->clear();
+        return;
+    }
+    QString text;
+    for (const std::string &line : FFiles->Row(RowIndex).Log)
+        text += FromStd(line) + '\n';
+    if (text == FLogView->toPlainText())
+        return;
+    QScrollBar *scroll = FLogView->verticalScrollBar();
+    const bool atEnd = scroll->value() == scroll->maximum();
+    FLogView->setPlainText(text);
+    if (atEnd)
+        scroll->setValue(scroll->maximum());
+}
+
+// ------------------------------------------------------------------ the desktop
+
+void TMainWindow::TellDesktopBatchEnded(const TBatchSummary &Summary)
+{
+    if (!isActiveWindow())
+        FNotifier->Notify(FromStd(std::string(WindowCaption)), FromStd(EndMessage(Summary)));
+}
+
+void TMainWindow::SnapshotSaved(const QString &Path)
+{
+    ShowStatus(spState, QString(SnapshotSavedText).arg(Path));
+}

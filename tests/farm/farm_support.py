@@ -1,0 +1,318 @@
+"""Real services for quillon-farm's tests: a private Redis server on a free port, workers
+and submit run as the commands a user starts, clips made and outputs judged by farm_media
+(the tests' own media reader).
+
+ctest passes the built programs' paths: QUILLON_CLI, FARM_MEDIA, FARM_COMMAND (the
+quillon-farm launcher of the source tree) and FARM_SCRATCH (a folder for the files)."""
+
+import ctypes
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import time
+
+QUILLON_CLI = os.environ['QUILLON_CLI']
+FARM_MEDIA = os.environ['FARM_MEDIA']
+FARM_COMMAND = os.environ['FARM_COMMAND']
+SCRATCH = os.environ['FARM_SCRATCH']
+
+sys.path.insert(0, os.path.dirname(FARM_COMMAND))
+
+MP4_PROFILE = 'MP4 - MPEG4 Video (*.mp4)'
+# H.264 at 720x480: two seconds of a small clip take a few seconds to convert, long
+# enough to be caught mid-file.
+SLOW_PROFILE = 'PS3 Video (*.mp4)'
+
+PASSWORD = 'farm-test-secret'
+# Seconds of silence after which a worker's files go to the others: short, so that the
+# tests of lost workers end soon.
+LOST_AFTER = '3'
+_WAIT_SECONDS = 60
+
+
+def scratch(name):
+    """A fresh, empty folder for one test."""
+    folder = os.path.join(SCRATCH, name)
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    return folder
+
+
+def media_and_out(folder, name):
+    """Two new folders for a test's sources and outputs: folder/name/media and .../out."""
+    media, out = os.path.join(folder, name, 'media'), os.path.join(folder, name, 'out')
+    os.makedirs(media)
+    os.makedirs(out)
+    return media, out
+
+
+def environment(**extra):
+    environment = dict(os.environ, PYTHONDONTWRITEBYTECODE='1')
+    environment.pop('QUILLON_FARM_BROKER', None)
+    environment.update(extra)
+    return environment
+
+
+_libc = ctypes.CDLL(None)
+
+
+def _die_with_test():
+    # A test process killed by its time limit takes its servers and workers with it.
+    _libc.prctl(1, signal.SIGKILL)   # PR_SET_PDEATHSIG
+
+
+def free_port():
+    with socket.socket() as probe:
+        probe.bind(('127.0.0.1', 0))
+        return probe.getsockname()[1]
+
+
+def wait_until(condition, what, seconds=_WAIT_SECONDS):
+    deadline = time.monotonic() + seconds
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError(f'timed out waiting for {what}')
+        time.sleep(0.1)
+
+
+class RedisServer:
+    """redis-server on a free port of the loopback, with a password; with tls_folder,
+    on TLS only (a certificate for 127.0.0.1 made there)."""
+
+    def __init__(self, folder, tls=False):
+        self.folder = folder
+        self.port = free_port()
+        self.tls_files = _make_certificate(folder) if tls else None
+        arguments = ['redis-server', '--bind', '127.0.0.1', '--save', '', '--appendonly', 'no',
+                     '--requirepass', PASSWORD, '--dir', folder, '--logfile', os.path.join(folder, 'redis.log')]
+        if self.tls_files:
+            certificate, key = self.tls_files
+            arguments += ['--port', '0', '--tls-port', str(self.port), '--tls-cert-file', certificate,
+                          '--tls-key-file', key, '--tls-ca-cert-file', certificate, '--tls-auth-clients', 'no']
+        else:
+            arguments += ['--port', str(self.port)]
+        self.process = subprocess.Popen(arguments, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL, preexec_fn=_die_with_test)
+        wait_until(self._answers, 'redis-server to answer', 20)
+
+    @property
+    def url(self):
+        if self.tls_files:
+            return f'rediss://:{PASSWORD}@127.0.0.1:{self.port}/0?ssl_ca_certs={self.tls_files[0]}'
+        return f'redis://:{PASSWORD}@127.0.0.1:{self.port}/0'
+
+    def client(self):
+        from quillon_farm.broker import BrokerAddress
+        return BrokerAddress(self.url).client()
+
+    def _answers(self):
+        if self.process.poll() is not None:
+            raise AssertionError(f'redis-server ended with status {self.process.returncode}')
+        try:
+            return self.client().ping()
+        except Exception:
+            return False
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(20)
+
+
+def _make_certificate(folder):
+    certificate, key = os.path.join(folder, 'redis.crt'), os.path.join(folder, 'redis.key')
+    subprocess.run(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1', '-subj', '/CN=127.0.0.1',
+                    '-addext', 'subjectAltName=IP:127.0.0.1', '-keyout', key, '-out', certificate],
+                   check=True, capture_output=True)
+    return certificate, key
+
+
+class Worker:
+    """quillon-farm worker in a process group of its own (its pool processes with it)."""
+
+    def __init__(self, server, name, roots, log_folder, concurrency=1):
+        self.name = f'{name}@farm-test'
+        self.log = os.path.join(log_folder, f'{name}.log')
+        arguments = [FARM_COMMAND, 'worker', '--name', self.name, '--concurrency', str(concurrency),
+                     '--lost-after', LOST_AFTER, '--quillon-cli', QUILLON_CLI]
+        for root in roots:
+            arguments += ['--root', root]
+        with open(self.log, 'w') as log:
+            self.process = subprocess.Popen(arguments, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
+                                            env=environment(QUILLON_FARM_BROKER=server.url), start_new_session=True,
+                                            preexec_fn=_die_with_test)
+
+    def log_text(self):
+        with open(self.log, errors='replace') as log:
+            return log.read()
+
+    def wait_ready(self):
+        def ready():
+            if self.process.poll() is not None:
+                raise AssertionError(f'worker {self.name} ended:\n{self.log_text()}')
+            return f'{self.name} ready.' in self.log_text()
+        wait_until(ready, f'worker {self.name} to be ready')
+
+    def kill(self):
+        """Like a power loss: the worker and its pool processes at once."""
+        try:
+            os.killpg(self.process.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.process.wait()
+
+    def shut_down(self):
+        """Asks for the worker's shutdown (it waits for its running conversions)."""
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGTERM)
+
+    def wait_down(self):
+        try:
+            self.process.wait(30)
+        except subprocess.TimeoutExpired:
+            self.kill()
+
+
+def start_workers(server, names, roots, log_folder):
+    workers = [Worker(server, name, roots, log_folder) for name in names]
+    try:
+        for worker in workers:
+            worker.wait_ready()
+    except BaseException:
+        for worker in workers:
+            worker.kill()
+        raise
+    return workers
+
+
+def stop_workers(workers):
+    for worker in workers:
+        worker.shut_down()
+    for worker in workers:
+        worker.wait_down()
+
+
+def start_farm(test_class, name, worker_names, root_folders=('',), tls=False):
+    """A fresh folder, a private Redis server and workers for the tests of test_class,
+    stopped after them. The workers' roots are root_folders inside the folder (made
+    here). Returns the folder, the server and the workers."""
+    folder = scratch(name)
+    roots = [os.path.join(folder, root) for root in root_folders]
+    for root in roots:
+        os.makedirs(root, exist_ok=True)
+    server = RedisServer(scratch(f'{name}_redis'), tls)
+    test_class.addClassCleanup(server.stop)
+    workers = start_workers(server, worker_names, roots, folder)
+    test_class.addClassCleanup(stop_workers, workers)
+    return folder, server, workers
+
+
+def submit_arguments(*arguments):
+    return [FARM_COMMAND, 'submit', '--json', *arguments]
+
+
+def run_submit(server_url, *arguments, timeout=120):
+    """submit --json to its end: (exit status, events, standard error)."""
+    run = subprocess.run(submit_arguments(*arguments), stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                         env=environment(QUILLON_FARM_BROKER=server_url), timeout=timeout)
+    return run.returncode, [json.loads(line) for line in run.stdout.splitlines()], run.stderr
+
+
+class SubmitProcess:
+    """submit --json running, its events read as they come."""
+
+    def __init__(self, server_url, *arguments):
+        self.process = subprocess.Popen(submit_arguments(*arguments), stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                        env=environment(QUILLON_FARM_BROKER=server_url))
+        self.events = []
+
+    def next_event(self):
+        line = self.process.stdout.readline()
+        if not line:
+            raise AssertionError(f'submit ended early: {self.process.stderr.read()}')
+        self.events.append(json.loads(line))
+        return self.events[-1]
+
+    def read_until(self, condition):
+        while True:
+            event = self.next_event()
+            if condition(event):
+                return event
+
+    def finish(self, timeout=120):
+        out, err = self.process.communicate(timeout=timeout)
+        self.events += [json.loads(line) for line in out.splitlines()]
+        return self.process.returncode, err
+
+
+def ends(events):
+    """The end event of each file by index; a file must end once."""
+    found = {}
+    for event in events:
+        if event['event'] == 'end':
+            assert event['index'] not in found, f'two ends for file {event["index"]}'
+            found[event['index']] = event
+    return found
+
+
+def processes_running(*words):
+    """The processes whose command lines hold all of words."""
+    found = []
+    for entry in os.listdir('/proc'):
+        if entry.isdigit():
+            try:
+                with open(f'/proc/{entry}/cmdline', 'rb') as cmdline:
+                    arguments = cmdline.read().decode(errors='replace').split('\0')
+            except OSError:
+                continue
+            if all(word in arguments for word in words):
+                found.append(int(entry))
+    return found
+
+
+def gone(pid):
+    """True when the process has ended (a zombie has ended too)."""
+    try:
+        with open(f'/proc/{pid}/stat') as stat:
+            return stat.read().rsplit(')', 1)[1].split()[0] == 'Z'
+    except OSError:
+        return True
+
+
+def parent_of(pid):
+    with open(f'/proc/{pid}/stat') as stat:
+        return int(stat.read().rsplit(')', 1)[1].split()[1])
+
+
+def make_clip(path, seconds, width=160, height=120):
+    subprocess.run([FARM_MEDIA, 'make', path, str(seconds), str(width), str(height)], check=True)
+    return path
+
+
+def media_facts(path):
+    run = subprocess.run([FARM_MEDIA, 'check', path], capture_output=True, text=True)
+    return json.loads(run.stdout)
+
+
+def assert_decodes_to_its_end(test, path, seconds):
+    """Every stream decodes without an error and covers the source's length."""
+    facts = media_facts(path)
+    test.assertTrue(facts['opened'], f'{path}: {facts["error"]}')
+    test.assertTrue(facts['streams'], path)
+    for stream in facts['streams']:
+        test.assertEqual(stream['errors'], 0, f'{path} {stream}')
+        test.assertGreater(stream['decoded'], 0, f'{path} {stream}')
+        test.assertGreaterEqual(stream['duration_ms'], seconds * 1000 - 150, f'{path} {stream}')
+
+
+def assert_valid_partial(test, path, seconds):
+    """A stopped file: closed validly, shorter than the source."""
+    facts = media_facts(path)
+    test.assertTrue(facts['opened'], f'{path}: {facts["error"]}')
+    for stream in facts['streams']:
+        test.assertEqual(stream['errors'], 0, f'{path} {stream}')
+    test.assertLess(max(stream['duration_ms'] for stream in facts['streams']), seconds * 1000 - 150)
