@@ -66,8 +66,8 @@ TEST(RunawayOutputTest, OutputBeyondWhatTheInputHoldsFails)
     EXPECT_NE(run.ExceptionMessage.find("bytes read from the input can hold: its timestamps are damaged"),
               std::string::npos)
         << run.ExceptionMessage;
-    std::error_code error;
-    EXPECT_LT(std::filesystem::file_size(output, error), 2u * 1024 * 1024);
+    // The run stopped early and, having failed, removed what it had written.
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 // The same slide show with pictures that carry real content converts whole.
