@@ -222,7 +222,9 @@ TEST_F(WindowTest, AnOutputFolderCanBeTypedAndAMissingOneIsCreated)
     EXPECT_TRUE(Dialogs.Questions[0].Text.contains("does not exist"));
     EXPECT_TRUE(fs::is_directory(typed));
     ASSERT_TRUE(WaitUntil([&] { return !window->BatchActive(); }));
-    EXPECT_TRUE(fs::exists(typed + "/clip.3gp"));
+    EXPECT_EQ(window->Row(0).Progress, "Done");
+    EXPECT_EQ(fs::path(window->Row(0).OutputFile).parent_path(), fs::path(typed));
+    EXPECT_TRUE(fs::exists(window->Row(0).OutputFile));
 }
 
 TEST_F(WindowTest, WithNoFolderChosenTheVideosFolderIsOffered)

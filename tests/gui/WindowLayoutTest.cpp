@@ -270,7 +270,8 @@ TEST_F(WindowTest, TheListAndThePreviewGrowWithTheWindowTheSettingsStayCompact)
     EXPECT_GT(preview->width(), previewBefore.width());
     EXPECT_GT(preview->height(), previewBefore.height());
     EXPECT_GE(video->width(), videoBefore.width());
-    EXPECT_LE(video->width(), video->sizeHint().width()) << "the settings keep their own size";
+    QWidget *settings = video->parentWidget();
+    EXPECT_LE(settings->width(), settings->sizeHint().width()) << "the settings keep their own size";
     const int settingsWidth = video->width();
     window->resize(1900, 1100);
     QTest::qWait(0);

@@ -382,8 +382,11 @@ TEST(TodaysFormats, SubtitlesAreCopiedIntoMatroskaAndLeftOutElsewhere)
     recipe.Width = SourceWidth;
     recipe.Height = SourceHeight;
     recipe.Seconds = SourceSeconds;
-    recipe.SubtitleCodec = "subrip";   // one line a second
+    recipe.SubtitleCodec = "subrip";
     const std::string source = SharedClip("profiles_source", "subtitled-256x144-1000ms.mkv", recipe);
+    const MediaFacts sourceFacts = InspectMedia(source);
+    ASSERT_NE(sourceFacts.Find("subtitle"), nullptr);
+    const int sourceCues = sourceFacts.Find("subtitle")->Packets;
     const std::string folder = ScratchFolder("todays_subtitles");
     const std::pair<const char *, bool> cases[] = {
         {"MKV - Matroska H.264 Video (*.mkv)", true}, {"MKV - AV1 Video (*.mkv)", true},
@@ -401,7 +404,7 @@ TEST(TodaysFormats, SubtitlesAreCopiedIntoMatroskaAndLeftOutElsewhere)
         EXPECT_EQ(subtitle != nullptr, keeps);
         if (subtitle) {
             EXPECT_EQ(subtitle->Codec, "subrip");
-            EXPECT_EQ(subtitle->Packets, 1);
+            EXPECT_EQ(subtitle->Packets, sourceCues);
         }
         const Discovery found = Discover(output);
         ASSERT_TRUE(found.Ok) << found.Error;
