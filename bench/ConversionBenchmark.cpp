@@ -4,60 +4,13 @@
 // libraries. Each run happens in a child process, so that its peak memory is its own.
 //
 //   benchmarks [runs]      (default 3 runs of each; medians are reported)
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <functional>
 #include <string>
-#include <vector>
 
-#include "MediaFixtures.h"
-#include "MediaLibraries.h"
-#include "TestSupport.h"
+#include "BenchSupport.h"
 #include "Transcoder.h"
 
 namespace {
-
-struct Measure {
-    double WallSeconds = 0, CpuSeconds = 0;
-    long PeakKilobytes = 0;
-    int Ok = 0;
-};
-
-// Runs Work in a child process and measures it there.
-Measure InChild(const std::function<bool()> &Work)
-{
-    int channel[2];
-    if (pipe(channel) != 0)
-        return {};
-    pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        auto start = std::chrono::steady_clock::now();
-        Measure m;
-        m.Ok = Work() ? 1 : 0;
-        m.WallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        m.CpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-                       usage.ru_stime.tv_usec / 1e6;
-        m.PeakKilobytes = usage.ru_maxrss;
-        ssize_t written = write(channel[1], &m, sizeof m);
-        _exit(written == sizeof m ? 0 : 1);
-    }
-    close(channel[1]);
-    Measure m;
-    if (read(channel[0], &m, sizeof m) != sizeof m)
-        m = {};
-    close(channel[0]);
-    waitpid(child, nullptr, 0);
-    return m;
-}
 
 bool EngineConversion(const std::string &Source, const std::string &Target)
 {
@@ -74,194 +27,23 @@ bool EngineConversion(const std::string &Source, const std::string &Target)
     return engine.Finished && !engine.ExceptionRaised;
 }
 
-// The same work without the engine: demux, decode, convert the audio, frame it for the
-// encoder, encode with the settings the engine gives these encoders, interleave.
-struct BareStream {
-    AVCodecContext *Decoder = nullptr, *Encoder = nullptr;
-    AVStream *Out = nullptr;
-    SwrContext *Resampler = nullptr;
-    AVAudioFifo *Fifo = nullptr;
-    int64_t NextPts = 0;
-};
-
-bool Drain(AVFormatContext *Output, BareStream &S, AVFrame *Frame, AVPacket *Packet)
-{
-    if (ff.avcodec_send_frame(S.Encoder, Frame) < 0)
-        return false;
-    while (ff.avcodec_receive_packet(S.Encoder, Packet) >= 0) {
-        ff.av_packet_rescale_ts(Packet, S.Encoder->time_base, S.Out->time_base);
-        Packet->stream_index = S.Out->index;
-        if (ff.av_interleaved_write_frame(Output, Packet) < 0)
-            return false;
-    }
-    return true;
-}
-
-bool EncodeAudio(AVFormatContext *Output, BareStream &S, AVFrame *Work, AVPacket *Packet, bool Last)
-{
-    AVCodecContext *enc = S.Encoder;
-    while (ff.av_audio_fifo_size(S.Fifo) >= enc->frame_size || (Last && ff.av_audio_fifo_size(S.Fifo) > 0)) {
-        int samples = std::min(enc->frame_size, ff.av_audio_fifo_size(S.Fifo));
-        ff.av_frame_unref(Work);
-        Work->nb_samples = samples;
-        Work->format = enc->sample_fmt;
-        Work->sample_rate = enc->sample_rate;
-        ff.av_channel_layout_copy(&Work->ch_layout, &enc->ch_layout);
-        ff.av_frame_get_buffer(Work, 0);
-        ff.av_audio_fifo_read(S.Fifo, reinterpret_cast<void **>(Work->data), samples);
-        Work->pts = S.NextPts;
-        S.NextPts += samples;
-        if (!Drain(Output, S, Work, Packet))
-            return false;
-    }
-    return true;
-}
-
-bool BareConversion(const std::string &Source, const std::string &Target)
-{
-    AVFormatContext *input = nullptr, *output = nullptr;
-    if (ff.avformat_open_input(&input, Source.c_str(), nullptr, nullptr) < 0 ||
-        ff.avformat_find_stream_info(input, nullptr) < 0 ||
-        ff.avformat_alloc_output_context2(&output, nullptr, nullptr, Target.c_str()) < 0)
-        return false;
-    std::vector<BareStream> streams(input->nb_streams);
-    for (unsigned i = 0; i < input->nb_streams; ++i) {
-        AVStream *in = input->streams[i];
-        BareStream &s = streams[i];
-        bool video = in->codecpar->codec_type == AVMEDIA_TYPE_VIDEO;
-        const AVCodec *decoder = ff.avcodec_find_decoder(in->codecpar->codec_id);
-        const AVCodec *encoder = ff.avcodec_find_encoder_by_name(video ? "mpeg4" : "libmp3lame");
-        s.Decoder = ff.avcodec_alloc_context3(decoder);
-        ff.avcodec_parameters_to_context(s.Decoder, in->codecpar);
-        s.Decoder->pkt_timebase = in->time_base;
-        s.Decoder->thread_count = 1;
-        ff.avcodec_open2(s.Decoder, decoder, nullptr);
-        s.Encoder = ff.avcodec_alloc_context3(encoder);
-        s.Encoder->thread_count = 1;
-        if (video) {
-            s.Encoder->width = in->codecpar->width;
-            s.Encoder->height = in->codecpar->height;
-            s.Encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-            s.Encoder->time_base = av_inv_q(in->r_frame_rate);
-            s.Encoder->framerate = in->r_frame_rate;
-            s.Encoder->sample_aspect_ratio = AVRational{1, 1};
-        } else {
-            s.Encoder->sample_fmt = encoder->sample_fmts[0];
-            s.Encoder->sample_rate = in->codecpar->sample_rate;
-            ff.av_channel_layout_default(&s.Encoder->ch_layout, in->codecpar->ch_layout.nb_channels);
-            s.Encoder->time_base = AVRational{1, s.Encoder->sample_rate};
-        }
-        if (ff.avcodec_open2(s.Encoder, encoder, nullptr) < 0)
-            return false;
-        s.Out = ff.avformat_new_stream(output, nullptr);
-        ff.avcodec_parameters_from_context(s.Out->codecpar, s.Encoder);
-        s.Out->time_base = s.Encoder->time_base;
-        if (!video) {
-            ff.swr_alloc_set_opts2(&s.Resampler, &s.Encoder->ch_layout, s.Encoder->sample_fmt, s.Encoder->sample_rate,
-                                   &s.Decoder->ch_layout, s.Decoder->sample_fmt, s.Decoder->sample_rate, 0, nullptr);
-            ff.swr_init(s.Resampler);
-            s.Fifo = ff.av_audio_fifo_alloc(s.Encoder->sample_fmt, s.Encoder->ch_layout.nb_channels, 4096);
-        }
-    }
-    if (ff.avio_open(&output->pb, Target.c_str(), AVIO_FLAG_WRITE) < 0 || ff.avformat_write_header(output, nullptr) < 0)
-        return false;
-    AVPacket *packet = ff.av_packet_alloc(), *encoded = ff.av_packet_alloc();
-    AVFrame *frame = ff.av_frame_alloc(), *work = ff.av_frame_alloc();
-    uint8_t *converted[8] = {};
-    int capacity = 0;
-    auto consume = [&](BareStream &s) {
-        while (ff.avcodec_receive_frame(s.Decoder, frame) >= 0) {
-            if (s.Decoder->codec_type == AVMEDIA_TYPE_VIDEO) {
-                frame->pts = s.NextPts++;
-                frame->pict_type = AV_PICTURE_TYPE_NONE;
-                Drain(output, s, frame, encoded);
-            } else {
-                int wanted = ff.swr_get_out_samples(s.Resampler, frame->nb_samples);
-                if (wanted > capacity) {
-                    ff.av_freep(&converted[0]);
-                    int line;
-                    ff.av_samples_alloc(converted, &line, s.Encoder->ch_layout.nb_channels, wanted, s.Encoder->sample_fmt, 0);
-                    capacity = wanted;
-                }
-                int n = ff.swr_convert(s.Resampler, converted, capacity, const_cast<const uint8_t **>(frame->extended_data),
-                                       frame->nb_samples);
-                ff.av_audio_fifo_write(s.Fifo, reinterpret_cast<void **>(converted), n);
-                EncodeAudio(output, s, work, encoded, false);
-            }
-            ff.av_frame_unref(frame);
-        }
-    };
-    while (ff.av_read_frame(input, packet) >= 0) {
-        BareStream &s = streams[packet->stream_index];
-        if (ff.avcodec_send_packet(s.Decoder, packet) >= 0)
-            consume(s);
-        ff.av_packet_unref(packet);
-    }
-    for (BareStream &s : streams) {
-        ff.avcodec_send_packet(s.Decoder, nullptr);
-        consume(s);
-        if (s.Fifo)
-            EncodeAudio(output, s, work, encoded, true);
-        Drain(output, s, nullptr, encoded);
-    }
-    ff.av_write_trailer(output);
-    ff.avio_closep(&output->pb);
-    return true;
-}
-
-double Median(std::vector<double> Values)
-{
-    std::sort(Values.begin(), Values.end());
-    return Values[Values.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    if (!binding::LoadMediaLibraries(testing_support::CommonFolder())) {
-        std::fprintf(stderr, "cannot bind the media libraries: %s\n", binding::LastLoadError().c_str());
+    const int runs = bench::RunCount(argc, argv);
+    if (!bench::BindLibraries())
         return 1;
-    }
-    ff.av_log_set_level(AV_LOG_ERROR);
-    std::string folder = (std::filesystem::temp_directory_path() / "quillon-bench").string();
-    std::filesystem::create_directories(folder);
-    std::string source = folder + "/hd30.mp4";
-    if (!std::filesystem::exists(source)) {
-        testing_support::ClipSpec recipe = testing_support::Mpeg4AacClip();
-        recipe.Width = 1280;
-        recipe.Height = 720;
-        recipe.Seconds = 30;
-        recipe.VideoBitRate = 4000000;
-        std::printf("generating %s ...\n", source.c_str());
-        std::string error = testing_support::MakeClip(source, recipe);
-        if (!error.empty()) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 1;
-        }
-    }
-    std::vector<double> engineWall, engineCpu, bareWall, bareCpu, enginePeak, barePeak;
-    for (int i = 0; i < runs; ++i) {
-        Measure bare = InChild([&] { return BareConversion(source, folder + "/bare.avi"); });
-        Measure engine = InChild([&] { return EngineConversion(source, folder + "/engine.avi"); });
-        if (!bare.Ok || !engine.Ok) {
-            std::fprintf(stderr, "a conversion failed (bare %d, engine %d)\n", bare.Ok, engine.Ok);
-            return 1;
-        }
-        bareWall.push_back(bare.WallSeconds);
-        bareCpu.push_back(bare.CpuSeconds);
-        barePeak.push_back(bare.PeakKilobytes / 1024.0);
-        engineWall.push_back(engine.WallSeconds);
-        engineCpu.push_back(engine.CpuSeconds);
-        enginePeak.push_back(engine.PeakKilobytes / 1024.0);
-    }
-    std::printf("1280x720, 30 s, MPEG-4 + AAC (mp4) -> MPEG-4 + MP3 (avi); medians of %d runs\n", runs);
-    std::printf("%-10s %10s %10s %12s\n", "", "wall s", "cpu s", "peak MB");
-    std::printf("%-10s %10.2f %10.2f %12.1f\n", "bare loop", Median(bareWall), Median(bareCpu), Median(barePeak));
-    std::printf("%-10s %10.2f %10.2f %12.1f\n", "engine", Median(engineWall), Median(engineCpu), Median(enginePeak));
-    std::printf("engine overhead: wall %+.1f %%, cpu %+.1f %%\n",
-                100.0 * (Median(engineWall) - Median(bareWall)) / Median(bareWall),
-                100.0 * (Median(engineCpu) - Median(bareCpu)) / Median(bareCpu));
-    return 0;
+    const std::string source = bench::Mpeg4AacClip("hd30.mp4", 1280, 720, 30, 4000000);
+    if (source.empty())
+        return 1;
+    const std::string folder = bench::BenchFolder();
+    bench::BareSettings settings;
+    settings.VideoEncoder = "mpeg4";
+    settings.AudioEncoder = "libmp3lame";
+    const bool compared = bench::CompareRuns(
+        "1280x720, 30 s, MPEG-4 + AAC (mp4) -> MPEG-4 + MP3 (avi)", runs,
+        [&] { return bench::BareConversion(source, folder + "/bare.avi", settings); },
+        [&] { return EngineConversion(source, folder + "/engine.avi"); });
+    return compared ? 0 : 1;
 }

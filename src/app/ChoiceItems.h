@@ -108,4 +108,28 @@ inline constexpr std::array<Text, 3> FlashSampleRates{"11025 Hz", "22050 Hz", "4
 inline constexpr std::array<Text, 2> MobileSampleRates{"8000  bps", "16000 bps"};
 inline constexpr std::array<Text, 2> BlackBerry3gpSampleRates{"8000  Hz", "16000 Hz"};
 
+// ---- today's formats: the source's own value first, then common targets
+inline constexpr Text Original = "Original";
+inline constexpr std::array<Text, 1> OriginalOnly{Original};
+// 16:9 boxes the picture is fitted into (FrameFit.h), from small to large like the
+// other size lists.
+inline constexpr std::array<Text, 8> ModernSizes{Original, "360p", "480p", "576p", "720p", "1080p", "1440p", "2160p"};
+inline constexpr std::array<Text, 9> ModernFrameRates{
+    Original, "23.976 fps", "24 fps", "25 fps", "29.97 fps", "30 fps", "50 fps", "59.94 fps", "60 fps"};
+inline constexpr std::array<Text, 4> ModernChannels{Original, "Stereo", "Mono", "5.1"};
+inline constexpr std::array<Text, 3> ModernSampleRates{Original, "48000 Hz", "44100 Hz"};
+// Opus codes 48 kHz (and lower telephone rates), never 44.1 kHz.
+inline constexpr std::array<Text, 2> OpusSampleRates{Original, "48000 Hz"};
+// AAC and Opus rates worth offering today; the quality levels pick among them.
+inline constexpr std::array<Text, 7> ModernAudioRates{
+    "64 Kbps", "96 Kbps", "128 Kbps", "160 Kbps", "192 Kbps", "256 Kbps", "320 Kbps"};
+
+// The constant-quality values of each encoder for the five quality levels, "Highest"
+// .. "Lowest" (a lower value is a better picture). The number before the blank goes to
+// the encoder's "crf" option; the quality table takes its level values from here.
+inline constexpr std::array<Text, 5> X264Qualities{"18 CRF", "20 CRF", "23 CRF", "26 CRF", "29 CRF"};
+inline constexpr std::array<Text, 5> X265Qualities{"20 CRF", "24 CRF", "28 CRF", "31 CRF", "34 CRF"};
+inline constexpr std::array<Text, 5> Vp9Qualities{"24 CRF", "28 CRF", "32 CRF", "37 CRF", "42 CRF"};
+inline constexpr std::array<Text, 5> Av1Qualities{"24 CRF", "30 CRF", "35 CRF", "41 CRF", "47 CRF"};
+
 } // namespace choices

@@ -238,17 +238,33 @@ void PrepareTaskInput(const TFileRow &Row, std::string_view OutputExtension, con
     Task.Input.StartTime = 0;
 }
 
+TSourceFacts SourceFactsOf(const TFileRow &Row)
+{
+    TSourceFacts facts;
+    const std::string_view size = Trim(Row.VideoSize);
+    const std::size_t x = size.find('x');
+    int64_t width = 0, height = 0;
+    if (x != std::string_view::npos && ParsePositive(size.substr(0, x), width) &&
+        ParsePositive(size.substr(x + 1), height) && width <= INT32_MAX && height <= INT32_MAX) {
+        facts.Width = static_cast<int32_t>(width);
+        facts.Height = static_cast<int32_t>(height);
+    }
+    facts.BitDepth = Row.VideoBitDepth;
+    return facts;
+}
+
 void PrepareTaskOutput(const TFileRow &Row, const TProfileChoices &Choices, const TQueueSettings &Settings,
                        TOutputOptions &Output)
 {
     ResetOutputOptions(Output);
     Output.FrameRate = GetFrameRateText(Choices.ComboVideoFramerate.Text());
-    FillProfileOptions(Choices, Output);
     Output.AudioVolume = Settings.OutputVolume;
     Output.FrameAspectRatio = AspectRatioText(Choices.ComboAspectRatio.ItemIndex, Row.VideoSize);
+    Output.RecordingTime = RecordingTimeFor(Row.Duration);
+    FillProfileOptions(Choices, Output, SourceFactsOf(Row));
+    // The bars are fitted to the frame size the profile chose.
     if (Choices.ComboLetterBox.ItemIndex == LetterBoxIndex && !Output.DisableVideo)
         ApplyLetterBox(Output, Row.VideoSize, Choices.ComboAspectRatio.ItemIndex);
-    Output.RecordingTime = RecordingTimeFor(Row.Duration);
 }
 
 bool ProgressKnown(int64_t CurrentDuration, int64_t TotalOutputDuration)

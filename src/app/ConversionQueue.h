@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "EncodingOptions.h"
 #include "FileRow.h"
 #include "TaskOptions.h"
 
@@ -108,8 +109,12 @@ struct TConversionTask {
 void PrepareTaskInput(const TFileRow &Row, std::string_view OutputExtension, const TQueueSettings &Settings,
                       TConversionTask &Task);
 
-// The output record: reset, frame rate, the profile's option step, volume, aspect, the
-// letter box and, for unknown durations, the 10-hour recording time. Raises TProfileOptionError when a
+// What the option steps know of the row's source: its "Video Size" and bit depth.
+TSourceFacts SourceFactsOf(const TFileRow &Row);
+
+// The output record: reset, frame rate, volume, aspect, for unknown durations the
+// 10-hour recording time, then the profile's option step, which may replace what its
+// profile treats otherwise, and last the letter box. Raises TProfileOptionError when a
 // list text holds no number.
 void PrepareTaskOutput(const TFileRow &Row, const TProfileChoices &Choices, const TQueueSettings &Settings,
                        TOutputOptions &Output);

@@ -16,16 +16,21 @@ struct TCodecName {
     std::string_view Encoder;
 };
 
-constexpr std::array<TCodecName, 2> VideoEncoders{{
+constexpr std::array<TCodecName, 5> VideoEncoders{{
     {"h264", "libx264"},
     {"xvid", "libxvid"},
+    {"hevc", "libx265"},
+    {"vp9", "libvpx-vp9"},
+    {"av1", "libsvtav1"},
 }};
 
-constexpr std::array<TCodecName, 4> AudioEncoders{{
+// The libraries' own Opus encoder is experimental; libopus is the one to use.
+constexpr std::array<TCodecName, 5> AudioEncoders{{
     {"aac", "libfaac"},
     {"mpeg4aac", "libfaac"},
     {"mp3", "libmp3lame"},
     {"amr_nb", "libamr_nb"},
+    {"opus", "libopus"},
 }};
 
 // The frame-size items that keep the source size.
@@ -174,13 +179,28 @@ void Build3GPOptions(const TProfileChoices &Choices, TOutputOptions &Options)
     Options.AudioChannels = 1;
 }
 
-void FillProfileOptions(const TProfileChoices &Choices, TOutputOptions &Options)
+void BuildCommonOptions(const TProfileChoices &Choices, const TSourceFacts &, TOutputOptions &Options)
+{
+    BuildCommonOptions(Choices, Options);
+}
+
+void BuildDeviceOptions(const TProfileChoices &Choices, const TSourceFacts &, TOutputOptions &Options)
+{
+    BuildDeviceOptions(Choices, Options);
+}
+
+void Build3GPOptions(const TProfileChoices &Choices, const TSourceFacts &, TOutputOptions &Options)
+{
+    Build3GPOptions(Choices, Options);
+}
+
+void FillProfileOptions(const TProfileChoices &Choices, TOutputOptions &Options, const TSourceFacts &Source)
 {
     const TheAVCodec *row = FindProfile(Choices.ComboOutputFormat.Text());
     if (!row)
         return;
     if (const TProfileStep *step = FindProfileStep(row->TypeId))
-        step->FillOptions(Choices, Options);
+        step->FillOptions(Choices, Source, Options);
 }
 
 const std::array<TVolumeStep, VolumePositionCount> &VolumeSteps()

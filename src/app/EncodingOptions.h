@@ -16,6 +16,13 @@
 struct TProfileChoices;
 struct TOutputOptions;
 
+// What the queue knows of a source from its probe, for the option steps that fit the
+// output to it.
+struct TSourceFacts {
+    int32_t Width = 0, Height = 0;   // picture size; 0: no video, or not known
+    int32_t BitDepth = 0;            // bits per luma sample; 0: not known
+};
+
 // A bit-rate or sample-rate text whose number cannot be read. The queue marks that file
 // as failed.
 class TProfileOptionError : public std::runtime_error {
@@ -38,8 +45,9 @@ int32_t AudioBitrateValue(std::string_view Text);
 // "44100 Hz" -> 44100, "8000  bps" -> 8000.
 int32_t SampleRateValue(std::string_view Text);
 
-// List codec names to encoder names: "h264" -> "libx264", "mp3" -> "libmp3lame", ...;
-// other names pass lower-cased. The engine resolves encoder names the libraries no
+// List codec names to encoder names: "h264" -> "libx264", "mp3" -> "libmp3lame",
+// "hevc" -> "libx265", "opus" -> "libopus", ...; other names ("flac", "copy") pass
+// lower-cased. The engine resolves encoder names the libraries no
 // longer have ("libfaac", "libamr_nb") through its own aliases.
 std::string MapVideoCodec(std::string_view Text);
 std::string MapAudioCodec(std::string_view Text);
@@ -56,10 +64,20 @@ void BuildCommonOptions(const TProfileChoices &Choices, TOutputOptions &Options)
 // The players' builder: fixed AAC audio, the list's size, and the channel choice.
 void BuildDeviceOptions(const TProfileChoices &Choices, TOutputOptions &Options);
 void Build3GPOptions(const TProfileChoices &Choices, TOutputOptions &Options);
+// The same builders as option steps: they read the lists only, never the source.
+void BuildCommonOptions(const TProfileChoices &Choices, const TSourceFacts &Source, TOutputOptions &Options);
+void BuildDeviceOptions(const TProfileChoices &Choices, const TSourceFacts &Source, TOutputOptions &Options);
+void Build3GPOptions(const TProfileChoices &Choices, const TSourceFacts &Source, TOutputOptions &Options);
+
+// Today's formats (ModernOptions.cpp): constant-quality video, the picture fitted to the
+// source, "Original" items left unset so that the source's value stands, stream copy.
+// It runs after the queue has set the frame rate, volume and aspect, and replaces what
+// these profiles treat otherwise.
+void BuildModernOptions(const TProfileChoices &Choices, const TSourceFacts &Source, TOutputOptions &Options);
 
 // Runs the option step of the profile named by the output-format text; a text that
 // names no offered profile leaves Options as it was. May raise TProfileOptionError.
-void FillProfileOptions(const TProfileChoices &Choices, TOutputOptions &Options);
+void FillProfileOptions(const TProfileChoices &Choices, TOutputOptions &Options, const TSourceFacts &Source = {});
 
 // The volume track bar: positions 0..10, label and the engine's volume value (256 would
 // leave the level unchanged; the program's own table gives 255 at 100%).

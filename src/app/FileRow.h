@@ -29,6 +29,9 @@ struct TFileRow {
     // ---- what the texts come from
     TRowState State = TRowState::Idle;
     int64_t DurationUs = -1;     // the probed duration; negative when unknown
+    // Bits per luma sample of the source's pictures (0: not known), which decides whether
+    // today's 10-bit capable encoders keep 10 bits.
+    int32_t VideoBitDepth = 0;
     // Why the probe or the conversion failed, or what a finished conversion has to say
     // (an input that ended early). Empty otherwise.
     std::string Message;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "MediaApi.h"
 #include "MediaProbe.h"
 
 namespace {
@@ -14,6 +15,14 @@ std::string TwoDigits(int64_t Value)
     char text[32];
     std::snprintf(text, sizeof text, "%02lld", static_cast<long long>(Value));
     return text;
+}
+
+// Bits per luma sample of a probed pixel format; 0 when the format is not known.
+int32_t LumaBitDepth(int32_t PixelFormat)
+{
+    const AVPixFmtDescriptor *descriptor =
+        PixelFormat >= 0 ? ff.av_pix_fmt_desc_get(static_cast<AVPixelFormat>(PixelFormat)) : nullptr;
+    return descriptor && descriptor->nb_components > 0 ? descriptor->comp[0].depth : 0;
 }
 
 } // namespace
@@ -68,6 +77,7 @@ TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::st
         Probe.GetVideoStreamInfo(video);
         row.VideoSize = std::to_string(video.Width) + "x" + std::to_string(video.Height);
         row.FrameRate = FrameRateText(video.FrameRateNum, video.FrameRateDen, DecimalPoint);
+        row.VideoBitDepth = LumaBitDepth(video.PixelFormat);
     } else {
         row.VideoSize = NoVideo;
         row.FrameRate = NoVideo;

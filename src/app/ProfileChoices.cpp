@@ -1,5 +1,6 @@
 #include "ProfileChoices.h"
 
+#include <algorithm>
 #include <array>
 
 #include "ChoiceItems.h"
@@ -13,6 +14,24 @@ void Refill(TChoiceList &List, const TListFill &Fill)
     if (List.Count() == 0)
         return;
     if (Fill.Default.empty() || !List.SelectText(Fill.Default))
+        List.SetItemIndex(0);
+}
+
+// The channel list is fixed for the original profiles ("Stereo", "Mono") and refilled
+// by those that offer more. Coming back to the fixed items keeps the choice when it is
+// one of them; the channel rule below then does what the profile asks.
+void FillChannels(TChoiceList &List, const TListFill &Fill)
+{
+    if (!Fill.Items.empty()) {
+        Refill(List, Fill);
+        return;
+    }
+    if (List.Count() == static_cast<int>(choices::AudioChannels.size()) &&
+        std::equal(List.Items.begin(), List.Items.end(), choices::AudioChannels.begin()))
+        return;
+    const std::string kept = List.Text();
+    List.Assign(choices::AudioChannels);
+    if (!List.SelectText(kept))
         List.SetItemIndex(0);
 }
 
@@ -49,7 +68,7 @@ std::string WantedRate(const TChoiceList &Level, const std::array<std::string_vi
 TProfileChoices::TProfileChoices()
 {
     ComboOutputFormat.Assign(OutputFormatItems());
-    ComboOutputFormat.SetItemIndex(0);
+    ComboOutputFormat.SelectText(FirstRunProfile);
     ComboAudioChannels.Assign(choices::AudioChannels);
     ComboAudioChannels.SetItemIndex(0);
     ComboAspectRatio.Assign(choices::AspectRatios);
@@ -107,6 +126,7 @@ void TProfileChoices::FillProfileChoices(const TheAVCodec &Row)
     Refill(ComboAudioCodec, step->AudioCodecs);
     Refill(ComboAudioBitrate, step->AudioBitrates);
     Refill(ComboSamplingRate, step->SampleRates);
+    FillChannels(ComboAudioChannels, step->ChannelChoices);
     ApplyChannelRule(*this, step->Channels);
 }
 
@@ -123,7 +143,7 @@ void TProfileChoices::ApplyQualityPreset()
     const Quality *row = FindQuality(ComboOutputFormat.Text());
     if (!row)
         return;
-    SelectRate(ComboVideoBitrate, WantedRate(ComboVideoQuality, row->VideoRates, " Kbps"));
+    SelectRate(ComboVideoBitrate, WantedRate(ComboVideoQuality, row->VideoRates, row->VideoUnit));
     // The AMR lists are in bit/s; their items carry " bps" instead of " Kbps".
     const bool kilobits = ComboAudioBitrate.Text().find("Kbps") != std::string::npos;
     SelectRate(ComboAudioBitrate, WantedRate(ComboAudioQuality, row->AudioRates, kilobits ? " Kbps" : " bps"));

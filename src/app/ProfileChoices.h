@@ -20,7 +20,7 @@
 #include "ProfileTable.h"
 
 struct TProfileChoices {
-    TChoiceList ComboOutputFormat;     // the 47 drop-down items (profiles and separators)
+    TChoiceList ComboOutputFormat;     // the 59 drop-down items (profiles and separators)
     TChoiceList ComboVideoCodec;
     TChoiceList ComboVideoSize;
     TChoiceList ComboVideoBitrate;
@@ -28,7 +28,7 @@ struct TProfileChoices {
     TChoiceList ComboAudioCodec;
     TChoiceList ComboAudioBitrate;
     TChoiceList ComboSamplingRate;
-    TChoiceList ComboAudioChannels;    // "Stereo", "Mono"
+    TChoiceList ComboAudioChannels;    // "Stereo", "Mono"; today's formats: "Original", ..., "5.1"
     TChoiceList ComboAspectRatio;      // "Original", "4:3 (Standard)", "16:9 (Wide Screen)"
     TChoiceList ComboLetterBox;        // "None", "LetterBox"
     TChoiceList ComboVideoQuality;     // "Highest" .. "Lowest"
@@ -39,8 +39,8 @@ struct TProfileChoices {
     // Drop-down index of the last accepted selection; a picked separator returns here.
     int LastFormatIndex = 0;
 
-    // The start-up state: the output-format list filled with item 0 selected, the fixed
-    // lists filled (quality levels at "Normal", channels "Stereo", aspect "Original",
+    // The start-up state: the output-format list filled with FirstRunProfile selected
+    // (stored settings replace it), the fixed lists filled (quality levels at "Normal", channels "Stereo", aspect "Original",
     // letter box "None"); the profile lists stay empty until ShowWindow.
     TProfileChoices();
 

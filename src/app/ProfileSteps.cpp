@@ -4,13 +4,13 @@
 
 namespace {
 
-const std::array<std::span<const TProfileStep>, 13> &Families()
+const std::array<std::span<const TProfileStep>, 15> &Families()
 {
-    static const std::array<std::span<const TProfileStep>, 13> families{
-        MobileProfiles(),    AppleProfiles(),     AviProfiles(),            QuickTimeProfiles(),
-        MpegProfiles(),      StreamingProfiles(), FlashProfiles(),          AudioProfiles(),
-        ZuneProfiles(),      PlayStationProfiles(), PortablePlayerProfiles(), BlackBerryProfiles(),
-        XboxProfiles(),
+    static const std::array<std::span<const TProfileStep>, 15> families{
+        MobileProfiles(),      AppleProfiles(),       AviProfiles(),            QuickTimeProfiles(),
+        MpegProfiles(),        StreamingProfiles(),   FlashProfiles(),          AudioProfiles(),
+        ZuneProfiles(),        PlayStationProfiles(), PortablePlayerProfiles(), BlackBerryProfiles(),
+        XboxProfiles(),        ModernVideoProfiles(), ModernAudioProfiles(),
     };
     return families;
 }

@@ -10,6 +10,7 @@
 
 struct TProfileChoices;
 struct TOutputOptions;
+struct TSourceFacts;
 
 // The items a list gets and the item to preselect. No items: the list is emptied. An
 // empty Default preselects the first item (codec lists always do).
@@ -26,7 +27,9 @@ enum class TChannelRule {
     Mono,         // "Mono"
 };
 
-using TOptionStep = void (*)(const TProfileChoices &Choices, TOutputOptions &Options);
+// The original profiles' builders read the lists only; today's formats also fit the
+// picture to the source (its size and bit depth).
+using TOptionStep = void (*)(const TProfileChoices &Choices, const TSourceFacts &Source, TOutputOptions &Options);
 
 struct TProfileStep {
     int32_t TypeId;
@@ -34,6 +37,8 @@ struct TProfileStep {
     TListFill AudioCodecs, AudioBitrates, SampleRates;
     TChannelRule Channels;
     TOptionStep FillOptions;
+    // The channel items; none: the two fixed items "Stereo" and "Mono".
+    TListFill ChannelChoices = {};
 };
 
 // The step row of a type id, or nullptr for a reserved (never offered) type id.
@@ -56,3 +61,5 @@ std::span<const TProfileStep> PlayStationProfiles();    // PSP, PS3
 std::span<const TProfileStep> PortablePlayerProfiles(); // Archos, Creative Zen Vision, iRiver
 std::span<const TProfileStep> BlackBerryProfiles();
 std::span<const TProfileStep> XboxProfiles();
+std::span<const TProfileStep> ModernVideoProfiles();    // H.264, H.265, VP9, AV1, the two remux profiles
+std::span<const TProfileStep> ModernAudioProfiles();    // FLAC, Opus, Apple Lossless

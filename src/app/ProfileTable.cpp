@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ChoiceItems.h"
+
 namespace {
 
 constexpr int Reserved = -1;
@@ -13,12 +15,25 @@ struct ProfileSource {
     int DropDownIndex;
     std::array<std::string_view, 5> VideoRates;
     std::array<std::string_view, 5> AudioRates;
+    std::string_view VideoUnit = " Kbps";
 };
 
 using R = std::array<std::string_view, 5>;
 constexpr R None{};
 constexpr R NoVideo{"0", "0", "0", "0", "0"};
 constexpr R AmrRates{"12200", "7950", "7400", "6700", "4750"};
+
+// Today's encoders: the level values are the numbers of their quality items ("23 CRF").
+constexpr R LevelValues(const std::array<std::string_view, 5> &Items)
+{
+    R values{};
+    for (std::size_t i = 0; i < Items.size(); ++i)
+        values[i] = Items[i].substr(0, Items[i].find(' '));
+    return values;
+}
+constexpr std::string_view Crf = " CRF";
+constexpr R AacRates{"256", "192", "160", "128", "96"};
+constexpr R OpusRates{"192", "160", "128", "96", "64"};
 
 constexpr std::array<ProfileSource, ProfileCount> Profiles{{
     /*  0 */ {"3GP - Mobile Video Format (*.3gp)", "3GP", 0, {"512", "256", "128", "96", "64"}, AmrRates},
@@ -96,13 +111,25 @@ constexpr std::array<ProfileSource, ProfileCount> Profiles{{
     /* 72 */ {"Xbox360 WMV Video (*.wmv)", "WMV", 42, {"2500", "2000", "1500", "1200", "768"}, {"256", "192", "128", "80", "48"}},
     /* 73 */ {"Xbox360 AVI Video (*.avi)", "AVI", 43, {"2500", "1500", "1200", "512", "256"}, {"320", "192", "128", "64", "48"}},
     /* 74 */ {"Xbox360 MPEG2 Video (*.mpg)", "MPG", 44, {"2000", "1600", "1200", "1000", "768"}, {"224", "192", "128", "80", "64"}},
+    /* 75 */ {"MP4 - H.264 Video (*.mp4)", "MP4", 48, LevelValues(choices::X264Qualities), AacRates, Crf},
+    /* 76 */ {"MP4 - H.265/HEVC Video (*.mp4)", "MP4", 49, LevelValues(choices::X265Qualities), AacRates, Crf},
+    /* 77 */ {"MKV - Matroska H.264 Video (*.mkv)", "MKV", 50, LevelValues(choices::X264Qualities), AacRates, Crf},
+    /* 78 */ {"WebM - VP9 Video (*.webm)", "WEBM", 51, LevelValues(choices::Vp9Qualities), OpusRates, Crf},
+    /* 79 */ {"MKV - AV1 Video (*.mkv)", "MKV", 52, LevelValues(choices::Av1Qualities), OpusRates, Crf},
+    /* 80 */ {"MKV - Copy All Streams (*.mkv)", "MKV", 53, None, None},
+    /* 81 */ {"MP4 - Copy Streams (*.mp4)", "MP4", 54, None, None},
+    /* 82 */ {"FLAC - Free Lossless Audio (*.flac)", "FLAC", 56, NoVideo, None},
+    /* 83 */ {"Opus Audio (*.opus)", "OPUS", 57, NoVideo, OpusRates},
+    /* 84 */ {"M4A - Apple Lossless (*.m4a)", "M4A", 58, NoVideo, None},
 }};
 
-constexpr std::array<std::string_view, 8> AudioOnlyProfiles{
-    "AAC - Advance Audio Coding (*.aac)", "M4A - Mpeg4 Audio File (*.m4a)",
-    "MP2 - Mpeg Layer2 Audio (*.mp2)",    "MP3 - Mpeg Layer3 Audio (*.mp3)",
-    "OGG - Ogg Vorbis Audio (*.ogg)",     "RA - Real Audio (*.ra)",
-    "WAV - Waveform Audio (*.wav)",       "WMA - Windows Media Audio (*.wma)",
+constexpr std::array<std::string_view, 11> AudioOnlyProfiles{
+    "AAC - Advance Audio Coding (*.aac)",  "M4A - Mpeg4 Audio File (*.m4a)",
+    "MP2 - Mpeg Layer2 Audio (*.mp2)",     "MP3 - Mpeg Layer3 Audio (*.mp3)",
+    "OGG - Ogg Vorbis Audio (*.ogg)",      "RA - Real Audio (*.ra)",
+    "WAV - Waveform Audio (*.wav)",        "WMA - Windows Media Audio (*.wma)",
+    "FLAC - Free Lossless Audio (*.flac)", "Opus Audio (*.opus)",
+    "M4A - Apple Lossless (*.m4a)",
 };
 
 constexpr std::array<TheAVCodec, ProfileCount> MakeProfileTable()
@@ -118,7 +145,7 @@ constexpr std::array<Quality, ProfileCount> MakeQualityTable()
     std::array<Quality, ProfileCount> rows{};
     for (std::size_t i = 0; i < ProfileCount; ++i)
         rows[i] = {Profiles[i].DisplayName, Profiles[i].Extension, Profiles[i].VideoRates,
-                   Profiles[i].AudioRates, static_cast<int32_t>(i)};
+                   Profiles[i].AudioRates, static_cast<int32_t>(i), Profiles[i].VideoUnit};
     return rows;
 }
 

@@ -1,5 +1,9 @@
-// The output profiles: the 75-row profile table, its parallel quality table, the order
+// The output profiles: the 85-row profile table, its parallel quality table, the order
 // of the output-format drop-down and the audio-only test.
+//
+// Rows 0..74 are the program's original profiles; rows 75..84, today's formats, come
+// after them, in the table and in the drop-down, so that stored type ids and drop-down
+// indexes keep naming the profiles they named before.
 //
 // Every lookup is by the exact display text (case and blanks count) and takes the first
 // matching row. Type ids equal row positions; the type id selects the profile's choice
@@ -21,16 +25,20 @@ struct TheAVCodec {
 
 // Bit rates of the five quality levels "Highest" .. "Lowest" as decimal text: video in
 // kbit/s (0 for audio-only profiles), audio in kbit/s, or bit/s for the AMR profiles.
+// Today's video encoders are steered by a constant-quality value instead of a bit rate:
+// their VideoRates hold those values and VideoUnit names them (" CRF"), which is how the
+// items of their video "bit-rate" list end.
 struct Quality {
     std::string_view DisplayName;
     std::string_view Extension;
     std::array<std::string_view, 5> VideoRates;
     std::array<std::string_view, 5> AudioRates;
     int32_t TypeId;
+    std::string_view VideoUnit = " Kbps";
 };
 
-inline constexpr std::size_t ProfileCount = 75;
-inline constexpr std::size_t OutputFormatItemCount = 47;
+inline constexpr std::size_t ProfileCount = 85;
+inline constexpr std::size_t OutputFormatItemCount = 59;
 
 extern const std::array<TheAVCodec, ProfileCount> ProfileTable;
 extern const std::array<Quality, ProfileCount> QualityTable;
@@ -39,7 +47,8 @@ extern const std::array<Quality, ProfileCount> QualityTable;
 inline constexpr std::string_view OutputFormatSeparator =
     "              -----------------------------------------";
 
-// The 47 drop-down items in order: 43 profile names and four separators (16, 25, 30, 38).
+// The 59 drop-down items in order: 53 profile names and six separators (16, 25, 30, 38,
+// 47, 55). Items 0..46 are the original 43 profiles and their separators.
 const std::array<std::string_view, OutputFormatItemCount> &OutputFormatItems();
 
 // True for a drop-down text that is (or begins like) a separator: it contains 14 blanks
@@ -49,5 +58,9 @@ bool IsOutputFormatSeparator(std::string_view Text);
 const TheAVCodec *FindProfile(std::string_view DisplayName);
 const Quality *FindQuality(std::string_view DisplayName);
 
-// True for the eight audio-only profiles (AAC, M4A, MP2, MP3, OGG, RA, WAV, WMA).
+// The profile a first run of the window starts with, before any setting was stored.
+inline constexpr std::string_view FirstRunProfile = "MP4 - H.264 Video (*.mp4)";
+
+// True for the eleven audio-only profiles: AAC, M4A, MP2, MP3, OGG, RA, WAV, WMA and
+// today's FLAC, Opus and Apple Lossless.
 bool IsAudioOnlyProfile(std::string_view DisplayName);

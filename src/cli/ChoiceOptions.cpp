@@ -95,7 +95,7 @@ std::vector<std::string_view> OfferedProfiles()
 TProfileChoices ApplyChoices(const std::string &Profile, const std::vector<TNamedChoice> &Choices)
 {
     TProfileChoices choices;
-    SelectProfile(choices, Profile.empty() ? std::string(OfferedProfiles().front()) : Profile);
+    SelectProfile(choices, Profile.empty() ? std::string(FirstRunProfile) : Profile);
     ApplyNamed(choices, Choices, true);
     choices.ApplyQualityPreset();
     ApplyNamed(choices, Choices, false);

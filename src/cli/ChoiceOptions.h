@@ -22,8 +22,8 @@ struct TChoiceOption {
 const std::vector<TChoiceOption> &ChoiceOptions();
 const TChoiceOption *FindChoiceOption(std::string_view Name);
 
-// The lists as a fresh window shows them with Profile restored (empty: the first
-// profile): the profile's preselections, then the quality levels' bit rates. Then the
+// The lists as a fresh window shows them with Profile restored (empty: the profile of
+// a first run, FirstRunProfile): the profile's preselections, then the quality levels' bit rates. Then the
 // named choices: quality levels first (and the preset again), then the other items.
 // Throws TCliUsageError for a profile that is not offered and for an item the profile's
 // list does not hold, with the valid items in the message.

@@ -209,7 +209,7 @@ std::string UsageText()
   quillon-cli [options] -o FOLDER FILE...   convert each FILE into FOLDER
   quillon-cli [options] --output-file OUT FILE   convert FILE into OUT
   quillon-cli --probe FILE...               show each file's size, frame rate and duration
-  quillon-cli --list-profiles               the 43 output profiles and their extensions
+  quillon-cli --list-profiles               the 53 output profiles and their extensions
   quillon-cli --list-choices [--profile P]  the choice lists of a profile, defaults marked *
 
 Conversion options:
@@ -217,12 +217,13 @@ Conversion options:
   --output-file OUT       the output file itself (with the profile's extension), for one
                           input file; an existing OUT is replaced (never the input)
   --profile NAME          output profile by its exact name, for example
-                          "MP4 - MPEG4 Video (*.mp4)"; default: the first profile
+                          "MP4 - MPEG4 Video (*.mp4)"; default: the window's
+                          first profile, "MP4 - H.264 Video (*.mp4)"
   --video-quality LEVEL   Highest, Higher, Normal (default), Lower or Lowest
   --audio-quality LEVEL   the same for the audio bit rate
   --size ITEM             frame size, for example "320 x 240 (VGA)"
   --frame-rate ITEM       frame rate, for example "25.0 fps"
-  --channels ITEM         "Stereo" or "Mono"
+  --channels ITEM         "Stereo" or "Mono"; today's formats also "Original", "5.1"
   --aspect ITEM           "Original", "4:3 (Standard)" or "16:9 (Wide Screen)"
   --video-codec ITEM, --audio-codec ITEM, --video-bitrate ITEM, --audio-bitrate ITEM,
   --sample-rate ITEM      any other item of the profile's lists, by its exact text

@@ -217,6 +217,43 @@ TEST_F(TaskPreparation, NothingLeaksFromOneFileToTheNext)
     EXPECT_TRUE(task.Output.DisableVideo);
 }
 
+TEST_F(TaskPreparation, TodaysFormatsFitTheRowsSourceAndKeepTheLevelAt100Percent)
+{
+    Choose("MP4 - H.265/HEVC Video (*.mp4)");
+    choices.ComboVideoSize.SelectText("720p");
+    TFileRow row;
+    row.VideoSize = "1440x1080";
+    row.VideoBitDepth = 10;
+    row.Duration = "00:01:00";
+    settings.OutputVolume = 255;
+    PrepareTaskOutput(row, choices, settings, task.Output);
+    EXPECT_EQ(task.Output.FrameSize, "960x720");
+    EXPECT_NE(task.Output.ExtraOptions.find("pix_fmt=yuv420p10le"), std::string::npos) << task.Output.ExtraOptions;
+    EXPECT_EQ(task.Output.AudioVolume, -1);
+    EXPECT_EQ(task.Output.FrameAspectRatio, "");
+    EXPECT_EQ(task.Output.FrameRate, "");
+
+    settings.OutputVolume = 150;
+    PrepareTaskOutput(row, choices, settings, task.Output);
+    EXPECT_EQ(task.Output.AudioVolume, 150);
+}
+
+TEST(SourceFacts, FromTheRowsSizeAndDepth)
+{
+    TFileRow row;
+    row.VideoSize = "1920x1080";
+    row.VideoBitDepth = 10;
+    const TSourceFacts facts = SourceFactsOf(row);
+    EXPECT_EQ(facts.Width, 1920);
+    EXPECT_EQ(facts.Height, 1080);
+    EXPECT_EQ(facts.BitDepth, 10);
+    for (const char *unknown : {"", " ", "0x0", "x480", "640x", "wide"}) {
+        row.VideoSize = unknown;
+        EXPECT_EQ(SourceFactsOf(row).Width, 0) << '"' << unknown << '"';
+        EXPECT_EQ(SourceFactsOf(row).Height, 0) << '"' << unknown << '"';
+    }
+}
+
 TEST(BatchStart, ChecksRowsAndFolder)
 {
     const std::string folder = testing_support::ScratchFolder("BatchStart");

@@ -51,13 +51,14 @@ TEST(ProfileSteps, EveryDefaultIsAnItemOfItsListAndTypeIdsAreUnique)
             EXPECT_FALSE(step.SampleRates.Items.empty());
             EXPECT_NE(step.FillOptions, nullptr);
         }
-    EXPECT_EQ(typeIds.size(), 43u);
+    EXPECT_EQ(typeIds.size(), 53u);
 }
 
 TEST_F(Choices, StartUpStateBeforeTheWindowIsShown)
 {
-    EXPECT_EQ(choices.ComboOutputFormat.Count(), 47);
-    EXPECT_EQ(choices.ComboOutputFormat.ItemIndex, 0);
+    EXPECT_EQ(choices.ComboOutputFormat.Count(), 59);
+    EXPECT_EQ(choices.ComboOutputFormat.Text(), "MP4 - H.264 Video (*.mp4)");
+    EXPECT_EQ(choices.ComboOutputFormat.ItemIndex, 48);
     EXPECT_EQ(choices.ComboVideoQuality.Text(), "Normal");
     EXPECT_EQ(choices.ComboAudioQuality.Text(), "Normal");
     EXPECT_EQ(choices.ComboAspectRatio.Items, (Items{"Original", "4:3 (Standard)", "16:9 (Wide Screen)"}));
@@ -67,9 +68,74 @@ TEST_F(Choices, StartUpStateBeforeTheWindowIsShown)
     EXPECT_TRUE(choices.ComboVideoSize.Visible);
 
     choices.ShowWindow();
-    EXPECT_EQ(choices.OutputExtension, "3GP");
-    EXPECT_EQ(choices.ComboVideoBitrate.Text(), "128 Kbps");   // "Normal" of 3GP
-    EXPECT_EQ(choices.ComboAudioBitrate.Text(), "7400 bps");
+    EXPECT_EQ(choices.OutputExtension, "MP4");
+    EXPECT_EQ(choices.ComboVideoBitrate.Text(), "23 CRF");   // "Normal" of H.264
+    EXPECT_EQ(choices.ComboAudioBitrate.Text(), "160 Kbps");
+    EXPECT_EQ(choices.ComboVideoSize.Text(), "Original");
+    EXPECT_EQ(choices.ComboAudioChannels.Text(), "Original");
+
+    // A stored profile restored before the window is shown fills its own lists.
+    TProfileChoices restored;
+    restored.ComboOutputFormat.SetItemIndex(0);
+    restored.ShowWindow();
+    EXPECT_EQ(restored.OutputExtension, "3GP");
+    EXPECT_EQ(restored.ComboVideoBitrate.Text(), "128 Kbps");   // "Normal" of 3GP
+    EXPECT_EQ(restored.ComboAudioBitrate.Text(), "7400 bps");
+    EXPECT_EQ(restored.ComboAudioChannels.Items, (Items{"Stereo", "Mono"}));
+}
+
+TEST_F(Choices, TodaysFormatsOfferTheSourcesOwnValuesFirst)
+{
+    Choose("WebM - VP9 Video (*.webm)");
+    EXPECT_EQ(choices.OutputExtension, "WEBM");
+    EXPECT_EQ(choices.ComboVideoCodec.Items, (Items{"VP9"}));
+    EXPECT_EQ(choices.ComboVideoSize.Items,
+              (Items{"Original", "360p", "480p", "576p", "720p", "1080p", "1440p", "2160p"}));
+    EXPECT_EQ(choices.ComboVideoFramerate.Text(), "Original");
+    EXPECT_EQ(choices.ComboVideoFramerate.Count(), 9);
+    EXPECT_EQ(choices.ComboVideoBitrate.Items, (Items{"24 CRF", "28 CRF", "32 CRF", "37 CRF", "42 CRF"}));
+    EXPECT_EQ(choices.ComboVideoBitrate.Text(), "32 CRF");
+    EXPECT_EQ(choices.ComboAudioCodec.Items, (Items{"opus"}));
+    EXPECT_EQ(choices.ComboAudioBitrate.Text(), "128 Kbps");
+    EXPECT_EQ(choices.ComboAudioBitrate.Count(), 7);
+    EXPECT_EQ(choices.ComboSamplingRate.Items, (Items{"Original", "48000 Hz"}));   // Opus has no 44.1 kHz
+    EXPECT_EQ(choices.ComboAudioChannels.Items, (Items{"Original", "Stereo", "Mono", "5.1"}));
+    EXPECT_EQ(choices.ComboAudioChannels.Text(), "Original");
+    EXPECT_TRUE(choices.ComboVideoSize.Enabled);
+
+    Choose("MKV - Matroska H.264 Video (*.mkv)");
+    EXPECT_EQ(choices.ComboAudioCodec.Items, (Items{"aac", "opus"}));
+    EXPECT_EQ(choices.ComboSamplingRate.Items, (Items{"Original", "48000 Hz", "44100 Hz"}));
+
+    Choose("MKV - Copy All Streams (*.mkv)");
+    EXPECT_EQ(choices.ComboVideoCodec.Items, (Items{"copy"}));
+    EXPECT_EQ(choices.ComboAudioCodec.Items, (Items{"copy"}));
+    EXPECT_EQ(choices.ComboVideoSize.Items, (Items{"Original"}));
+    EXPECT_EQ(choices.ComboAudioChannels.Items, (Items{"Original"}));
+    EXPECT_EQ(choices.ComboVideoBitrate.Count(), 0);
+    EXPECT_EQ(choices.ComboAudioBitrate.Count(), 0);
+
+    Choose("FLAC - Free Lossless Audio (*.flac)");
+    EXPECT_EQ(choices.ComboVideoSize.Count(), 0);
+    EXPECT_FALSE(choices.ComboVideoSize.Enabled);
+    EXPECT_EQ(choices.ComboAudioBitrate.Count(), 0);   // lossless: no bit rate
+    EXPECT_EQ(choices.ComboAudioCodec.Text(), "flac");
+}
+
+TEST_F(Choices, ChannelListReturnsToStereoAndMonoForTheOriginalProfiles)
+{
+    Choose("Opus Audio (*.opus)");
+    choices.ComboAudioChannels.SelectText("Mono");
+    Choose(Flv);   // leaves the channels alone: "Mono" is one of its items
+    EXPECT_EQ(choices.ComboAudioChannels.Items, (Items{"Stereo", "Mono"}));
+    EXPECT_EQ(choices.ComboAudioChannels.Text(), "Mono");
+
+    Choose("Opus Audio (*.opus)");
+    EXPECT_EQ(choices.ComboAudioChannels.Text(), "Original");
+    choices.ComboAudioChannels.SelectText("5.1");
+    Choose(Flv);   // "5.1" is not: the first item stands
+    EXPECT_EQ(choices.ComboAudioChannels.Items, (Items{"Stereo", "Mono"}));
+    EXPECT_EQ(choices.ComboAudioChannels.Text(), "Stereo");
 }
 
 TEST_F(Choices, ProfilesFillTheirExactItemsAndDefaults)

@@ -18,10 +18,10 @@ TEST(ProfileTable, TypeIdsAreRowPositionsAndBothTablesRunParallel)
     }
 }
 
-TEST(ProfileTable, DropDownHoldsEveryOfferedProfileOnceBetweenFourSeparators)
+TEST(ProfileTable, DropDownHoldsEveryOfferedProfileOnceBetweenSixSeparators)
 {
     const auto &items = OutputFormatItems();
-    ASSERT_EQ(items.size(), 47u);
+    ASSERT_EQ(items.size(), 59u);
     std::set<std::size_t> separators;
     std::set<std::string_view> names;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -35,14 +35,48 @@ TEST(ProfileTable, DropDownHoldsEveryOfferedProfileOnceBetweenFourSeparators)
         EXPECT_NE(FindProfileStep(row->TypeId), nullptr) << items[i];
         names.insert(items[i]);
     }
-    EXPECT_EQ(separators, (std::set<std::size_t>{16, 25, 30, 38}));
-    EXPECT_EQ(names.size(), 43u);
+    EXPECT_EQ(separators, (std::set<std::size_t>{16, 25, 30, 38, 47, 55}));
+    EXPECT_EQ(names.size(), 53u);
 
+    // The original 43 keep their places, so that a stored index names the same profile.
     EXPECT_EQ(items[0], "3GP - Mobile Video Format (*.3gp)");
     EXPECT_EQ(items[15], "WMV - Windows Media Video (*.wmv)");
     EXPECT_EQ(items[17], "AAC - Advance Audio Coding (*.aac)");
     EXPECT_EQ(items[26], "iPhone (*.mp4)");
     EXPECT_EQ(items[46], "Zune WMV Windows Media Video (*.wmv)");
+    for (std::size_t i = 0; i < 47; ++i)
+        if (items[i] != OutputFormatSeparator) {
+            EXPECT_LT(FindProfile(items[i])->TypeId, 75) << items[i];
+        }
+
+    // Today's formats follow, video and remux first, then audio.
+    EXPECT_EQ(items[48], "MP4 - H.264 Video (*.mp4)");
+    EXPECT_EQ(items[54], "MP4 - Copy Streams (*.mp4)");
+    EXPECT_EQ(items[56], "FLAC - Free Lossless Audio (*.flac)");
+    EXPECT_EQ(items[58], "M4A - Apple Lossless (*.m4a)");
+}
+
+TEST(ProfileTable, TodaysFormatsAreTheRowsAfterTheOriginalTable)
+{
+    const std::pair<int32_t, std::string_view> rows[] = {
+        {75, "MP4"}, {76, "MP4"}, {77, "MKV"}, {78, "WEBM"}, {79, "MKV"},
+        {80, "MKV"}, {81, "MP4"}, {82, "FLAC"}, {83, "OPUS"}, {84, "M4A"}};
+    for (const auto &[typeId, extension] : rows)
+        EXPECT_EQ(ProfileTable[static_cast<std::size_t>(typeId)].Extension, extension) << typeId;
+    EXPECT_EQ(FindProfile(FirstRunProfile)->TypeId, 75);
+    EXPECT_EQ(FindProfile("MP4 - H.265/HEVC Video (*.mp4)")->TypeId, 76);
+    EXPECT_EQ(FindProfile("Opus Audio (*.opus)")->TypeId, 83);
+}
+
+TEST(ProfileTable, TodaysVideoLevelsAreConstantQualityValues)
+{
+    const Quality &h264 = QualityTable[75];
+    EXPECT_EQ(h264.VideoUnit, " CRF");
+    EXPECT_EQ(h264.VideoRates, (std::array<std::string_view, 5>{"18", "20", "23", "26", "29"}));
+    EXPECT_EQ(h264.AudioRates, (std::array<std::string_view, 5>{"256", "192", "160", "128", "96"}));
+    EXPECT_EQ(QualityTable[78].VideoRates, (std::array<std::string_view, 5>{"24", "28", "32", "37", "42"}));
+    EXPECT_EQ(QualityTable[78].AudioRates, (std::array<std::string_view, 5>{"192", "160", "128", "96", "64"}));
+    EXPECT_EQ(QualityTable[27].VideoUnit, " Kbps");
 }
 
 TEST(ProfileTable, ReservedRowsHaveNoSteps)
@@ -86,7 +120,7 @@ TEST(ProfileTable, AmrProfilesKeepTheirAudioRatesInBitsPerSecond)
     EXPECT_EQ(QualityTable[30].VideoRates, (std::array<std::string_view, 5>{"1200", "512", "384", "256", "128"}));
 }
 
-TEST(ProfileTable, AudioOnlyAreExactlyTheEightAudioFormats)
+TEST(ProfileTable, AudioOnlyAreExactlyTheElevenAudioFormats)
 {
     std::vector<std::string_view> audio;
     for (std::string_view item : OutputFormatItems())
@@ -96,10 +130,12 @@ TEST(ProfileTable, AudioOnlyAreExactlyTheEightAudioFormats)
                          "AAC - Advance Audio Coding (*.aac)", "M4A - Mpeg4 Audio File (*.m4a)",
                          "MP2 - Mpeg Layer2 Audio (*.mp2)", "MP3 - Mpeg Layer3 Audio (*.mp3)",
                          "OGG - Ogg Vorbis Audio (*.ogg)", "RA - Real Audio (*.ra)", "WAV - Waveform Audio (*.wav)",
-                         "WMA - Windows Media Audio (*.wma)"}));
+                         "WMA - Windows Media Audio (*.wma)", "FLAC - Free Lossless Audio (*.flac)",
+                         "Opus Audio (*.opus)", "M4A - Apple Lossless (*.m4a)"}));
     EXPECT_FALSE(IsAudioOnlyProfile("AU - SUN Audio (*.au)"));
     EXPECT_FALSE(IsAudioOnlyProfile("BlackBerry AMR Audio (*.amr)"));
     EXPECT_FALSE(IsAudioOnlyProfile("ASF - Advance Streaming Format (*.asf)"));
+    EXPECT_FALSE(IsAudioOnlyProfile("MKV - Copy All Streams (*.mkv)"));
 }
 
 } // namespace

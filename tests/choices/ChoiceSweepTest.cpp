@@ -32,13 +32,18 @@ bool FollowsQualityLevel(const TChoiceOption &Option)
     return Option.List == &TProfileChoices::ComboVideoBitrate || Option.List == &TProfileChoices::ComboAudioBitrate;
 }
 
-std::string SourceClip()
+// Today's formats offer sizes up to 2160p and encoders that spend far more per picture:
+// a clip of three pictures keeps their sweeps short.
+constexpr double ShortSourceSeconds = 0.12;
+
+std::string SourceClip(const std::string &Profile)
 {
+    const bool todays = FindProfile(Profile)->TypeId >= 75;
     ClipSpec recipe = Mpeg4Mp3Clip();
     recipe.Width = SourceWidth;
     recipe.Height = SourceHeight;
-    recipe.Seconds = SourceSeconds;
-    return SharedClip("choice_sweep_source", "odd-251x141-500ms.avi", recipe);
+    recipe.Seconds = todays ? ShortSourceSeconds : SourceSeconds;
+    return SharedClip("choice_sweep_source", todays ? "odd-251x141-120ms.avi" : "odd-251x141-500ms.avi", recipe);
 }
 
 // The list items of one conversion, as command-line arguments.
@@ -114,7 +119,7 @@ class ChoiceSweep : public ::testing::TestWithParam<ProfileCase> {};
 TEST_P(ChoiceSweep, EveryItemOfEveryListGivesAPlayableFile)
 {
     const std::string &profile = GetParam().Profile;
-    const std::string source = SourceClip();
+    const std::string source = SourceClip(profile);
     const std::string folder = ScratchFolder("choice_sweep_" + TestName({GetParam(), 0}));
     const bool audioOnly = IsAudioOnlyProfile(profile);
 

@@ -57,8 +57,10 @@ TEST(CliProfiles, JsonListNamesProfileExtensionAndAudioOnly)
     for (const std::string &line : run.OutLines())
         if (JsonField(line, "audio_only") == "true")
             audioOnly.insert(JsonField(line, "profile"));
-    EXPECT_EQ(audioOnly.size(), 8u);
+    EXPECT_EQ(audioOnly.size(), 11u);
     EXPECT_TRUE(audioOnly.count("WAV - Waveform Audio (*.wav)"));
+    EXPECT_TRUE(audioOnly.count("FLAC - Free Lossless Audio (*.flac)"));
+    EXPECT_FALSE(audioOnly.count("MKV - Copy All Streams (*.mkv)"));
     EXPECT_FALSE(audioOnly.count("ASF - Advance Streaming Format (*.asf)"));
     EXPECT_NE(run.Out.find(R"J({"profile":"Super Video CD (*.mpg)","extension":"MPG","audio_only":false})J"),
               std::string::npos);
@@ -71,6 +73,23 @@ TEST(CliChoices, ListShowsAProfilesItemsWithTheDefaultsMarked)
     EXPECT_NE(run.Out.find("  * \"320 x 240 (VGA)\"\n"), std::string::npos) << run.Out;
     // The two blanks of this list's first items are part of their text.
     EXPECT_NE(run.Out.find("  * \"384  Kbps\"\n"), std::string::npos) << run.Out;
+}
+
+TEST(CliChoices, TodaysFormatsListTheirOriginalItemsAndQualityValues)
+{
+    const cli_testing::CliResult run = RunCli({"--list-choices", "--profile", "WebM - VP9 Video (*.webm)"});
+    ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+    EXPECT_NE(run.Out.find("(WEBM)"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("--size (frame sizes):\n  * \"Original\"\n    \"360p\"\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("  * \"32 CRF\"\n"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Out.find("--channels (channel choices):\n  * \"Original\"\n    \"Stereo\"\n    \"Mono\"\n    \"5.1\"\n"),
+              std::string::npos)
+        << run.Out;
+
+    // Without --profile: the profile of a first run of the window.
+    const cli_testing::CliResult first = RunCli({"--list-choices"});
+    ASSERT_EQ(first.ExitStatus, 0) << first.Err;
+    EXPECT_EQ(first.Out.rfind("Profile \"MP4 - H.264 Video (*.mp4)\" (MP4)\n", 0), 0u) << first.Out;
 }
 
 struct RefusedCommand {
@@ -123,9 +142,15 @@ const RefusedCommand RefusedCommands[] = {
     {"QualityLevel",
      {"--audio-quality", "Best", "-o", "OUT", "CLIP"},
      {"\"Highest\"", "\"Lowest\""}},
-    {"AudioCodecOfFirstProfile",
+    {"AudioCodecOfFirstRunProfile",
      {"--audio-codec", "mp3", "-o", "OUT", "CLIP"},
+     {"MP4 - H.264 Video (*.mp4)", "offers these audio codecs:\n  \"aac\""}},
+    {"AudioCodecOfAnotherProfile",
+     {"--profile", "3GP - Mobile Video Format (*.3gp)", "--audio-codec", "mp3", "-o", "OUT", "CLIP"},
      {"3GP - Mobile Video Format (*.3gp)", "\n  \"amr_nb\"\n  \"mpeg4aac\""}},
+    {"CopyProfileOffersNoOtherSize",
+     {"--profile", "MKV - Copy All Streams (*.mkv)", "--size", "720p", "-o", "OUT", "CLIP"},
+     {"--size \"720p\"", "\n  \"Original\""}},
     {"Separator", {"--profile", std::string(OutputFormatSeparator), "-o", "OUT", "CLIP"}, {"no such profile"}},
     {"VolumeAboveTen", {"--volume", "11", "-o", "OUT", "CLIP"}, {"--volume \"11\"", "from 0 to 10"}},
     {"NoJobs", {"--jobs", "0", "-o", "OUT", "CLIP"}, {"--jobs"}},

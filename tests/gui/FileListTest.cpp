@@ -57,7 +57,7 @@ TEST_F(WindowTest, AddedFilesShowWhatTheProbeFound)
     EXPECT_EQ(video.VideoSize, "160x120");
     EXPECT_EQ(video.FrameRate, "29.97");
     EXPECT_EQ(video.Duration, "00:00:01");
-    EXPECT_EQ(video.Output, "3GP");
+    EXPECT_EQ(video.Output, "MP4");   // the first-run profile's extension
     EXPECT_EQ(video.Progress, "");
     EXPECT_TRUE(video.Checked);
 
@@ -222,7 +222,9 @@ TEST_F(WindowTest, AnOutputFolderCanBeTypedAndAMissingOneIsCreated)
     EXPECT_TRUE(Dialogs.Questions[0].Text.contains("does not exist"));
     EXPECT_TRUE(fs::is_directory(typed));
     ASSERT_TRUE(WaitUntil([&] { return !window->BatchActive(); }));
-    EXPECT_TRUE(fs::exists(typed + "/clip.3gp"));
+    EXPECT_EQ(window->Row(0).Progress, "Done");
+    EXPECT_EQ(fs::path(window->Row(0).OutputFile).parent_path(), fs::path(typed));
+    EXPECT_TRUE(fs::exists(window->Row(0).OutputFile));
 }
 
 TEST_F(WindowTest, WithNoFolderChosenTheVideosFolderIsOffered)

@@ -32,8 +32,9 @@ TEST_F(WindowTest, FirstRunWritesTheDefaults)
 {
     auto window = OpenWindow();
     auto store = Store();
-    const QVariantMap expected{{"Output Folder", ""},      {"ComboOutputFormat", 0}, {"Overwrite", 0},
-                               {"DropDownItems", 26},      {"LetterBox", 0},         {"VideoQuality", 2},
+    // The first run starts with "MP4 - H.264 Video (*.mp4)", item 48.
+    const QVariantMap expected{{"Output Folder", ""},      {"ComboOutputFormat", 48}, {"Overwrite", 0},
+                               {"DropDownItems", 26},      {"LetterBox", 0},          {"VideoQuality", 2},
                                {"AudioQuality", 2},        {"SimultaneousConversions", 0}, {"Volume", 5},
                                {"AspectRatio", 0},         {"OpenFolder", ""}};
     const QVariantMap stored = Values(*store);
@@ -156,8 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TStoredCase{"ManyRowsClampTo47", Complete({{"DropDownItems", 100}}), 0, 47, false, false},
         TStoredCase{"FewRowsClampTo26", Complete({{"DropDownItems", 10}}), 0, 26, false, false},
-        TStoredCase{"NegativeProfileKeepsTheFirst", Complete({{"ComboOutputFormat", -3}}), 0, 26, false, false},
-        TStoredCase{"ProfilePastTheEndIsIgnored", Complete({{"ComboOutputFormat", 99}}), 0, 26, false, false},
+        TStoredCase{"NegativeProfileKeepsTheFirstRunProfile", Complete({{"ComboOutputFormat", -3}}), 48, 26, false,
+                    false},
+        TStoredCase{"ProfilePastTheEndIsIgnored", Complete({{"ComboOutputFormat", 99}}), 48, 26, false, false},
+        TStoredCase{"ProfileOfTodaysFormatsRestored", Complete({{"ComboOutputFormat", 58}}), 58, 26, false, false},
         TStoredCase{"OverwriteRestored", Complete({{"Overwrite", 1}, {"ComboOutputFormat", 8}}), 8, 26, true, false},
         TStoredCase{"MissingOverwriteRewritesFromTheState", QVariantMap{{"ComboOutputFormat", 8}}, 8, 26, false, true},
         TStoredCase{"TextWhereANumberBelongsIsAFailedRead",

@@ -65,7 +65,8 @@ TEST_F(WindowTest, OpensWithTheControlsTheProgramKnows)
     EXPECT_EQ(Control<QLabel>(*window, "LabelVolume")->text(), "100%");
     EXPECT_EQ(window->QueueSettings().OutputVolume, 255);
     EXPECT_NE(Control<PreviewPane>(*window, "PreviewPane"), nullptr);
-    EXPECT_EQ(Control<QComboBox>(*window, "ComboOutputFormat")->count(), 47);
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboOutputFormat")->count(), 59);
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboOutputFormat")->currentText(), "MP4 - H.264 Video (*.mp4)");
 }
 
 TEST_F(WindowTest, HiddenChoiceListsExistButAreNotShown)
@@ -83,11 +84,13 @@ TEST_F(WindowTest, HiddenChoiceListsExistButAreNotShown)
         ASSERT_NE(combo, nullptr);
         EXPECT_TRUE(combo->isVisible()) << name;
     }
-    // The first profile filled the lists when the window was shown, and the levels
-    // ("Normal") picked its rates; the hidden lists hold what the model holds.
-    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoCodec")->currentText(), "MPEG4");
-    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoBitrate")->currentText(), "128 Kbps");
-    EXPECT_EQ(Control<QComboBox>(*window, "ComboAudioBitrate")->currentText(), "7400 bps");
+    // The first-run profile (H.264 in MP4) filled the lists when the window was shown,
+    // and the levels ("Normal") picked its values; the hidden lists hold what the model
+    // holds.
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoCodec")->currentText(), "H264");
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoBitrate")->currentText(), "23 CRF");
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboAudioBitrate")->currentText(), "160 Kbps");
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboAudioChannels")->currentText(), "Original");
     EXPECT_EQ(Control<QComboBox>(*window, "ComboAspectRatio")->count(), 3);
     EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoQuality")->currentText(), "Normal");
 }
@@ -267,7 +270,8 @@ TEST_F(WindowTest, TheListAndThePreviewGrowWithTheWindowTheSettingsStayCompact)
     EXPECT_GT(preview->width(), previewBefore.width());
     EXPECT_GT(preview->height(), previewBefore.height());
     EXPECT_GE(video->width(), videoBefore.width());
-    EXPECT_LE(video->width(), video->sizeHint().width()) << "the settings keep their own size";
+    QWidget *settings = video->parentWidget();
+    EXPECT_LE(settings->width(), settings->sizeHint().width()) << "the settings keep their own size";
     const int settingsWidth = video->width();
     window->resize(1900, 1100);
     QTest::qWait(0);

@@ -17,7 +17,7 @@ namespace install_testing {
 
 namespace {
 
-constexpr int ProfileCount = 43;
+constexpr int ProfileCount = 53;
 
 int LineCount(const std::string &Text)
 {

@@ -19,7 +19,7 @@ std::string IconPath();
 std::string ReadFile(const std::string &Path);
 
 // Runs <Prefix>/bin/quillon-cli of an installed tree: --check-libraries must find the
-// helper library, --list-profiles must list the 43 profiles, and with a Scratch folder a
+// helper library, --list-profiles must list the 53 profiles, and with a Scratch folder a
 // small clip must convert; and with the helper library taken away, the program must say
 // it is missing (so the tree's own copy was the one it found).
 void ExpectInstalledCliWorks(const std::string &Prefix, const std::string &Scratch);

@@ -28,6 +28,7 @@ constexpr int SourceWidth = 256, SourceHeight = 144;
 constexpr double SourceSeconds = 1.0;
 
 constexpr const char *MovFamily = "mov,mp4,m4a,3gp,3g2,mj2";
+constexpr const char *MatroskaFamily = "matroska,webm";
 
 struct ExpectedOutput {
     const char *Profile;
@@ -91,6 +92,18 @@ const ExpectedOutput Profiles[] = {
     {"Xbox360 MPEG2 Video (*.mpg)", "mpeg", "mpeg2video", 320, 240, 25, "mp2", 44100, 2},
     {"Zune Mpeg4 Video (*.mp4)", MovFamily, "mpeg4", 320, 240, 29.97, "aac", 44100, 2},
     {"Zune WMV Windows Media Video (*.wmv)", "asf", "wmv2", 320, 240, 25, "wmav2", 48000, 2},
+    // Today's formats keep the source's size, rate, sample rate and channels; Opus codes
+    // 48 kHz only; the copy profiles keep the source's own codecs.
+    {"MP4 - H.264 Video (*.mp4)", MovFamily, "h264", W, H, 25, "aac", 44100, 2},
+    {"MP4 - H.265/HEVC Video (*.mp4)", MovFamily, "hevc", W, H, 25, "aac", 44100, 2},
+    {"MKV - Matroska H.264 Video (*.mkv)", MatroskaFamily, "h264", W, H, 25, "aac", 44100, 2},
+    {"WebM - VP9 Video (*.webm)", MatroskaFamily, "vp9", W, H, 25, "opus", 48000, 2},
+    {"MKV - AV1 Video (*.mkv)", MatroskaFamily, "av1", W, H, 25, "opus", 48000, 2},
+    {"MKV - Copy All Streams (*.mkv)", MatroskaFamily, "mpeg4", W, H, 25, "mp3", 44100, 2},
+    {"MP4 - Copy Streams (*.mp4)", MovFamily, "mpeg4", W, H, 25, "mp3", 44100, 2},
+    {"FLAC - Free Lossless Audio (*.flac)", "flac", "", 0, 0, 0, "flac", 44100, 2},
+    {"Opus Audio (*.opus)", "ogg", "", 0, 0, 0, "opus", 48000, 2},
+    {"M4A - Apple Lossless (*.m4a)", MovFamily, "", 0, 0, 0, "alac", 44100, 2},
 };
 
 // Where the codec name cannot tell which encoder a profile chose (the XviD profile's
@@ -103,6 +116,9 @@ struct EncoderMark {
 const EncoderMark EncoderMarks[] = {
     {"AVI - XviD Video (*.avi)", "XviD"},
     {"PS3 Video (*.mp4)", "x264"},
+    {"MP4 - H.264 Video (*.mp4)", "x264"},
+    {"MKV - Matroska H.264 Video (*.mkv)", "x264"},
+    {"MP4 - H.265/HEVC Video (*.mp4)", "x265"},
 };
 
 // GStreamer has no demuxer for Flash movies: those outputs are judged by the libraries only.
@@ -213,6 +229,209 @@ TEST(ProfileTableOfTheTest, NamesEveryOfferedProfileOnce)
     for (const ExpectedOutput &row : Profiles)
         tested.emplace(row.Profile);
     EXPECT_EQ(tested, offered);
+}
+
+// ---- today's formats: what their default conversion alone does not show
+
+// Converts Source with the profile and further choices into Folder; the output, or empty
+// (with the failure reported) when the conversion did not end "Done".
+std::string Convert(const std::string &Source, const std::string &Folder, const std::string &Profile,
+                    std::vector<std::string> Choices = {})
+{
+    std::vector<std::string> arguments{"--json", "--overwrite", "--profile", Profile, "-o", Folder};
+    arguments.insert(arguments.end(), Choices.begin(), Choices.end());
+    arguments.push_back(Source);
+    const cli_testing::CliResult run = cli_testing::RunCli(arguments);
+    const std::vector<std::string> lines = run.OutLines();
+    if (lines.empty() || cli_testing::JsonField(lines.back(), "status") != "Done") {
+        ADD_FAILURE() << Profile << ": " << (lines.empty() ? "" : lines.back()) << "\n" << run.Err;
+        return std::string();
+    }
+    return cli_testing::JsonField(lines.back(), "output");
+}
+
+std::string FileBytes(const std::string &Path)
+{
+    std::ifstream file(Path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+TEST(TodaysFormats, Mp4PutsItsIndexFirstAndHevcCarriesTheAppleTag)
+{
+    const std::string folder = ScratchFolder("todays_mp4");
+    for (const char *profile : {"MP4 - H.264 Video (*.mp4)", "MP4 - H.265/HEVC Video (*.mp4)",
+                                "MP4 - Copy Streams (*.mp4)"}) {
+        SCOPED_TRACE(profile);
+        const std::string output = Convert(SourceClip(), folder, profile);
+        ASSERT_FALSE(output.empty());
+        const std::string bytes = FileBytes(output);
+        // The index ("moov") before the pictures ("mdat"): the file plays while it downloads.
+        ASSERT_NE(bytes.find("moov"), std::string::npos);
+        EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
+    }
+    const std::string hevc = Convert(SourceClip(), folder, "MP4 - H.265/HEVC Video (*.mp4)");
+    const Discovery found = Discover(hevc);
+    ASSERT_TRUE(found.Ok) << found.Error;
+    ASSERT_NE(found.Find("video"), nullptr) << found.Output;
+    EXPECT_NE(found.Find("video")->Caps.find("stream-format=(string)hvc1"), std::string::npos)
+        << found.Find("video")->Caps;
+}
+
+struct FittedCase {
+    const char *Profile;
+    std::vector<std::string> Choices;
+    int Width, Height;
+    int RateNum, RateDen;
+};
+
+TEST(TodaysFormats, SizeAndRateItemsShapeThePictures)
+{
+    const std::string folder = ScratchFolder("todays_fitted");
+    // The source is 256 x 144 at 25 fps.
+    const FittedCase cases[] = {
+        {"MP4 - H.264 Video (*.mp4)", {"--size", "360p"}, 640, 360, 25, 1},
+        {"WebM - VP9 Video (*.webm)", {"--size", "480p", "--frame-rate", "29.97 fps"}, 854, 480, 30000, 1001},
+        {"MKV - AV1 Video (*.mkv)", {"--frame-rate", "50 fps"}, W, H, 50, 1},
+    };
+    for (const FittedCase &sample : cases) {
+        SCOPED_TRACE(sample.Profile);
+        const std::string output = Convert(SourceClip(), folder, sample.Profile, sample.Choices);
+        ASSERT_FALSE(output.empty());
+        const MediaFacts facts = InspectMedia(output);
+        const StreamFacts *video = facts.Find("video");
+        ASSERT_NE(video, nullptr);
+        EXPECT_EQ(video->Width, sample.Width);
+        EXPECT_EQ(video->Height, sample.Height);
+        EXPECT_EQ(video->DecodeErrors, 0);
+        EXPECT_NEAR(video->DecodedUnits, SourceSeconds * sample.RateNum / sample.RateDen, 2);
+        const Discovery found = Discover(output);
+        ASSERT_TRUE(found.Ok) << found.Error;
+        const DiscoveredStream *shown = found.Find("video");
+        ASSERT_NE(shown, nullptr) << found.Output;
+        EXPECT_EQ(shown->Width, sample.Width);
+        EXPECT_EQ(shown->Height, sample.Height);
+        EXPECT_EQ(int64_t{shown->RateNum} * sample.RateDen, int64_t{sample.RateNum} * shown->RateDen)
+            << shown->RateNum << "/" << shown->RateDen;
+    }
+}
+
+// A 10-bit source stays 10-bit where the codec is meant for it (H.265, VP9, AV1) and
+// becomes 8-bit for H.264, which most players decode in 8 bits only.
+struct DepthCase {
+    const char *Profile;
+    const char *PixelFormat;
+    int Bits;
+};
+
+void PrintTo(const DepthCase &Case, std::ostream *Out)
+{
+    *Out << Case.Profile;
+}
+
+std::string TenBitClip()
+{
+    ClipSpec recipe;
+    recipe.Container = "matroska";
+    recipe.VideoCodec = "ffv1";
+    recipe.PixelFormat = "yuv420p10le";
+    recipe.AudioCodec = "flac";
+    recipe.Width = SourceWidth;
+    recipe.Height = SourceHeight;
+    recipe.Seconds = SourceSeconds;
+    return SharedClip("profiles_source", "tenbit-ffv1-256x144-1000ms.mkv", recipe);
+}
+
+class TenBitSource : public ::testing::TestWithParam<DepthCase> {};
+
+TEST_P(TenBitSource, KeepsTenBitsOnlyWhereTheCodecIsMeantForThem)
+{
+    const DepthCase &expected = GetParam();
+    const std::string output =
+        Convert(TenBitClip(), ScratchFolder("todays_depth_" + cli_testing::ProfileCaseName(expected.Profile)),
+                expected.Profile);
+    ASSERT_FALSE(output.empty());
+    const MediaFacts facts = InspectMedia(output);
+    const StreamFacts *video = facts.Find("video");
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->PixelFormat, expected.PixelFormat);
+    EXPECT_EQ(video->DecodeErrors, 0);
+    EXPECT_NEAR(video->DecodedUnits, SourceSeconds * 25, 2);
+    const Discovery found = Discover(output);
+    ASSERT_TRUE(found.Ok) << found.Error;
+    ASSERT_NE(found.Find("video"), nullptr) << found.Output;
+    EXPECT_NE(found.Find("video")->Caps.find("bit-depth-luma=(uint)" + std::to_string(expected.Bits)),
+              std::string::npos)
+        << found.Find("video")->Caps;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, TenBitSource,
+                         ::testing::Values(DepthCase{"MP4 - H.264 Video (*.mp4)", "yuv420p", 8},
+                                           DepthCase{"MP4 - H.265/HEVC Video (*.mp4)", "yuv420p10le", 10},
+                                           DepthCase{"WebM - VP9 Video (*.webm)", "yuv420p10le", 10},
+                                           DepthCase{"MKV - AV1 Video (*.mkv)", "yuv420p10le", 10}),
+                         [](const ::testing::TestParamInfo<DepthCase> &Info) {
+                             return cli_testing::ProfileCaseName(Info.param.Profile);
+                         });
+
+// Matroska holds any subtitle: it is copied. MP4 and WebM keep their pictures and sound
+// and, until the engine converts subtitles, leave it out instead of failing the file.
+TEST(TodaysFormats, SubtitlesAreCopiedIntoMatroskaAndLeftOutElsewhere)
+{
+    ClipSpec recipe = Mpeg4Mp3Clip();
+    recipe.Container = "matroska";
+    recipe.Width = SourceWidth;
+    recipe.Height = SourceHeight;
+    recipe.Seconds = SourceSeconds;
+    recipe.SubtitleCodec = "subrip";
+    const std::string source = SharedClip("profiles_source", "subtitled-256x144-1000ms.mkv", recipe);
+    const MediaFacts sourceFacts = InspectMedia(source);
+    ASSERT_NE(sourceFacts.Find("subtitle"), nullptr);
+    const int sourceCues = sourceFacts.Find("subtitle")->Packets;
+    const std::string folder = ScratchFolder("todays_subtitles");
+    const std::pair<const char *, bool> cases[] = {
+        {"MKV - Matroska H.264 Video (*.mkv)", true}, {"MKV - AV1 Video (*.mkv)", true},
+        {"MKV - Copy All Streams (*.mkv)", true},     {"MP4 - H.264 Video (*.mp4)", false},
+        {"MP4 - Copy Streams (*.mp4)", false},        {"WebM - VP9 Video (*.webm)", false}};
+    for (const auto &[profile, keeps] : cases) {
+        SCOPED_TRACE(profile);
+        const std::string output = Convert(source, folder, profile);
+        ASSERT_FALSE(output.empty());
+        const MediaFacts facts = InspectMedia(output);
+        ASSERT_TRUE(facts.Opened) << facts.Error;
+        EXPECT_NE(facts.Find("video"), nullptr);
+        EXPECT_NE(facts.Find("audio"), nullptr);
+        const StreamFacts *subtitle = facts.Find("subtitle");
+        EXPECT_EQ(subtitle != nullptr, keeps);
+        if (subtitle) {
+            EXPECT_EQ(subtitle->Codec, "subrip");
+            EXPECT_EQ(subtitle->Packets, sourceCues);
+        }
+        const Discovery found = Discover(output);
+        ASSERT_TRUE(found.Ok) << found.Error;
+        EXPECT_EQ(found.Count("subtitles"), keeps ? 1 : 0) << found.Output;
+    }
+}
+
+TEST(TodaysFormats, AudioFormatsKeepTheTags)
+{
+    ClipSpec recipe = ToneOnlyClip();
+    recipe.Container = "matroska";
+    recipe.AudioCodec = "flac";
+    recipe.Seconds = SourceSeconds;
+    recipe.Title = "Quillon Tone";
+    recipe.Artist = "Test Bench";
+    const std::string source = SharedClip("profiles_source", "tagged-tone-1000ms.mka", recipe);
+    const std::string folder = ScratchFolder("todays_tags");
+    for (const char *profile : {"FLAC - Free Lossless Audio (*.flac)", "Opus Audio (*.opus)",
+                                "M4A - Apple Lossless (*.m4a)", "MKV - Matroska H.264 Video (*.mkv)"}) {
+        SCOPED_TRACE(profile);
+        const std::string output = Convert(source, folder, profile);
+        ASSERT_FALSE(output.empty());
+        const Discovery found = Discover(output);
+        ASSERT_TRUE(found.Ok) << found.Error;
+        EXPECT_NE(found.Output.find("Quillon Tone"), std::string::npos) << found.Output;
+        EXPECT_NE(found.Output.find("Test Bench"), std::string::npos) << found.Output;
+    }
 }
 
 } // namespace

@@ -301,6 +301,10 @@ std::string MakeClip(const std::string &Path, const ClipSpec &Recipe)
     if (int r = ff.avformat_alloc_output_context2(&w.Output, nullptr, container, Path.c_str()); r < 0 || !w.Output)
         return ErrorText("no muxer for " + Path, r);
     w.Packet = ff.av_packet_alloc();
+    if (!Recipe.Title.empty())
+        ff.av_dict_set(&w.Output->metadata, "title", Recipe.Title.c_str(), 0);
+    if (!Recipe.Artist.empty())
+        ff.av_dict_set(&w.Output->metadata, "artist", Recipe.Artist.c_str(), 0);
     if (!Recipe.VideoCodec.empty())
         if (std::string error = AddVideo(w, Recipe); !error.empty())
             return error;
@@ -429,6 +433,9 @@ MediaFacts InspectMedia(const std::string &Path)
         s.Height = par->height;
         s.RateNum = st->avg_frame_rate.num;
         s.RateDen = st->avg_frame_rate.den;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO)
+            if (const char *format = ff.av_get_pix_fmt_name(static_cast<AVPixelFormat>(par->format)))
+                s.PixelFormat = format;
         s.SampleRate = par->sample_rate;
         s.Channels = par->ch_layout.nb_channels;
         facts.Streams.push_back(s);

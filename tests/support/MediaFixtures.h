@@ -30,6 +30,7 @@ struct ClipSpec {
     std::string CoverCodec;        // "mjpeg" or "png": an attached picture (album art); empty = none
     std::string SubtitleCodec;     // "subrip" or "mov_text": one line of text a second; empty = none
     double TimestampOffset = 0;    // seconds added to every timestamp the muxer writes
+    std::string Title, Artist;     // the file's tags; empty = none
 };
 
 // Writes the clip; returns an empty text on success, else what failed.
@@ -52,6 +53,7 @@ struct StreamFacts {
     std::string Codec;             // codec name
     int Width = 0, Height = 0;
     int RateNum = 0, RateDen = 0;  // average frame rate
+    std::string PixelFormat;       // video: of the decoded pictures, else as coded ("yuv420p10le")
     int SampleRate = 0, Channels = 0;
     double Duration = 0;           // seconds, from the packets' times
     double StartTime = 0;          // seconds, first packet time
@@ -59,7 +61,6 @@ struct StreamFacts {
     int DecodedUnits = 0;          // pictures or audio frames the decoder delivered
     int Samples = 0;               // audio samples decoded (per channel)
     int DecodeErrors = 0;
-    std::string PixelFormat;       // of the decoded pictures
     int BackwardSteps = 0;         // packets whose decoding time did not increase
 };
 

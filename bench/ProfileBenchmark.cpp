@@ -1,0 +1,102 @@
+// Profile benchmark: the "MP4 - H.264 Video (*.mp4)" profile with the choices a fresh
+// window shows converts a generated 1920x1080, 10-second clip (MPEG-4 + AAC in MP4) the
+// way the window does (the profile's option step, the task options applied to an
+// engine), against a bare loop that decodes and encodes with libx264 and AAC under the
+// same settings: CRF 23, 4:2:0 8-bit pictures, 160 kbit/s audio, index in front, every
+// codec on one thread.
+//
+//   profile_benchmark [runs]      (default 3 runs of each; medians are reported)
+#include <cstdio>
+#include <string>
+
+#include "BenchSupport.h"
+#include "ConversionQueue.h"
+#include "FileRows.h"
+#include "MediaProbe.h"
+#include "ProfileChoices.h"
+#include "TaskOptionsApply.h"
+#include "Transcoder.h"
+
+namespace {
+
+constexpr std::string_view Profile = "MP4 - H.264 Video (*.mp4)";
+
+// What the profile's option step gives the engine for this source, as the queue
+// prepares it for a file row.
+bool PrepareProfileOptions(const std::string &Source, const std::string &Target, TOutputOptions &Options)
+{
+    TProfileChoices choices;
+    if (!choices.SelectOutputFormat(Profile))
+        return false;
+    choices.ApplyQualityPreset();
+    TMediaProbe probe;
+    const TFileRow row = DescribeFile(probe, Source, choices.OutputExtension, ".");
+    TQueueSettings settings;
+    PrepareTaskOutput(row, choices, settings, Options);
+    Options.FileName = Target;
+    return !ProbeFailed(row);
+}
+
+bool ProfileConversion(const std::string &Source, const TOutputOptions &Options)
+{
+    TCustomTranscoder engine;
+    engine.InitEngine();
+    engine.ParseOptions("v", "0");
+    if (!engine.OpenInputFile(Source))
+        return false;
+    ApplyOutputOptions(engine, Options, TFrameHookTargets{});
+    if (!engine.OpenOutputFile(Options.FileName))
+        return false;
+    engine.StartConversion(false);
+    return engine.Finished && !engine.ExceptionRaised;
+}
+
+// The bare loop takes the settings the profile states; a profile that no longer states
+// them would make the comparison meaningless.
+bool ProfileStates(const TOutputOptions &Options, const bench::BareSettings &Bare)
+{
+    auto has = [&](const std::string &Line) {
+        return ("\n" + Options.ExtraOptions + "\n").find("\n" + Line + "\n") != std::string::npos;
+    };
+    for (const auto &[name, value] : Bare.VideoOptions)
+        if (!has(name + "=" + value))
+            return false;
+    for (const auto &[name, value] : Bare.MuxerOptions)
+        if (!has(name + "=" + value))
+            return false;
+    return Options.VideoCodec == Bare.VideoEncoder && Options.AudioBitrate == Bare.AudioBitRate;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int runs = bench::RunCount(argc, argv);
+    if (!bench::BindLibraries())
+        return 1;
+    const std::string source = bench::Mpeg4AacClip("fullhd10.mp4", 1920, 1080, 10, 8000000);
+    if (source.empty())
+        return 1;
+    const std::string folder = bench::BenchFolder();
+
+    TOutputOptions options;
+    if (!PrepareProfileOptions(source, folder + "/profile.mp4", options)) {
+        std::fprintf(stderr, "the profile's options could not be prepared\n");
+        return 1;
+    }
+    bench::BareSettings bare;
+    bare.VideoEncoder = "libx264";
+    bare.AudioEncoder = "aac";
+    bare.VideoOptions = {{"crf", "23"}, {"pix_fmt", "yuv420p"}};
+    bare.MuxerOptions = {{"movflags", "+faststart"}};
+    bare.AudioBitRate = 160000;
+    if (!ProfileStates(options, bare)) {
+        std::fprintf(stderr, "the profile no longer states the bare loop's settings:\n%s\n", options.ExtraOptions.c_str());
+        return 1;
+    }
+    const bool compared = bench::CompareRuns(
+        "1920x1080, 10 s, MPEG-4 + AAC (mp4) -> \"" + std::string(Profile) + "\" (H.264 CRF 23 + AAC)", runs,
+        [&] { return bench::BareConversion(source, folder + "/bare.mp4", bare); },
+        [&] { return ProfileConversion(source, options); });
+    return compared ? 0 : 1;
+}

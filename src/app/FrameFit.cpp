@@ -1,0 +1,55 @@
+#include "FrameFit.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace {
+
+struct TFrameBox {
+    std::string_view Item;
+    TFrameDimensions Box;
+};
+
+constexpr std::array<TFrameBox, 7> FrameBoxes{{
+    {"2160p", {3840, 2160}},
+    {"1440p", {2560, 1440}},
+    {"1080p", {1920, 1080}},
+    {"720p", {1280, 720}},
+    {"576p", {1024, 576}},
+    {"480p", {854, 480}},
+    {"360p", {640, 360}},
+}};
+
+// Numerator / Denominator to the nearest even number (halves up), at least 2.
+int32_t NearestEven(int64_t Numerator, int64_t Denominator)
+{
+    const int64_t halves = (Numerator + Denominator) / (2 * Denominator);
+    return static_cast<int32_t>(std::max<int64_t>(2 * halves, 2));
+}
+
+} // namespace
+
+std::optional<TFrameDimensions> FrameBoxOf(std::string_view Item)
+{
+    for (const TFrameBox &box : FrameBoxes)
+        if (box.Item == Item)
+            return box.Box;
+    return std::nullopt;
+}
+
+TFrameDimensions FitInside(TFrameDimensions Source, TFrameDimensions Box)
+{
+    if (Source.Height > Source.Width)
+        std::swap(Box.Width, Box.Height);
+    const int64_t width = Source.Width, height = Source.Height;
+    // Wider than the box: the width fills it; otherwise the height does.
+    if (width * Box.Height >= height * Box.Width)
+        return {NearestEven(Box.Width, 1), NearestEven(height * Box.Width, width)};
+    return {NearestEven(width * Box.Height, height), NearestEven(Box.Height, 1)};
+}
+
+TFrameDimensions EvenSize(TFrameDimensions Source)
+{
+    return {NearestEven(Source.Width, 1), NearestEven(Source.Height, 1)};
+}

@@ -1,0 +1,192 @@
+// The option step of today's formats. Each "Original" item leaves its field unset, so
+// that the engine keeps the source's size, frame rate, sample rate or channels; the
+// video quality item is the encoder's constant-quality value; everything else an
+// encoder or muxer needs goes to the engine as option lines (private options of the
+// encoder or muxer reach the real context there).
+#include <algorithm>
+#include <array>
+
+#include "ChoiceItems.h"
+#include "EncodingOptions.h"
+#include "FrameFit.h"
+#include "ProfileChoices.h"
+#include "ProfileTable.h"
+#include "TaskOptions.h"
+
+namespace {
+
+constexpr std::string_view Copy = "copy";
+
+// How each video encoder is driven besides its "crf" value.
+struct TVideoRecipe {
+    std::string_view Encoder;
+    std::string_view Options;   // option lines for the encoder
+    std::string_view Tag;       // the stream's four-character tag, or empty
+    bool KeepsHighBitDepth;     // a source deeper than 8 bits is coded in 10 bits
+};
+
+constexpr std::array<TVideoRecipe, 4> VideoRecipes{{
+    {"libx264", "", "", false},
+    // "hvc1" is the tag Apple's players open; x265 reports on the terminal by itself
+    // unless told to keep to errors.
+    {"libx265", "x265-params=log-level=error", "hvc1", true},
+    // Constant quality needs the bit rate 0; rows of a picture may be coded in parallel;
+    // speed 4 of the "good" deadline keeps large pictures practical.
+    {"libvpx-vp9", "b=0\nrow-mt=1\ncpu-used=4", "", true},
+    // Preset 8 of 0 (slowest) .. 13 codes high definition at a practical speed.
+    {"libsvtav1", "preset=8", "", true},
+}};
+
+constexpr std::string_view QualityOption = "crf";
+constexpr std::string_view EightBitPictures = "yuv420p";
+constexpr std::string_view TenBitPictures = "yuv420p10le";
+
+// What each container adds: MP4 files put their index in front, so they play while they
+// download; Matroska holds every kind of subtitle, so subtitles are copied as they are;
+// WebM holds WebVTT subtitles only, which the engine cannot make from others yet, so
+// they are left out there instead of failing the file.
+struct TContainerRecipe {
+    std::string_view Extension;
+    std::string_view Options;
+};
+
+constexpr std::array<TContainerRecipe, 4> ContainerRecipes{{
+    {"MP4", "movflags=+faststart"},
+    {"M4A", "movflags=+faststart"},
+    {"MKV", "scodec=copy"},
+    {"WEBM", "sn=1"},
+}};
+
+// The file's tags (title, artist, album, ...) are carried over from the source.
+constexpr std::string_view KeepTags = "map_meta_data=0:0";
+
+// Frame-rate items whose decimal text stands for an exact NTSC rate; the other items
+// are their number ("25 fps" -> "25").
+struct TExactRate {
+    std::string_view Item;
+    std::string_view Rate;
+};
+
+constexpr std::array<TExactRate, 3> ExactRates{{
+    {"23.976 fps", "24000/1001"},
+    {"29.97 fps", "30000/1001"},
+    {"59.94 fps", "60000/1001"},
+}};
+
+struct TChannelItem {
+    std::string_view Item;
+    int32_t Channels;
+};
+
+constexpr std::array<TChannelItem, 3> ChannelItems{{
+    {"Stereo", 2},
+    {"Mono", 1},
+    {"5.1", 6},
+}};
+
+template <class Row, std::size_t N, class Key>
+const Row *FindRow(const std::array<Row, N> &Rows, Key Row::*Field, std::string_view Wanted)
+{
+    auto found = std::find_if(Rows.begin(), Rows.end(), [&](const Row &row) { return row.*Field == Wanted; });
+    return found == Rows.end() ? nullptr : &*found;
+}
+
+void AddLines(std::string &Text, std::string_view Lines)
+{
+    if (Lines.empty())
+        return;
+    if (!Text.empty())
+        Text += '\n';
+    Text.append(Lines);
+}
+
+std::string FrameRateOf(std::string_view Item)
+{
+    if (Item == choices::Original)
+        return std::string();
+    if (const TExactRate *exact = FindRow(ExactRates, &TExactRate::Item, Item))
+        return std::string(exact->Rate);
+    return std::string(TextPrefix(Item));
+}
+
+// The size to ask for: a box item fits the picture inside its box; "Original" keeps
+// the source's size, except that odd sides become even (4:2:0 pictures need even
+// sides). Empty when the source size is not known: the engine then keeps it.
+std::string FrameSizeOf(std::string_view Item, const TSourceFacts &Source)
+{
+    if (Source.Width <= 0 || Source.Height <= 0)
+        return std::string();
+    const TFrameDimensions source{Source.Width, Source.Height};
+    TFrameDimensions size = EvenSize(source);
+    if (const std::optional<TFrameDimensions> box = FrameBoxOf(Item))
+        size = FitInside(source, *box);
+    else if (size == source)
+        return std::string();
+    return std::to_string(size.Width) + "x" + std::to_string(size.Height);
+}
+
+void FillVideo(const TProfileChoices &Choices, const TSourceFacts &Source, TOutputOptions &Options)
+{
+    Options.VideoCodec = MapVideoCodec(Choices.ComboVideoCodec.Text());
+    if (Options.VideoCodec.empty() || Options.VideoCodec == Copy) {
+        Options.FrameRate.clear();
+        Options.FrameAspectRatio.clear();
+        return;
+    }
+    Options.FrameSize = FrameSizeOf(Choices.ComboVideoSize.Text(), Source);
+    Options.FrameRate = FrameRateOf(Choices.ComboVideoFramerate.Text());
+    // "Original" aspect: the engine keeps the source's display shape, pixel aspect included.
+    if (Choices.ComboAspectRatio.ItemIndex == 0)
+        Options.FrameAspectRatio.clear();
+
+    const TVideoRecipe *recipe = FindRow(VideoRecipes, &TVideoRecipe::Encoder, Options.VideoCodec);
+    const bool highDepth = recipe && recipe->KeepsHighBitDepth && Source.BitDepth > 8;
+    std::string lines = "pix_fmt=" + std::string(highDepth ? TenBitPictures : EightBitPictures);
+    const std::string quality(TextPrefix(Choices.ComboVideoBitrate.Text()));
+    if (!quality.empty())
+        AddLines(lines, std::string(QualityOption) + "=" + std::to_string(ParseListInteger(quality)));
+    if (recipe) {
+        AddLines(lines, recipe->Options);
+        Options.VideoTag = recipe->Tag;
+    }
+    AddLines(Options.ExtraOptions, lines);
+}
+
+void FillAudio(const TProfileChoices &Choices, TOutputOptions &Options)
+{
+    Options.AudioCodec = MapAudioCodec(Choices.ComboAudioCodec.Text());
+    if (Options.AudioCodec == Copy) {
+        Options.AudioVolume = -1;   // copied samples cannot change level
+        return;
+    }
+    // At 100% the samples stay exactly as decoded, so lossless outputs stay lossless.
+    if (Options.AudioVolume == VolumeSteps()[DefaultVolumePosition].Value)
+        Options.AudioVolume = -1;
+    const std::string bitrate = Choices.ComboAudioBitrate.Text();
+    if (!bitrate.empty())
+        Options.AudioBitrate = KilobitsValue(bitrate);
+    const std::string rate = Choices.ComboSamplingRate.Text();
+    if (!rate.empty() && rate != choices::Original)
+        Options.AudioSampleRate = SampleRateValue(rate);
+    if (const TChannelItem *channels = FindRow(ChannelItems, &TChannelItem::Item, Choices.ComboAudioChannels.Text()))
+        Options.AudioChannels = channels->Channels;
+}
+
+} // namespace
+
+void BuildModernOptions(const TProfileChoices &Choices, const TSourceFacts &Source, TOutputOptions &Options)
+{
+    const std::string profile = Choices.ComboOutputFormat.Text();
+    if (IsAudioOnlyProfile(profile)) {
+        Options.DisableVideo = true;
+        Options.FrameRate.clear();
+        Options.FrameAspectRatio.clear();
+    } else {
+        FillVideo(Choices, Source, Options);
+    }
+    FillAudio(Choices, Options);
+    if (const TContainerRecipe *container =
+            FindRow(ContainerRecipes, &TContainerRecipe::Extension, Choices.OutputExtension))
+        AddLines(Options.ExtraOptions, container->Options);
+    AddLines(Options.ExtraOptions, KeepTags);
+}
