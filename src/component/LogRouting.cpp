@@ -37,6 +37,18 @@ void TLogList::StorePendingText(uint32_t ThreadID, std::string Text)
     Find(ThreadID).Text = std::move(Text);
 }
 
+void TLogList::Forget(uint32_t ThreadID)
+{
+    std::lock_guard lock(Guard);
+    if (First.ThreadID == ThreadID) {
+        First.Text.clear();
+        return;
+    }
+    for (TLogItem &item : Chain)
+        if (item.ThreadID == ThreadID)
+            item.Text.clear();
+}
+
 void TLogList::Clear()
 {
     std::lock_guard lock(Guard);

@@ -28,6 +28,9 @@ public:
     // The pending text of the thread, or empty.
     std::string PendingText(uint32_t ThreadID);
     void StorePendingText(uint32_t ThreadID, std::string Text);
+    // Forgets the pending text of one thread: what a finished task left unterminated
+    // must not prefix the first line of a later thread that gets the same id.
+    void Forget(uint32_t ThreadID);
     // Forgets every pending text.
     void Clear();
 

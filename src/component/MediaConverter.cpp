@@ -292,7 +292,6 @@ void TCustomMediaConverter::StartTasks(int Parallel)
     std::vector<int> claimed;
     {
         std::lock_guard lock(Lock);
-        log_routing::LogLines().Clear();
         NextTaskIndex = 0;
         FinishedCount = 0;
         FParallel = Parallel;
@@ -458,9 +457,12 @@ void TCustomMediaConverter::DoTerminate(TCustomTranscoder *Sender)
     bool threaded = false;
     {
         std::lock_guard lock(Lock);
-        // Nothing runs the task any more; its thread's later log lines are not its own.
-        if (task)
-            task->ThreadID = 0;
+        // Nothing runs the task any more; its thread's later log lines are not its own,
+        // and what it left of an unfinished line goes with it (other threads' halves stay).
+        if (task) {
+            if (uint32_t thread = task->ThreadID.exchange(0))
+                log_routing::LogLines().Forget(thread);
+        }
         // A failure's message, or what a finished run has to say about its input.
         if (OnTerminate && task)
             OnTerminate(task->TaskIndex, task->Finished, task->ExceptionRaised,
@@ -473,7 +475,6 @@ void TCustomMediaConverter::DoTerminate(TCustomTranscoder *Sender)
             RunEnded = true;
             if (OnTerminate)
                 OnTerminate(-1, true, false, std::string());
-            log_routing::LogLines().Clear();
         }
     }
     // Started outside the lock: starting may run engine clean-up that logs, and the log

@@ -82,8 +82,6 @@ void TCustomTranscoder::Transcode()
             BitBuffer = static_cast<uint8_t *>(ff.av_malloc(BitBufferSize));
         if (!BitBuffer)
             throw TranscodeException("av_malloc fail");
-        for (int i = 0; i < OutputFileCount; ++i)
-            ff.av_dump_format(OutputFiles[i], i, OutputFiles[i]->url, 1);
         LogStreamMapping();
         OpenEncoders();
         OpenDecoders();
@@ -93,6 +91,9 @@ void TCustomTranscoder::Transcode()
             ist->IsStart = 1;
         }
         ApplyMetaDataMaps();
+        // Described once the encoders have filled the streams' parameters.
+        for (int i = 0; i < OutputFileCount; ++i)
+            ff.av_dump_format(OutputFiles[i], i, OutputFiles[i]->url, 1);
         WriteHeaders();
         TimerStart = ff.av_gettime();
         Run->LastReportTime = TimerStart;

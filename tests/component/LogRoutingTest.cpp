@@ -1,5 +1,6 @@
 // Library log lines: assembled per thread, one OnLog per complete line to every
 // component, with the level mapped and the text bounded.
+#include <algorithm>
 #include <cinttypes>
 #include <cstring>
 
@@ -49,6 +50,24 @@ TEST_F(LogRoutingTest, MessageSplitOverTwoCallsArrivesAsOneLine)
     LogEvent event = Recorder.LogsSoFar().front();
     EXPECT_EQ(event.Index, -1);
     EXPECT_EQ(event.Level, llInfo);
+}
+
+// Several components run at once (one per file in the window): one starting its tasks
+// must not lose the half-assembled line of a thread that works for another.
+TEST_F(LogRoutingTest, StartingAnotherComponentKeepsOtherThreadsHalfLines)
+{
+    TMediaConverter other;
+    EventRecorder otherEvents(other);
+    ASSERT_GE(other.CreateTask(Clip("short.avi", ClipSpec())), 0) << other.LastErrorMessage();
+    TOutputOptions output;
+    output.FileFormat = "avi";
+    ASSERT_TRUE(other.SetTaskOutput(0, testing_support::ScratchFolder("half_lines") + "/out.avi", &output));
+    ff.av_log(nullptr, AV_LOG_INFO, "first half, ");
+    other.StartTasks(1);
+    ASSERT_TRUE(otherEvents.WaitForRunEnd());
+    ff.av_log(nullptr, AV_LOG_INFO, "second half\n");
+    std::vector<std::string> texts = Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "first half, second half"), texts.end());
 }
 
 TEST_F(LogRoutingTest, OneMessageWithTwoLinesGivesTwoEvents)
