@@ -58,11 +58,10 @@ void AddComponent(TCustomMediaConverter *Component);
 void RemoveComponent(TCustomMediaConverter *Component);
 std::recursive_mutex &ComponentListLock();
 
-// The callback installed with av_log_set_callback.
+// The callback installed with av_log_set_callback. Lines above the widest level any
+// engine or component wants (TLogDemand) are not even assembled; each component then
+// keeps the lines its own level (or its task's) wants.
 void LogCallback(void *Context, int Level, const char *Format, va_list Arguments);
-
-// The engine's verbosity scale (-1 quiet ... 3 everything) of a library log level.
-int EngineLevelOf(int LibraryLevel);
 
 // The Linux id of the calling thread.
 uint32_t CurrentThreadID();

@@ -29,11 +29,12 @@ protected:
 
 TLogLevel LogLevelOfMessage(int Level)
 {
-    if (Level < 0)
-        return llQuiet;
-    if (Level >= 3)
-        return llAll;
-    return static_cast<TLogLevel>(Level + 1);
+    return static_cast<TLogLevel>(engine_log::Clamped(Level) + 1);
+}
+
+TEngineLogLevel EngineLevelOfEvent(TLogLevel Level)
+{
+    return engine_log::Clamped(static_cast<int>(Level) - 1);
 }
 
 // ------------------------------------------------------------------ TTranscodeTask
@@ -151,6 +152,7 @@ std::vector<TTranscodeTask *> TTranscodeTaskList::Snapshot() const
 
 TCustomMediaConverter::TCustomMediaConverter(QObject *Owner) : QObject(Owner)
 {
+    FLogDemand.Set(EngineLevelOfEvent(FLogLevel));
     log_routing::AddComponent(this);
 }
 
@@ -181,10 +183,7 @@ std::string TCustomMediaConverter::LastErrorMessage() const
 void TCustomMediaConverter::SetLogLevel(TLogLevel Value)
 {
     FLogLevel = Value;
-    if (!binding::MediaLibrariesLoaded())
-        return;
-    ff.av_log_set_level(TCustomTranscoder::LibraryLogLevelOf(static_cast<int>(Value) - 1));
-    binding::LogThreshold = log_routing::EngineLevelOf(ff.av_log_get_level());
+    FLogDemand.Set(EngineLevelOfEvent(Value));
 }
 
 void TCustomMediaConverter::SetProgressInterval(int Value)
@@ -234,7 +233,7 @@ int TCustomMediaConverter::CreateTask(const std::string &FileName, TInputOptions
     auto task = std::make_unique<TTranscodeTask>();
     try {
         task->InitEngine();
-        task->ParseOptions("v", std::to_string(static_cast<int>(LogLevel()) - 1));
+        task->SetVerbosity(EngineLevelOfEvent(LogLevel()));
         if (Options) {
             if (Options->FileName.empty())
                 Options->FileName = FileName;
@@ -341,7 +340,7 @@ void TCustomMediaConverter::StartTask(int Index)
         threaded = FParallel > 0;
     }
     task->ReportInterval = static_cast<int64_t>(ProgressInterval()) * 1000;
-    task->ParseOptions("v", std::to_string(static_cast<int>(LogLevel()) - 1));
+    task->SetVerbosity(EngineLevelOfEvent(LogLevel()));
     if (!threaded) {
         task->StartConversion(false, ThreadPriority());
         return;
@@ -416,7 +415,12 @@ int IndexOf(TCustomTranscoder *Sender)
 
 void TCustomMediaConverter::RouteLibraryLine(uint32_t ThreadID, int Level, const std::string &Line)
 {
-    DoLog(FTasks.FindByThreadID(ThreadID), Level, Line);
+    // A task's line is wanted up to that task's level, any other line up to ours.
+    TTranscodeTask *task = FTasks.FindByThreadID(ThreadID);
+    int wanted = task ? task->Verbose : EngineLevelOfEvent(LogLevel());
+    if (Level > wanted)
+        return;
+    DoLog(task, Level, Line);
 }
 
 void TCustomMediaConverter::DoBeforeHook(TCustomTranscoder *Sender, int64_t PTS, THookAction &Action)

@@ -48,8 +48,11 @@ using TProgressEvent = std::function<void(int AIndex, int AFrameNumber, int AFPS
 using TTerminateEvent = std::function<void(int AIndex, bool AFinished, bool AException,
                                            const std::string &AMessage)>;
 
-// The event level of an engine or library message level (engine scale).
+// The event level of a message level of the engine's scale (TEngineLogLevel): the event
+// scale is the engine's shifted by one, quiet 0 ... all 4.
 TLogLevel LogLevelOfMessage(int Level);
+// The engine level of an event level.
+TEngineLogLevel EngineLevelOfEvent(TLogLevel Level);
 
 // One conversion task: an engine plus the two option records it was set up with.
 class TTranscodeTask : public TCustomTranscoder {
@@ -151,7 +154,6 @@ protected:
     virtual void DoTerminate(TCustomTranscoder *Sender);
 
 private:
-    void LogAt(int Index, int Level, const std::string &Text);
     void ConnectTaskHooks(TTranscodeTask &Task);
     TFrameHookTargets FrameHookTargets();
     // Takes the next pending task for starting (under Lock); its index or -1.
@@ -168,6 +170,7 @@ private:
     int NextTaskIndex = -1;
     int FParallel = 0;
     std::atomic<TLogLevel> FLogLevel{llInfo};
+    TLogDemand FLogDemand;      // what FLogLevel asks of the libraries' log
     std::atomic<int> FProgressInterval{500};
     std::atomic<TConvertPriority> FThreadPriority{tpNormal};
     TMediaProbe FMediaProbe;

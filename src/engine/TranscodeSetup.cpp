@@ -169,7 +169,7 @@ void TCustomTranscoder::CheckInputTimeBase(InputStream &Ist)
                         ff.av_rescale_q(1, base, AVRational{1, AV_TIME_BASE}) <= LongestFrameDuration();
     Ist.TimestampsUsable = usable;
     if (!usable && SourceKind(Ist.Stream) != AVMEDIA_TYPE_ATTACHMENT)
-        Log(1, Printf("Input stream #%d.%d: time base %d/%d is not plausible, its timestamps are not used",
+        Log(elInfo, Printf("Input stream #%d.%d: time base %d/%d is not plausible, its timestamps are not used",
                       Ist.FileIndex, Ist.Index, base.num, base.den));
 }
 
@@ -410,14 +410,14 @@ void TCustomTranscoder::PrepareOutputStream(OutputStream &Ost)
 
 void TCustomTranscoder::LogStreamMapping()
 {
-    if (!LogHook || Verbose < 0)
+    if (!LogHook || Verbose < elError)
         return;
-    LogHook(this, 1, "Stream mapping:");
+    LogHook(this, elInfo, "Stream mapping:");
     for (auto &ost : Run->OutputStreams) {
         const InputStream &source = *Run->InputStreams[ost->SourceIndex];
-        LogHook(this, 1, Printf("  Stream #%d.%d -> #%d.%d", source.FileIndex, source.Index, ost->FileIndex, ost->Index));
+        LogHook(this, elInfo, Printf("  Stream #%d.%d -> #%d.%d", source.FileIndex, source.Index, ost->FileIndex, ost->Index));
         if (ost->SyncInput != &source)
-            LogHook(this, 1, Printf(" [sync #%d.%d]", ost->SyncInput->FileIndex, ost->SyncInput->Index));
+            LogHook(this, elInfo, Printf(" [sync #%d.%d]", ost->SyncInput->FileIndex, ost->SyncInput->Index));
     }
 }
 

@@ -197,8 +197,9 @@ public:
     bool LookupCodec(const char *Name, AVMediaType Kind, bool Encoder, AVCodecID &Id, const AVCodec *&Codec);
     // Options that no template knows, kept for the real muxer, demuxer or codec context.
     const std::vector<std::pair<std::string, std::string>> &KeptPrivateOptions() const { return PrivateOptions; }
-    // The engine's verbosity also sets the libraries' log level and the log threshold.
-    static int LibraryLogLevelOf(int Verbosity);
+    // Sets this engine's log level (Verbose), and holds it as this engine's demand on the
+    // libraries' log (TLogDemand): other engines' levels stay as they are.
+    void SetVerbosity(int Level);
 
 protected:
     using TOptionAction = void (*)(TCustomTranscoder &Engine, const std::string &Name, const std::string &Value);
@@ -209,6 +210,7 @@ protected:
     static const TOptionRow *FindOptionRow(const std::string &Name);
 
     std::vector<std::pair<std::string, std::string>> PrivateOptions;
+    TLogDemand LogDemand;               // what this engine's verbosity asks of the libraries' log
     void KeepPrivateOption(const std::string &Name, const std::string &Value);
     void RecordOptionName(const char *Name);
     void Log(int Level, const std::string &Text);

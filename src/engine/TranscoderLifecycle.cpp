@@ -40,6 +40,7 @@ void TCustomTranscoder::StopAndAwaitWorker()
 void TCustomTranscoder::ResetSettings()
 {
     static_cast<TranscoderSettings &>(*this) = TranscoderSettings{};
+    LogDemand.Release();
     VideoSize = AudioSize = ExtraSize = 0;
     DupFrames = DropFrames = 0;
     BitBufferSize = 262144;
@@ -175,7 +176,7 @@ void TCustomTranscoder::RunConversion()
 
 void TCustomTranscoder::ReportException(const std::string &Message)
 {
-    Log(-1, Message);
+    Log(elQuiet, Message);   // the lowest level: shown whatever the owner's log level
     ExceptionRaised = true;
     ExceptionMessage = Message;
 }

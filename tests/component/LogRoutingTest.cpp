@@ -137,8 +137,27 @@ TEST_F(LogRoutingTest, MessagesAboveTheLogLevelAreDropped)
     ff.av_log(nullptr, AV_LOG_INFO, "dropped\n");
     ff.av_log(nullptr, AV_LOG_ERROR, "kept\n");
     EXPECT_EQ(Texts(), std::vector<std::string>{"kept"});
-    EXPECT_EQ(binding::LogThreshold, 0);
+    EXPECT_EQ(TLogDemand::Widest(), elError);
     EXPECT_EQ(ff.av_log_get_level(), AV_LOG_ERROR);
+}
+
+// Each component, and each task, keeps its own level: a verbose one elsewhere widens
+// what the libraries log, not what this component is given.
+TEST_F(LogRoutingTest, AnotherComponentsOrEnginesLevelLeavesThisOneAlone)
+{
+    Converter.SetLogLevel(llInfo);
+    TMediaConverter verbose;
+    EventRecorder verboseRecorder(verbose);
+    verbose.SetLogLevel(llAll);
+    TCustomTranscoder engine;
+    engine.ParseOptions("v", "3");
+    ff.av_log(nullptr, AV_LOG_DEBUG, "detail\n");
+    ff.av_log(nullptr, AV_LOG_INFO, "news\n");
+    EXPECT_EQ(Texts(), std::vector<std::string>{"news"});
+    ASSERT_EQ(verboseRecorder.LogsSoFar().size(), 2u);
+    EXPECT_EQ(verboseRecorder.LogsSoFar()[0].Text, "detail");
+    EXPECT_EQ(Converter.LogLevel(), llInfo);
+    EXPECT_EQ(ff.av_log_get_level(), AV_LOG_TRACE);
 }
 
 TEST_F(LogRoutingTest, EveryComponentReceivesTheLine)
