@@ -15,16 +15,6 @@ namespace {
 constexpr int StartDelayMs = 100;        // one-shot start of a task on the component's thread
 constexpr int MinProgressIntervalMs = 100;
 
-// Delivers the end notification of a task stopped before it started, at idle priority.
-// Like every engine thread it frees itself, and the task's destruction waits for it.
-class TNeverStartedNotice : public TEngineThread {
-public:
-    explicit TNeverStartedNotice(TCustomTranscoder *Engine) : TEngineThread(Engine, tpIdle) {}
-
-protected:
-    void Execute() override { Engine->NotifyTerminated(); }
-};
-
 } // namespace
 
 TLogLevel LogLevelOfMessage(int Level)
@@ -368,7 +358,7 @@ void TCustomMediaConverter::StopTasks()
             task->RequestStop();
         else if (!task->Terminated) {
             task->Claimed = true;
-            (new TNeverStartedNotice(task))->Resume();
+            task->NotifyTerminatedOnWorker(tpIdle);
         }
     }
 }

@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -108,6 +109,9 @@ public:
     void RunConversion();
     void RequestStop();
     void NotifyTerminated();
+    // Delivers NotifyTerminated on a worker thread of this engine: the end of a task that
+    // was stopped before it started, told like every other end, from a worker.
+    void NotifyTerminatedOnWorker(TThreadPriority Priority);
     static int64_t FileSizeOf(const std::string &FileName);
 
     // ---------------------------------------------------------------- files
@@ -260,19 +264,19 @@ public:
     void WaitWhilePaused();
 
 protected:
-    friend class TEngineThread;
-    // Asks a running worker to stop and waits until its body has ended. The destructor
+    // Asks a running worker to stop and joins every worker of this engine. The destructor
     // calls it; an engine subclass whose overrides the worker may still be running must
     // call it first in its own destructor.
     void StopAndAwaitWorker();
     void ReportException(const std::string &Message);
-    void WorkerBodyStarting();
-    void WorkerBodyEnded();
+    // A new worker of this engine, suspended; workers whose body has ended are joined and
+    // freed first.
+    TTranscodeThread *AddWorker(std::function<void()> Body, TThreadPriority Priority);
 
-    std::mutex WorkerLock;              // guards WorkerThread against the thread freeing itself
-    std::mutex BodyLock;
-    std::condition_variable BodiesEnded;
-    int ActiveBodies = 0;               // launched thread bodies that have not ended yet
+    // Lock order inside an engine: WorkerLock, then a worker's own guard; PauseLock is
+    // taken alone. None is held while the engine's hooks run.
+    std::mutex WorkerLock;              // guards WorkerThread and Workers
+    std::vector<std::unique_ptr<TTranscodeThread>> Workers;   // every worker not yet joined
     std::mutex PauseLock;
     std::condition_variable PauseChanged;
     bool PauseGateClosed = false;
