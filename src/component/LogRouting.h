@@ -5,8 +5,7 @@
 // every live component, with the index of that component's task running on the calling
 // thread (or -1).
 //
-// Lock order: the component list first, then a component's lock. The pending-text lock
-// of TLogList is innermost and never held while anything else runs.
+// Lock order: see MediaConverter.h, the one place it is written down.
 #pragma once
 
 #include <cstdarg>

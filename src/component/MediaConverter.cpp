@@ -430,7 +430,7 @@ void TCustomMediaConverter::DoLog(TCustomTranscoder *Sender, int Level, const st
 {
     if (!OnLog)
         return;
-    std::lock_guard lock(Lock);
+    std::lock_guard events(EventLock);
     OnLog(IndexOf(Sender), LogLevelOfMessage(Level), Text);
 }
 
@@ -439,7 +439,7 @@ void TCustomMediaConverter::DoProgress(TCustomTranscoder *Sender, int FrameNumbe
 {
     if (!OnProgress)
         return;
-    std::lock_guard lock(Lock);
+    std::lock_guard events(EventLock);
     OnProgress(IndexOf(Sender), FrameNumber, FPS, CurrentDuration, Quality, BitRate, CurrentSize,
                TotalOutputDuration);
 }
@@ -450,7 +450,9 @@ void TCustomMediaConverter::DoTerminate(TCustomTranscoder *Sender)
     int next = -1;
     bool threaded = false;
     {
-        std::lock_guard lock(Lock);
+        // The task's end, the state's update and the run's end are one event: no other
+        // end comes between them.
+        std::lock_guard events(EventLock);
         // Nothing runs the task any more; its thread's later log lines are not its own,
         // and what it left of an unfinished line goes with it (other threads' halves stay).
         if (task) {
@@ -461,15 +463,19 @@ void TCustomMediaConverter::DoTerminate(TCustomTranscoder *Sender)
         if (OnTerminate && task)
             OnTerminate(task->TaskIndex, task->Finished, task->ExceptionRaised,
                         task->ExceptionRaised ? task->ExceptionMessage : task->EndMessage);
-        ++FinishedCount;
-        if (PendingCount > 0) {
-            next = ClaimNext();
-            threaded = FParallel > 0;
-        } else if (!RunEnded && FinishedCount >= FTasks.Count()) {
-            RunEnded = true;
-            if (OnTerminate)
-                OnTerminate(-1, true, false, std::string());
+        bool runEnded = false;
+        {
+            std::lock_guard lock(Lock);
+            ++FinishedCount;
+            if (PendingCount > 0) {
+                next = ClaimNext();
+                threaded = FParallel > 0;
+            } else if (!RunEnded && FinishedCount >= FTasks.Count()) {
+                RunEnded = runEnded = true;
+            }
         }
+        if (runEnded && OnTerminate)
+            OnTerminate(-1, true, false, std::string());
     }
     // Started outside the lock: starting may run engine clean-up that logs, and the log
     // callback takes the component list before this lock.

@@ -273,8 +273,7 @@ protected:
     // freed first.
     TTranscodeThread *AddWorker(std::function<void()> Body, TThreadPriority Priority);
 
-    // Lock order inside an engine: WorkerLock, then a worker's own guard; PauseLock is
-    // taken alone. None is held while the engine's hooks run.
+    // Where these stand in the lock order: MediaConverter.h. None is held while a hook runs.
     std::mutex WorkerLock;              // guards WorkerThread and Workers
     std::vector<std::unique_ptr<TTranscodeThread>> Workers;   // every worker not yet joined
     std::mutex PauseLock;
