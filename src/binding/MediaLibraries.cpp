@@ -1,6 +1,7 @@
 #include "MediaLibraries.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 
 #include "MediaApi.h"
@@ -9,8 +10,6 @@
 MediaFunctions ff;
 
 namespace binding {
-
-std::atomic<int> LogThreshold{1};
 
 namespace {
 
@@ -22,20 +21,6 @@ std::array<MediaLibrary *, 6> LibrariesInLoadOrder()
 {
     return {&AVCodecLibrary(), &AVFormatLibrary(), &AVUtilLibrary(),
             &SwScaleLibrary(), &SwResampleLibrary(), &MyUtilLibrary()};
-}
-
-// The engine's verbosity scale of a library log level (quiet -1 ... trace 3).
-int EngineLevelOf(int libraryLevel)
-{
-    if (libraryLevel <= AV_LOG_QUIET)
-        return -1;
-    if (libraryLevel <= AV_LOG_ERROR)
-        return 0;
-    if (libraryLevel <= AV_LOG_INFO)
-        return 1;
-    if (libraryLevel <= AV_LOG_DEBUG)
-        return 2;
-    return 3;
 }
 
 void UnloadAll()
@@ -65,7 +50,6 @@ bool LoadMediaLibraries(const std::string &folder, bool versioned)
         return false;
     }
     loaded = true;
-    LogThreshold = EngineLevelOf(ff.av_log_get_level());
     return true;
 }
 

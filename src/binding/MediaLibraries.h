@@ -1,7 +1,6 @@
 // Loading all media libraries at once: all of them or none.
 #pragma once
 
-#include <atomic>
 #include <string>
 
 namespace binding {
@@ -14,8 +13,5 @@ bool LoadMediaLibraries(const std::string &folder, bool versioned = true);
 void UnloadMediaLibraries();
 bool MediaLibrariesLoaded();
 std::string LastLoadError();
-
-// Library log messages above this level (the engine's scale) are dropped.
-extern std::atomic<int> LogThreshold;
 
 } // namespace binding

@@ -9,7 +9,7 @@
 
 #include "MediaApi.h"
 #include "MediaConverter.h"
-#include "MediaLibraries.h"
+#include "LogLevels.h"
 
 // ------------------------------------------------------------------------------ TLogList
 
@@ -37,6 +37,18 @@ void TLogList::StorePendingText(uint32_t ThreadID, std::string Text)
     Find(ThreadID).Text = std::move(Text);
 }
 
+void TLogList::Forget(uint32_t ThreadID)
+{
+    std::lock_guard lock(Guard);
+    if (First.ThreadID == ThreadID) {
+        First.Text.clear();
+        return;
+    }
+    for (TLogItem &item : Chain)
+        if (item.ThreadID == ThreadID)
+            item.Text.clear();
+}
+
 void TLogList::Clear()
 {
     std::lock_guard lock(Guard);
@@ -47,15 +59,6 @@ void TLogList::Clear()
 namespace log_routing {
 
 namespace {
-
-struct LevelStep {
-    int UpToLibraryLevel;
-    int EngineLevel;
-};
-// Library levels (quiet -8 ... trace 56) to the engine's scale, in ascending order.
-const LevelStep LibraryToEngine[] = {
-    {AV_LOG_QUIET, -1}, {AV_LOG_ERROR, 0}, {AV_LOG_INFO, 1}, {AV_LOG_DEBUG, 2},
-};
 
 std::vector<TCustomMediaConverter *> &Components()
 {
@@ -117,14 +120,6 @@ void RemoveComponent(TCustomMediaConverter *Component)
     components.erase(std::remove(components.begin(), components.end(), Component), components.end());
 }
 
-int EngineLevelOf(int LibraryLevel)
-{
-    for (const LevelStep &step : LibraryToEngine)
-        if (LibraryLevel <= step.UpToLibraryLevel)
-            return step.EngineLevel;
-    return 3;
-}
-
 uint32_t CurrentThreadID()
 {
     return static_cast<uint32_t>(gettid());
@@ -134,8 +129,8 @@ void LogCallback(void *Context, int Level, const char *Format, va_list Arguments
 {
     if (Level >= 0)
         Level &= 0xff;   // the bits above carry a colour hint
-    int level = EngineLevelOf(Level);
-    if (level > binding::LogThreshold.load(std::memory_order_relaxed))
+    TEngineLogLevel level = engine_log::LevelOfLibrary(Level);
+    if (level > TLogDemand::Widest())
         return;
 
     std::lock_guard listLock(ComponentListLock());

@@ -5,8 +5,7 @@
 // every live component, with the index of that component's task running on the calling
 // thread (or -1).
 //
-// Lock order: the component list first, then a component's lock. The pending-text lock
-// of TLogList is innermost and never held while anything else runs.
+// Lock order: see MediaConverter.h, the one place it is written down.
 #pragma once
 
 #include <cstdarg>
@@ -28,6 +27,9 @@ public:
     // The pending text of the thread, or empty.
     std::string PendingText(uint32_t ThreadID);
     void StorePendingText(uint32_t ThreadID, std::string Text);
+    // Forgets the pending text of one thread: what a finished task left unterminated
+    // must not prefix the first line of a later thread that gets the same id.
+    void Forget(uint32_t ThreadID);
     // Forgets every pending text.
     void Clear();
 
@@ -55,11 +57,10 @@ void AddComponent(TCustomMediaConverter *Component);
 void RemoveComponent(TCustomMediaConverter *Component);
 std::recursive_mutex &ComponentListLock();
 
-// The callback installed with av_log_set_callback.
+// The callback installed with av_log_set_callback. Lines above the widest level any
+// engine or component wants (TLogDemand) are not even assembled; each component then
+// keeps the lines its own level (or its task's) wants.
 void LogCallback(void *Context, int Level, const char *Format, va_list Arguments);
-
-// The engine's verbosity scale (-1 quiet ... 3 everything) of a library log level.
-int EngineLevelOf(int LibraryLevel);
 
 // The Linux id of the calling thread.
 uint32_t CurrentThreadID();

@@ -15,25 +15,16 @@ namespace {
 constexpr int StartDelayMs = 100;        // one-shot start of a task on the component's thread
 constexpr int MinProgressIntervalMs = 100;
 
-// Delivers the end notification of a task stopped before it started, at idle priority.
-// Like every engine thread it frees itself, and the task's destruction waits for it.
-class TNeverStartedNotice : public TEngineThread {
-public:
-    explicit TNeverStartedNotice(TCustomTranscoder *Engine) : TEngineThread(Engine, tpIdle) {}
-
-protected:
-    void Execute() override { Engine->NotifyTerminated(); }
-};
-
 } // namespace
 
 TLogLevel LogLevelOfMessage(int Level)
 {
-    if (Level < 0)
-        return llQuiet;
-    if (Level >= 3)
-        return llAll;
-    return static_cast<TLogLevel>(Level + 1);
+    return static_cast<TLogLevel>(engine_log::Clamped(Level) + 1);
+}
+
+TEngineLogLevel EngineLevelOfEvent(TLogLevel Level)
+{
+    return engine_log::Clamped(static_cast<int>(Level) - 1);
 }
 
 // ------------------------------------------------------------------ TTranscodeTask
@@ -151,6 +142,7 @@ std::vector<TTranscodeTask *> TTranscodeTaskList::Snapshot() const
 
 TCustomMediaConverter::TCustomMediaConverter(QObject *Owner) : QObject(Owner)
 {
+    FLogDemand.Set(EngineLevelOfEvent(FLogLevel));
     log_routing::AddComponent(this);
 }
 
@@ -181,10 +173,7 @@ std::string TCustomMediaConverter::LastErrorMessage() const
 void TCustomMediaConverter::SetLogLevel(TLogLevel Value)
 {
     FLogLevel = Value;
-    if (!binding::MediaLibrariesLoaded())
-        return;
-    ff.av_log_set_level(TCustomTranscoder::LibraryLogLevelOf(static_cast<int>(Value) - 1));
-    binding::LogThreshold = log_routing::EngineLevelOf(ff.av_log_get_level());
+    FLogDemand.Set(EngineLevelOfEvent(Value));
 }
 
 void TCustomMediaConverter::SetProgressInterval(int Value)
@@ -234,7 +223,7 @@ int TCustomMediaConverter::CreateTask(const std::string &FileName, TInputOptions
     auto task = std::make_unique<TTranscodeTask>();
     try {
         task->InitEngine();
-        task->ParseOptions("v", std::to_string(static_cast<int>(LogLevel()) - 1));
+        task->SetVerbosity(EngineLevelOfEvent(LogLevel()));
         if (Options) {
             if (Options->FileName.empty())
                 Options->FileName = FileName;
@@ -292,7 +281,6 @@ void TCustomMediaConverter::StartTasks(int Parallel)
     std::vector<int> claimed;
     {
         std::lock_guard lock(Lock);
-        log_routing::LogLines().Clear();
         NextTaskIndex = 0;
         FinishedCount = 0;
         FParallel = Parallel;
@@ -342,7 +330,7 @@ void TCustomMediaConverter::StartTask(int Index)
         threaded = FParallel > 0;
     }
     task->ReportInterval = static_cast<int64_t>(ProgressInterval()) * 1000;
-    task->ParseOptions("v", std::to_string(static_cast<int>(LogLevel()) - 1));
+    task->SetVerbosity(EngineLevelOfEvent(LogLevel()));
     if (!threaded) {
         task->StartConversion(false, ThreadPriority());
         return;
@@ -370,7 +358,7 @@ void TCustomMediaConverter::StopTasks()
             task->RequestStop();
         else if (!task->Terminated) {
             task->Claimed = true;
-            (new TNeverStartedNotice(task))->Resume();
+            task->NotifyTerminatedOnWorker(tpIdle);
         }
     }
 }
@@ -417,7 +405,12 @@ int IndexOf(TCustomTranscoder *Sender)
 
 void TCustomMediaConverter::RouteLibraryLine(uint32_t ThreadID, int Level, const std::string &Line)
 {
-    DoLog(FTasks.FindByThreadID(ThreadID), Level, Line);
+    // A task's line is wanted up to that task's level, any other line up to ours.
+    TTranscodeTask *task = FTasks.FindByThreadID(ThreadID);
+    int wanted = task ? task->Verbose : EngineLevelOfEvent(LogLevel());
+    if (Level > wanted)
+        return;
+    DoLog(task, Level, Line);
 }
 
 void TCustomMediaConverter::DoBeforeHook(TCustomTranscoder *Sender, int64_t PTS, THookAction &Action)
@@ -437,7 +430,7 @@ void TCustomMediaConverter::DoLog(TCustomTranscoder *Sender, int Level, const st
 {
     if (!OnLog)
         return;
-    std::lock_guard lock(Lock);
+    std::lock_guard events(EventLock);
     OnLog(IndexOf(Sender), LogLevelOfMessage(Level), Text);
 }
 
@@ -446,7 +439,7 @@ void TCustomMediaConverter::DoProgress(TCustomTranscoder *Sender, int FrameNumbe
 {
     if (!OnProgress)
         return;
-    std::lock_guard lock(Lock);
+    std::lock_guard events(EventLock);
     OnProgress(IndexOf(Sender), FrameNumber, FPS, CurrentDuration, Quality, BitRate, CurrentSize,
                TotalOutputDuration);
 }
@@ -457,24 +450,32 @@ void TCustomMediaConverter::DoTerminate(TCustomTranscoder *Sender)
     int next = -1;
     bool threaded = false;
     {
-        std::lock_guard lock(Lock);
-        // Nothing runs the task any more; its thread's later log lines are not its own.
-        if (task)
-            task->ThreadID = 0;
+        // The task's end, the state's update and the run's end are one event: no other
+        // end comes between them.
+        std::lock_guard events(EventLock);
+        // Nothing runs the task any more; its thread's later log lines are not its own,
+        // and what it left of an unfinished line goes with it (other threads' halves stay).
+        if (task) {
+            if (uint32_t thread = task->ThreadID.exchange(0))
+                log_routing::LogLines().Forget(thread);
+        }
         // A failure's message, or what a finished run has to say about its input.
         if (OnTerminate && task)
             OnTerminate(task->TaskIndex, task->Finished, task->ExceptionRaised,
                         task->ExceptionRaised ? task->ExceptionMessage : task->EndMessage);
-        ++FinishedCount;
-        if (PendingCount > 0) {
-            next = ClaimNext();
-            threaded = FParallel > 0;
-        } else if (!RunEnded && FinishedCount >= FTasks.Count()) {
-            RunEnded = true;
-            if (OnTerminate)
-                OnTerminate(-1, true, false, std::string());
-            log_routing::LogLines().Clear();
+        bool runEnded = false;
+        {
+            std::lock_guard lock(Lock);
+            ++FinishedCount;
+            if (PendingCount > 0) {
+                next = ClaimNext();
+                threaded = FParallel > 0;
+            } else if (!RunEnded && FinishedCount >= FTasks.Count()) {
+                RunEnded = runEnded = true;
+            }
         }
+        if (runEnded && OnTerminate)
+            OnTerminate(-1, true, false, std::string());
     }
     // Started outside the lock: starting may run engine clean-up that logs, and the log
     // callback takes the component list before this lock.

@@ -7,11 +7,24 @@
 // and the events come there. OnLog also carries the libraries' own log lines, from
 // whatever thread logged them.
 //
-// Locks. OnLog, OnProgress and OnTerminate run under the component's lock (re-entrant:
-// a handler may call StopTasks, PauseTasks or ResumeTasks). The process-wide component
-// list is locked by the library log callback before a component's lock; a handler of
-// those three events must therefore cause no library log output of its own (do not use
-// a media probe there). OnBeforeHook and OnCustomHook are not serialised.
+// Events. OnLog, OnProgress and OnTerminate are serialised: one runs at a time, under the
+// component's event lock, never under the lock of its state, so a handler may call
+// StopTasks, PauseTasks or ResumeTasks. A handler must cause no library log output of its
+// own (do not use a media probe there): the log callback takes the component list before
+// the event lock. OnBeforeHook and OnCustomHook are not serialised.
+//
+// Lock order of the engine and the component, outermost first; a thread holding one may
+// take only those below it:
+//   1. CodecLock()                        the engine, while it opens or closes codecs or
+//                                         probes streams (the libraries may log meanwhile)
+//   2. log_routing::ComponentListLock()   the library log callback, while it delivers
+//   3. TCustomMediaConverter::EventLock   while an event handler runs (re-entrant)
+//   4. TCustomMediaConverter::Lock        the component's run state (re-entrant)
+//   5. the engine's WorkerLock, then a worker's own guard
+//   6. innermost, each held for a few statements that call nothing else: the task list's
+//      guard, the error-text guard, TLogList's guard, the log-demand lock, the engine's
+//      PauseLock
+// No engine hook runs under 4 to 6.
 //
 // Assign the event members while no task runs; the workers read them unguarded.
 #pragma once
@@ -48,8 +61,11 @@ using TProgressEvent = std::function<void(int AIndex, int AFrameNumber, int AFPS
 using TTerminateEvent = std::function<void(int AIndex, bool AFinished, bool AException,
                                            const std::string &AMessage)>;
 
-// The event level of an engine or library message level (engine scale).
+// The event level of a message level of the engine's scale (TEngineLogLevel): the event
+// scale is the engine's shifted by one, quiet 0 ... all 4.
 TLogLevel LogLevelOfMessage(int Level);
+// The engine level of an event level.
+TEngineLogLevel EngineLevelOfEvent(TLogLevel Level);
 
 // One conversion task: an engine plus the two option records it was set up with.
 class TTranscodeTask : public TCustomTranscoder {
@@ -151,7 +167,6 @@ protected:
     virtual void DoTerminate(TCustomTranscoder *Sender);
 
 private:
-    void LogAt(int Index, int Level, const std::string &Text);
     void ConnectTaskHooks(TTranscodeTask &Task);
     TFrameHookTargets FrameHookTargets();
     // Takes the next pending task for starting (under Lock); its index or -1.
@@ -162,12 +177,14 @@ private:
     void StartQueuedTimer(int Index);
     void SetError(const std::string &Text);
 
-    std::recursive_mutex Lock;
+    std::recursive_mutex EventLock;   // serialises OnLog, OnProgress and OnTerminate
+    std::recursive_mutex Lock;        // the run state below
     mutable std::mutex ErrorGuard;
     std::string FLastErrorMessage;
     int NextTaskIndex = -1;
     int FParallel = 0;
     std::atomic<TLogLevel> FLogLevel{llInfo};
+    TLogDemand FLogDemand;      // what FLogLevel asks of the libraries' log
     std::atomic<int> FProgressInterval{500};
     std::atomic<TConvertPriority> FThreadPriority{tpNormal};
     TMediaProbe FMediaProbe;

@@ -72,8 +72,8 @@ bool TCustomTranscoder::CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, c
             byteDelta = std::max<int64_t>(byteDelta, -Size);
             Size += static_cast<int>(byteDelta);
             Samples -= byteDelta;
-            if (Verbose > 2 && LogHook)
-                LogHook(this, 1, Printf("discarding %d audio samples", static_cast<int>(-delta)));
+            if (Verbose > elDebug && LogHook)
+                LogHook(this, elInfo, Printf("discarding %d audio samples", static_cast<int>(-delta)));
             if (Size == 0)
                 return false;
             Ist.IsStart = 0;
@@ -95,14 +95,14 @@ bool TCustomTranscoder::CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, c
         std::memcpy(AudioPadBuffer + byteDelta, Samples, Size);
         Samples = AudioPadBuffer;
         Size = padded;
-        if (Verbose > 2 && LogHook)
-            LogHook(this, 1, Printf("adding %d audio samples of silence", static_cast<int>(delta)));
+        if (Verbose > elDebug && LogHook)
+            LogHook(this, elInfo, Printf("adding %d audio samples of silence", static_cast<int>(delta)));
         return true;
     }
     if (AudioSyncMethod > 1) {
         int compensation = std::clamp(static_cast<int>(delta), -AudioSyncMethod, AudioSyncMethod);
-        if (Verbose > 2 && LogHook)
-            LogHook(this, 1, Printf("compensating audio timestamp drift:%.2f compensation:%d in:%d", delta,
+        if (Verbose > elDebug && LogHook)
+            LogHook(this, elInfo, Printf("compensating audio timestamp drift:%.2f compensation:%d in:%d", delta,
                                     compensation, encRate));
         if (Ost.Resample)
             ff.swr_set_compensation(Ost.Resample, compensation, encRate);

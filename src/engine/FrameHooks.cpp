@@ -73,7 +73,7 @@ void ShowWorkingCopy(AVFrame *Picture, uint8_t *const Work[4], const int WorkLin
 void TCustomTranscoder::LogHookError(const std::string &Text)
 {
     if (LogHook)
-        LogHook(this, 0, Text);
+        LogHook(this, elError, Text);
 }
 
 void TCustomTranscoder::StopFrameHooks()

@@ -69,7 +69,7 @@ AVRational TCustomTranscoder::PlausibleFrameRate(const AVStream *Stream)
     const bool useAverage = media_limits::PlausibleFrameRate(average);
     std::string replacement = useAverage ? Printf("its average %d/%d", average.num, average.den)
                                          : std::string("the output's frame rate");
-    Log(1, Printf("Input stream #%d.%d: frame rate %d/%d is not plausible, using %s", InputFileCount, Stream->index,
+    Log(elInfo, Printf("Input stream #%d.%d: frame rate %d/%d is not plausible, using %s", InputFileCount, Stream->index,
                   guessed.num, guessed.den, replacement.c_str()));
     return useAverage ? average : AVRational{0, 0};
 }
@@ -195,7 +195,7 @@ bool TCustomTranscoder::OpenInputFile(const std::string &FileName)
         std::lock_guard<std::recursive_mutex> lock(CodecLock());
         result = ff.avformat_find_stream_info(context, nullptr);
     }
-    if (result < 0 && Verbose >= 0)
+    if (result < 0 && Verbose >= elError)
         return FailInputOpen(context, Printf("%s: could not find codec parameters", FileName.c_str()));
 
     int64_t startTimestamp = StartTime;
@@ -220,7 +220,7 @@ bool TCustomTranscoder::OpenInputFile(const std::string &FileName)
         TotalDuration = static_cast<int32_t>(context->duration / 1000);
     InputTsOffsets[index] = CopyTs ? InputTsOffset : InputTsOffset - startTimestamp;
     InputRateEmu[index] = RateEmu != 0;
-    if (Verbose >= 0)
+    if (Verbose >= elError)
         ff.av_dump_format(context, index, FileName.c_str(), 0);
     InputFileCount++;
     ResetPerInputSettings();

@@ -119,11 +119,10 @@ bool TCustomTranscoder::SetLibraryOption(const std::string &Name, const std::str
     }
 
     RecordOptionName(result->name);
-    if ((CodecTemplates[0] && CodecTemplates[0]->debug) || (FormatTemplate && FormatTemplate->debug)) {
-        ff.av_log_set_level(LibraryLogLevelOf(2));
-        binding::LogThreshold = 2;
-        Verbose = 2;
-    }
+    // The libraries' debug output is wanted from this engine.
+    if ((CodecTemplates[AVMEDIA_TYPE_VIDEO] && CodecTemplates[AVMEDIA_TYPE_VIDEO]->debug) ||
+        (FormatTemplate && FormatTemplate->debug))
+        SetVerbosity(elDebug);
     return true;
 }
 

@@ -152,7 +152,7 @@ void TCustomTranscoder::Log(int Level, const std::string &Text)
 
 void TCustomTranscoder::OptIgnored(const std::string &Name)
 {
-    Log(1, "Do nothing: option - " + Name);
+    Log(elInfo, "Do nothing: option - " + Name);
 }
 
 void TCustomTranscoder::OptRefused(const std::string &Name)
@@ -167,7 +167,7 @@ std::string TCustomTranscoder::ResolveFormatName(const std::string &Name)
     if (Name != "pgmyuv")
         return Name;
     UsingImage2 = 1;
-    Log(1, "pgmyuv format is deprecated, use image2");
+    Log(elInfo, "pgmyuv format is deprecated, use image2");
     return "image2";
 }
 
@@ -316,21 +316,15 @@ void TCustomTranscoder::OptTimestamp(const std::string &Name, const std::string 
 
 // ------------------------------------------------------------------ logging
 
-int TCustomTranscoder::LibraryLogLevelOf(int Verbosity)
+void TCustomTranscoder::SetVerbosity(int Level)
 {
-    static const int levels[] = {AV_LOG_QUIET, AV_LOG_ERROR, AV_LOG_INFO, AV_LOG_DEBUG, AV_LOG_TRACE};
-    if (Verbosity < -1)
-        Verbosity = -1;
-    if (Verbosity > 3)
-        Verbosity = 3;
-    return levels[Verbosity + 1];
+    Verbose = Level;
+    LogDemand.Set(Level);
 }
 
 void TCustomTranscoder::OptVerbose(const std::string &Value)
 {
-    Verbose = StrToInt(Value);
-    ff.av_log_set_level(LibraryLogLevelOf(Verbose));
-    binding::LogThreshold = Verbose;
+    SetVerbosity(StrToInt(Value));
 }
 
 // ------------------------------------------------------------------ rates and sizes
@@ -342,7 +336,7 @@ void TCustomTranscoder::OptBitRate(const std::string &Name, const std::string &V
     int64_t bitRate = 0;
     AVCodecContext *kindTemplate = CodecTemplates[Name[0] == 'a' ? 1 : 0];
     if (kindTemplate && ff.av_opt_get_int(kindTemplate, "b", 0, &bitRate) >= 0 && bitRate < 1000)
-        Log(1, "WARNING: The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s");
+        Log(elInfo, "WARNING: The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s");
 }
 
 void TCustomTranscoder::OptFrameRate(const std::string &Value)
@@ -413,10 +407,10 @@ void TCustomTranscoder::LogPixelFormats()
     constexpr int ListedFormats = 40;
     if (!LogHook)
         return;
-    Log(1, Printf("%-11s %10s %5s", "name", "components", "bits"));
+    Log(elInfo, Printf("%-11s %10s %5s", "name", "components", "bits"));
     const AVPixFmtDescriptor *descriptor = nullptr;
     for (int i = 0; i < ListedFormats && (descriptor = ff.av_pix_fmt_desc_next(descriptor)); ++i)
-        Log(1, Printf("%-11s %10d %5d", descriptor->name, descriptor->nb_components, BitsPerPixel(descriptor)));
+        Log(elInfo, Printf("%-11s %10d %5d", descriptor->name, descriptor->nb_components, BitsPerPixel(descriptor)));
 }
 
 // ------------------------------------------------------------------ crop and pad bands

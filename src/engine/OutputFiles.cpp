@@ -191,7 +191,7 @@ AVRational TCustomTranscoder::SupportedFrameRate(const AVCodec *Encoder, int Str
     if (!encoder_limits::FrameRate(Encoder, Strictness, requested, chosen))
         return requested;
     if (av_cmp_q(chosen, requested) != 0)
-        Log(1, Printf("Frame rate %.5g fps is not supported by %s, using %.5g fps", av_q2d(requested), Encoder->name,
+        Log(elInfo, Printf("Frame rate %.5g fps is not supported by %s, using %.5g fps", av_q2d(requested), Encoder->name,
                       av_q2d(chosen)));
     return chosen;
 }
@@ -201,7 +201,7 @@ encoder_limits::FrameSize TCustomTranscoder::SupportedFrameSize(const AVCodec *E
 {
     const encoder_limits::FrameSize size = encoder_limits::VideoFrameSize(Encoder, Requested);
     if (!(size == Requested))
-        Log(1, Printf("Frame size %dx%d is not supported by %s, using %dx%d", Requested.Width, Requested.Height,
+        Log(elInfo, Printf("Frame size %dx%d is not supported by %s, using %dx%d", Requested.Width, Requested.Height,
                       Encoder->name, size.Width, size.Height));
     return size;
 }
@@ -210,7 +210,7 @@ int TCustomTranscoder::SupportedSampleRate(const AVCodec *Encoder)
 {
     const int rate = encoder_limits::SampleRate(Encoder, AudioSampleRate);
     if (rate != AudioSampleRate)
-        Log(1, Printf("Sample rate %d Hz is not supported by %s, using %d Hz", AudioSampleRate, Encoder->name, rate));
+        Log(elInfo, Printf("Sample rate %d Hz is not supported by %s, using %d Hz", AudioSampleRate, Encoder->name, rate));
     return rate;
 }
 
@@ -219,7 +219,7 @@ int64_t TCustomTranscoder::SupportedAudioBitRate(const AVCodec *Encoder, int Sam
 {
     const int64_t bitRate = encoder_limits::AudioBitRate(Encoder, SampleRate, Channels, Requested);
     if (bitRate != Requested)
-        Log(1, Printf("Audio bit rate %lld bit/s is not supported by %s at %d Hz, using %lld bit/s",
+        Log(elInfo, Printf("Audio bit rate %lld bit/s is not supported by %s at %d Hz, using %lld bit/s",
                       static_cast<long long>(Requested), Encoder->name, SampleRate, static_cast<long long>(bitRate)));
     return bitRate;
 }

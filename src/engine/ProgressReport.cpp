@@ -127,22 +127,22 @@ void TCustomTranscoder::PrintReport(bool Last)
     if (time < 0.01)
         time = 0.01;
 
-    if (ProgressHook || Verbose > 0 || Last) {
+    if (ProgressHook || Verbose > elError || Last) {
         const double bitRate = static_cast<double>(totalSize) * 8.0 / time / 1000.0;
         line.Append("size=%8.0fkB time=%0.2f bitrate=%6.1fkbits/s", totalSize / 1024.0, time, bitRate);
-        if (Verbose > 1)
+        if (Verbose > elInfo)
             line.Append(" dup=%d drop=%d", DupFrames, DropFrames);
         if (ProgressHook) {
             // Milliseconds reached, cut to 32 bits as the owner receives them.
             const auto duration = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(time * 1000.0)));
             ProgressHook(this, frameNumber, fps, duration, quality, static_cast<float>(bitRate), totalSize,
                          TotalDuration);
-        } else if (Verbose >= 0 && LogHook) {
-            LogHook(this, 1, line.String());
+        } else if (Verbose >= elError && LogHook) {
+            LogHook(this, elInfo, line.String());
         }
     }
-    if (Last && Verbose >= 0 && LogHook)
-        LogHook(this, 1, EncodedBytesSummary(totalSize));
+    if (Last && Verbose >= elError && LogHook)
+        LogHook(this, elInfo, EncodedBytesSummary(totalSize));
 }
 
 std::string TCustomTranscoder::EncodedBytesSummary(int64_t TotalSize) const

@@ -63,6 +63,6 @@ bool TCustomTranscoder::SubtitlesFit(const AVFormatContext *Output)
     }
     if (problem.empty())
         return true;
-    Log(1, Printf("Subtitles of input stream #%d.%d left out: %s", fileIndex, source->index, problem.c_str()));
+    Log(elInfo, Printf("Subtitles of input stream #%d.%d left out: %s", fileIndex, source->index, problem.c_str()));
     return false;
 }

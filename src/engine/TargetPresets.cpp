@@ -123,8 +123,8 @@ int TCustomTranscoder::NormOfTarget(const std::string &Norm, const std::string &
     }
     if (norm < 0)
         norm = Fallback == "film" ? FILM : Fallback == "ntsc" ? NTSC : PAL;
-    if (Verbose > 0)
-        Log(1, std::string("Assuming ") + (norm == PAL ? "PAL" : "NTSC") + " for target.");
+    if (Verbose > elError)
+        Log(elInfo, std::string("Assuming ") + (norm == PAL ? "PAL" : "NTSC") + " for target.");
     return norm;
 }
 

@@ -86,8 +86,8 @@ void TCustomTranscoder::ReadLoop()
         }
         CorrectTimestamps(fileIndex, ist, packet);
         if (OutputPacket(ist, ist.TableIndex, packet) < 0) {
-            if (Verbose >= 0 && LogHook)
-                LogHook(this, 1, Printf("Error while decoding stream #%d.%d", ist.FileIndex, ist.Index));
+            if (Verbose >= elError && LogHook)
+                LogHook(this, elInfo, Printf("Error while decoding stream #%d.%d", ist.FileIndex, ist.Index));
             ff.av_packet_unref(packet);
             continue;
         }
@@ -180,8 +180,8 @@ void TCustomTranscoder::CorrectTimestamps(int FileIndex, InputStream &Ist, AVPac
     int64_t delta = packetDts - Ist.NextPts;
     if (std::llabs(delta) > DtsDeltaThreshold * 1000000.0 || packetDts + 1 < Ist.Pts) {
         InputTsOffsets[FileIndex] -= delta;
-        if (Verbose >= 3 && LogHook)
-            LogHook(this, 1, Printf("timestamp discontinuity %" PRId64 ", new offset= %" PRId64, delta,
+        if (Verbose >= elTrace && LogHook)
+            LogHook(this, elInfo, Printf("timestamp discontinuity %" PRId64 ", new offset= %" PRId64, delta,
                                     InputTsOffsets[FileIndex]));
         int64_t shift = ff.av_rescale_q(delta, Microseconds, base);
         Packet->dts -= shift;
@@ -240,8 +240,8 @@ int TCustomTranscoder::DecodeAudioPacket(InputStream &Ist, AVPacket *Packet)
         return -1;
     int frames = 0;
     while ((result = ff.avcodec_receive_frame(Ist.Decoder, frame)) >= 0) {
-        if (frames++ && Packet && Verbose > 0 && LogHook)
-            LogHook(this, 0, Printf("Multiple frames in a packet from stream %d", Packet->stream_index));
+        if (frames++ && Packet && Verbose > elError && LogHook)
+            LogHook(this, elError, Printf("Multiple frames in a packet from stream %d", Packet->stream_index));
         Ist.Pts = Ist.NextPts;
         const uint8_t *samples = nullptr;
         int size = ConvertDecodedAudio(Ist, frame, samples);
@@ -448,7 +448,7 @@ void TCustomTranscoder::DrainAndFinish()
     Finished = !StopRequested;
     if (Finished) {
         EndMessage = ShortInputMessage();
-        if (!EndMessage.empty() && Verbose >= 0)
-            Log(0, EndMessage);
+        if (!EndMessage.empty() && Verbose >= elError)
+            Log(elError, EndMessage);
     }
 }

@@ -82,8 +82,6 @@ void TCustomTranscoder::Transcode()
             BitBuffer = static_cast<uint8_t *>(ff.av_malloc(BitBufferSize));
         if (!BitBuffer)
             throw TranscodeException("av_malloc fail");
-        for (int i = 0; i < OutputFileCount; ++i)
-            ff.av_dump_format(OutputFiles[i], i, OutputFiles[i]->url, 1);
         LogStreamMapping();
         OpenEncoders();
         OpenDecoders();
@@ -93,6 +91,9 @@ void TCustomTranscoder::Transcode()
             ist->IsStart = 1;
         }
         ApplyMetaDataMaps();
+        // Described once the encoders have filled the streams' parameters.
+        for (int i = 0; i < OutputFileCount; ++i)
+            ff.av_dump_format(OutputFiles[i], i, OutputFiles[i]->url, 1);
         WriteHeaders();
         TimerStart = ff.av_gettime();
         Run->LastReportTime = TimerStart;
@@ -168,7 +169,7 @@ void TCustomTranscoder::CheckInputTimeBase(InputStream &Ist)
                         ff.av_rescale_q(1, base, AVRational{1, AV_TIME_BASE}) <= LongestFrameDuration();
     Ist.TimestampsUsable = usable;
     if (!usable && SourceKind(Ist.Stream) != AVMEDIA_TYPE_ATTACHMENT)
-        Log(1, Printf("Input stream #%d.%d: time base %d/%d is not plausible, its timestamps are not used",
+        Log(elInfo, Printf("Input stream #%d.%d: time base %d/%d is not plausible, its timestamps are not used",
                       Ist.FileIndex, Ist.Index, base.num, base.den));
 }
 
@@ -409,14 +410,14 @@ void TCustomTranscoder::PrepareOutputStream(OutputStream &Ost)
 
 void TCustomTranscoder::LogStreamMapping()
 {
-    if (!LogHook || Verbose < 0)
+    if (!LogHook || Verbose < elError)
         return;
-    LogHook(this, 1, "Stream mapping:");
+    LogHook(this, elInfo, "Stream mapping:");
     for (auto &ost : Run->OutputStreams) {
         const InputStream &source = *Run->InputStreams[ost->SourceIndex];
-        LogHook(this, 1, Printf("  Stream #%d.%d -> #%d.%d", source.FileIndex, source.Index, ost->FileIndex, ost->Index));
+        LogHook(this, elInfo, Printf("  Stream #%d.%d -> #%d.%d", source.FileIndex, source.Index, ost->FileIndex, ost->Index));
         if (ost->SyncInput != &source)
-            LogHook(this, 1, Printf(" [sync #%d.%d]", ost->SyncInput->FileIndex, ost->SyncInput->Index));
+            LogHook(this, elInfo, Printf(" [sync #%d.%d]", ost->SyncInput->FileIndex, ost->SyncInput->Index));
     }
 }
 

@@ -4,8 +4,6 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <thread>
-
 void ApplyThreadPriority(TThreadPriority Priority)
 {
     static const int NiceOf[] = {0, 10, 5, 0};   // idle (unused), lowest, lower, normal
@@ -19,46 +17,39 @@ void ApplyThreadPriority(TThreadPriority Priority)
     setpriority(PRIO_PROCESS, static_cast<id_t>(thread), NiceOf[Priority]);
 }
 
-TEngineThread::TEngineThread(TCustomTranscoder *Engine, TThreadPriority Priority)
-    : Engine(Engine), Priority(Priority)
+TTranscodeThread::TTranscodeThread(std::function<void()> Body, TThreadPriority Priority)
+    : Body(std::move(Body)), Priority(Priority)
 {
 }
 
-void TEngineThread::Resume()
+TTranscodeThread::~TTranscodeThread()
 {
-    if (Launched.exchange(true))
+    Join();
+}
+
+void TTranscodeThread::Resume()
+{
+    std::lock_guard lock(Guard);
+    if (Launched)
         return;
-    Engine->WorkerBodyStarting();
-    // Nothing of this object may be touched after the launch: the body may already have
-    // ended and freed it.
-    std::thread(&TEngineThread::Body, this).detach();
+    Launched = true;
+    Thread = std::thread([this] {
+        ApplyThreadPriority(Priority);
+        Body();
+        BodyEnded = true;
+    });
 }
 
-void TEngineThread::Body()
+void TTranscodeThread::Join()
 {
-    ApplyThreadPriority(Priority);
-    Execute();
-    TCustomTranscoder *engine = Engine;
-    delete this;
-    // The last access to the engine: once told, its owner may destroy it.
-    engine->WorkerBodyEnded();
-}
-
-TTranscodeThread::TTranscodeThread(TCustomTranscoder *Engine, TThreadPriority Priority)
-    : TEngineThread(Engine, Priority)
-{
-}
-
-void TTranscodeThread::Execute()
-{
-    Engine->RunConversion();
-}
-
-TDoTerminateThread::TDoTerminateThread(TCustomTranscoder *Engine) : TEngineThread(Engine, tpNormal)
-{
-}
-
-void TDoTerminateThread::Execute()
-{
-    Engine->NotifyTerminated();
+    // Joined outside the guard: the body may itself call Resume (a stop request from an
+    // event handler on this thread) and must not wait for its own joiner.
+    std::thread running;
+    {
+        std::lock_guard lock(Guard);
+        if (!Thread.joinable() || Thread.get_id() == std::this_thread::get_id())
+            return;
+        running = std::move(Thread);
+    }
+    running.join();
 }

@@ -1,49 +1,38 @@
-// Worker threads of an engine. Both kinds are created suspended: Resume() launches the
-// thread (once; later calls do nothing). The object frees itself when its body ends, so
-// the creator must not touch it after the body may have ended.
+// A worker thread of an engine. It is created suspended: Resume() launches it (once;
+// later calls do nothing). The engine that created it owns it and joins it: when it
+// creates the next worker (those whose body has ended) and, at the latest, when it is
+// destroyed; a worker never frees itself.
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "Transcoder.h"
 
-class TEngineThread {
+class TTranscodeThread {
 public:
-    TEngineThread(const TEngineThread &) = delete;
-    TEngineThread &operator=(const TEngineThread &) = delete;
+    TTranscodeThread(std::function<void()> Body, TThreadPriority Priority);
+    // Joins the thread when it was launched.
+    ~TTranscodeThread();
+    TTranscodeThread(const TTranscodeThread &) = delete;
+    TTranscodeThread &operator=(const TTranscodeThread &) = delete;
 
     void Resume();
-
-protected:
-    TEngineThread(TCustomTranscoder *Engine, TThreadPriority Priority);
-    virtual ~TEngineThread() = default;
-    virtual void Execute() = 0;
-
-    TCustomTranscoder *const Engine;
+    // Waits for the body to end; returns at once when the thread was never launched or
+    // when called on the thread itself.
+    void Join();
+    // The body has run to its end (the thread may still be returning).
+    bool Ended() const { return BodyEnded; }
 
 private:
-    void Body();
-
+    const std::function<void()> Body;
     const TThreadPriority Priority;
-    std::atomic<bool> Launched{false};
-};
-
-// Runs the engine's conversion (RunConversion) at the given priority.
-class TTranscodeThread : public TEngineThread {
-public:
-    TTranscodeThread(TCustomTranscoder *Engine, TThreadPriority Priority);
-
-protected:
-    void Execute() override;
-};
-
-// Delivers the end notification of a task that was stopped before it started.
-class TDoTerminateThread : public TEngineThread {
-public:
-    explicit TDoTerminateThread(TCustomTranscoder *Engine);
-
-protected:
-    void Execute() override;
+    std::mutex Guard;                   // Thread: launched and joined once
+    std::thread Thread;
+    bool Launched = false;
+    std::atomic<bool> BodyEnded{false};
 };
 
 // Applies a worker priority to the calling thread: idle scheduling, or nice 10, 5, 0.

@@ -23,6 +23,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -108,6 +109,9 @@ public:
     void RunConversion();
     void RequestStop();
     void NotifyTerminated();
+    // Delivers NotifyTerminated on a worker thread of this engine: the end of a task that
+    // was stopped before it started, told like every other end, from a worker.
+    void NotifyTerminatedOnWorker(TThreadPriority Priority);
     static int64_t FileSizeOf(const std::string &FileName);
 
     // ---------------------------------------------------------------- files
@@ -197,8 +201,9 @@ public:
     bool LookupCodec(const char *Name, AVMediaType Kind, bool Encoder, AVCodecID &Id, const AVCodec *&Codec);
     // Options that no template knows, kept for the real muxer, demuxer or codec context.
     const std::vector<std::pair<std::string, std::string>> &KeptPrivateOptions() const { return PrivateOptions; }
-    // The engine's verbosity also sets the libraries' log level and the log threshold.
-    static int LibraryLogLevelOf(int Verbosity);
+    // Sets this engine's log level (Verbose), and holds it as this engine's demand on the
+    // libraries' log (TLogDemand): other engines' levels stay as they are.
+    void SetVerbosity(int Level);
 
 protected:
     using TOptionAction = void (*)(TCustomTranscoder &Engine, const std::string &Name, const std::string &Value);
@@ -209,6 +214,7 @@ protected:
     static const TOptionRow *FindOptionRow(const std::string &Name);
 
     std::vector<std::pair<std::string, std::string>> PrivateOptions;
+    TLogDemand LogDemand;               // what this engine's verbosity asks of the libraries' log
     void KeepPrivateOption(const std::string &Name, const std::string &Value);
     void RecordOptionName(const char *Name);
     void Log(int Level, const std::string &Text);
@@ -258,19 +264,18 @@ public:
     void WaitWhilePaused();
 
 protected:
-    friend class TEngineThread;
-    // Asks a running worker to stop and waits until its body has ended. The destructor
+    // Asks a running worker to stop and joins every worker of this engine. The destructor
     // calls it; an engine subclass whose overrides the worker may still be running must
     // call it first in its own destructor.
     void StopAndAwaitWorker();
     void ReportException(const std::string &Message);
-    void WorkerBodyStarting();
-    void WorkerBodyEnded();
+    // A new worker of this engine, suspended; workers whose body has ended are joined and
+    // freed first.
+    TTranscodeThread *AddWorker(std::function<void()> Body, TThreadPriority Priority);
 
-    std::mutex WorkerLock;              // guards WorkerThread against the thread freeing itself
-    std::mutex BodyLock;
-    std::condition_variable BodiesEnded;
-    int ActiveBodies = 0;               // launched thread bodies that have not ended yet
+    // Where these stand in the lock order: MediaConverter.h. None is held while a hook runs.
+    std::mutex WorkerLock;              // guards WorkerThread and Workers
+    std::vector<std::unique_ptr<TTranscodeThread>> Workers;   // every worker not yet joined
     std::mutex PauseLock;
     std::condition_variable PauseChanged;
     bool PauseGateClosed = false;

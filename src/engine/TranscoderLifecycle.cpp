@@ -1,9 +1,9 @@
 // The engine's life: creation, reset, the library option templates, release of all it
 // holds, the start checks, the run on the caller's or a worker thread, stop and pause.
-#include <chrono>
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <thread>
+#include <iterator>
 
 #include "MediaLibraries.h"
 #include "TranscodeThread.h"
@@ -30,16 +30,47 @@ TCustomTranscoder::~TCustomTranscoder()
 void TCustomTranscoder::StopAndAwaitWorker()
 {
     RequestStop();
-    for (int i = 0; i < 10 && WorkerThread; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    // A worker that outlives the grace period still uses the engine: wait for its end.
-    std::unique_lock lock(BodyLock);
-    BodiesEnded.wait(lock, [this] { return ActiveBodies == 0; });
+    // Joined outside WorkerLock: a worker ending its run takes it to clear WorkerThread.
+    // Repeated while joining brought new workers (an end notice asked for meanwhile).
+    for (;;) {
+        std::vector<std::unique_ptr<TTranscodeThread>> workers;
+        {
+            std::lock_guard lock(WorkerLock);
+            workers.swap(Workers);
+        }
+        if (workers.empty())
+            return;
+        for (auto &worker : workers)
+            worker->Join();
+    }
+}
+
+TTranscodeThread *TCustomTranscoder::AddWorker(std::function<void()> Body, TThreadPriority Priority)
+{
+    std::vector<std::unique_ptr<TTranscodeThread>> ended;
+    TTranscodeThread *worker = nullptr;
+    {
+        std::lock_guard lock(WorkerLock);
+        auto finished = std::stable_partition(Workers.begin(), Workers.end(),
+                                              [](const auto &w) { return !w->Ended(); });
+        std::move(finished, Workers.end(), std::back_inserter(ended));
+        Workers.erase(finished, Workers.end());
+        Workers.push_back(std::make_unique<TTranscodeThread>(std::move(Body), Priority));
+        worker = Workers.back().get();
+    }
+    ended.clear();   // each joins its thread, whose body has already ended
+    return worker;
+}
+
+void TCustomTranscoder::NotifyTerminatedOnWorker(TThreadPriority Priority)
+{
+    AddWorker([this] { NotifyTerminated(); }, Priority)->Resume();
 }
 
 void TCustomTranscoder::ResetSettings()
 {
     static_cast<TranscoderSettings &>(*this) = TranscoderSettings{};
+    LogDemand.Release();
     VideoSize = AudioSize = ExtraSize = 0;
     DupFrames = DropFrames = 0;
     BitBufferSize = 262144;
@@ -152,7 +183,7 @@ TTranscodeThread *TCustomTranscoder::StartConversion(bool Threaded, TThreadPrior
         RunConversion();
         return nullptr;
     }
-    auto *worker = new TTranscodeThread(this, Priority);
+    TTranscodeThread *worker = AddWorker([this] { RunConversion(); }, Priority);
     std::lock_guard lock(WorkerLock);
     WorkerThread = worker;
     return worker;
@@ -175,7 +206,7 @@ void TCustomTranscoder::RunConversion()
 
 void TCustomTranscoder::ReportException(const std::string &Message)
 {
-    Log(-1, Message);
+    Log(elQuiet, Message);   // the lowest level: shown whatever the owner's log level
     ExceptionRaised = true;
     ExceptionMessage = Message;
 }
@@ -232,21 +263,6 @@ void TCustomTranscoder::WaitWhilePaused()
 {
     std::unique_lock lock(PauseLock);
     PauseChanged.wait(lock, [this] { return !PauseGateClosed; });
-}
-
-void TCustomTranscoder::WorkerBodyStarting()
-{
-    std::lock_guard lock(BodyLock);
-    ++ActiveBodies;
-}
-
-void TCustomTranscoder::WorkerBodyEnded()
-{
-    // Notified under the lock: the destructor cannot return (and free the condition
-    // variable) before this call is done with it.
-    std::lock_guard lock(BodyLock);
-    --ActiveBodies;
-    BodiesEnded.notify_all();
 }
 
 int64_t TCustomTranscoder::FileSizeOf(const std::string &FileName)

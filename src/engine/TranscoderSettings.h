@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "LogLevels.h"
 #include "MediaApi.h"
 
 constexpr int MaxFiles = 20;         // input files, output files, stream maps, metadata maps
@@ -100,7 +101,7 @@ struct TranscoderSettings {
     int32_t VideoChannel = 0;                      // vc (per file)
     char *VideoStandard = nullptr;                 // tvstd (library string)
     int32_t AudioVolume = 256;                     // vol
-    int32_t Verbose = 1;                           // v
+    int32_t Verbose = elInfo;                      // v: this engine's log level (TEngineLogLevel)
     int32_t ThreadCount = 1;                       // fixed: the threads option is refused
     int32_t InputSync = 0;                         // isync
     int64_t LimitFileSize = 0;                     // fs, bytes; 0 = no limit

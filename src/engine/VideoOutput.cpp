@@ -103,7 +103,7 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
         if (width <= 0 || height <= 0 || ff.av_frame_ref(view, Picture) < 0 ||
             !OffsetPlanes(view->data, view->linesize, view->format, Ost.TopBand, Ost.LeftBand)) {
             if (LogHook)
-                LogHook(this, 0, "error cropping picture");
+                LogHook(this, elError, "error cropping picture");
             return nullptr;
         }
         view->width = width;
@@ -128,14 +128,14 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
     }
     if (!Ost.PictTmp || !MakeWritable(Ost.PictTmp)) {
         if (LogHook)
-            LogHook(this, 0, "error padding picture");
+            LogHook(this, elError, "error padding picture");
         return nullptr;
     }
     AVFrame *target = Ost.PictTmp;
     uint8_t *inner[4] = {target->data[0], target->data[1], target->data[2], target->data[3]};
     if (Ost.VideoPad && !OffsetPlanes(inner, target->linesize, target->format, Ost.PadTop, Ost.PadLeft)) {
         if (LogHook)
-            LogHook(this, 0, "error padding picture");
+            LogHook(this, elError, "error padding picture");
         return nullptr;
     }
     if (scale) {
@@ -157,7 +157,7 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
     }
     if (Ost.VideoPad && !PaintBands(target, PadColor, Ost.PadTop, Ost.PadBottom, Ost.PadLeft, Ost.PadRight)) {
         if (LogHook)
-            LogHook(this, 0, "error padding picture");
+            LogHook(this, elError, "error padding picture");
         return nullptr;
     }
     return target;
@@ -180,8 +180,8 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
     if (std::fabs(jump) > LongestFrameDuration() * 1e-6 / timeBase) {
         Ost.SyncShift += jump;
         position = static_cast<double>(Ost.SyncOpts);
-        if (Verbose >= 0 && LogHook)
-            LogHook(this, 1, Printf("Video timestamp discontinuity of %.0f s in output stream #%d.%d", jump * timeBase,
+        if (Verbose >= elError && LogHook)
+            LogHook(this, elInfo, Printf("Video timestamp discontinuity of %.0f s in output stream #%d.%d", jump * timeBase,
                                     Ost.FileIndex, Ost.Index));
     }
     if (sync) {
@@ -194,12 +194,12 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
             repeats = std::llrint(vdelta);
         if (repeats == 0) {
             DropFrames++;
-            if (Verbose > 2 && LogHook)
-                LogHook(this, 1, "*** drop!");
+            if (Verbose > elDebug && LogHook)
+                LogHook(this, elInfo, "*** drop!");
         } else if (repeats > 1) {
             DupFrames += static_cast<int>(repeats);
-            if (Verbose > 2 && LogHook)
-                LogHook(this, 1, Printf("*** %d dup!", static_cast<int>(repeats - 1)));
+            if (Verbose > elDebug && LogHook)
+                LogHook(this, elInfo, Printf("*** %d dup!", static_cast<int>(repeats - 1)));
         }
     } else {
         // Following the input clock, but never back onto a slot already used.
@@ -331,7 +331,7 @@ void TCustomTranscoder::DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost
     (void)Output;   // the stream's own file, which WriteStreamPacket writes to
     if (Pts == AV_NOPTS_VALUE) {
         if (LogHook)
-            LogHook(this, 0, "Subtitle packets must have a pts");
+            LogHook(this, elError, "Subtitle packets must have a pts");
         return;
     }
     constexpr int SubtitleBufferSize = 65536;

@@ -1,5 +1,6 @@
 // Library log lines: assembled per thread, one OnLog per complete line to every
 // component, with the level mapped and the text bounded.
+#include <algorithm>
 #include <cinttypes>
 #include <cstring>
 
@@ -49,6 +50,24 @@ TEST_F(LogRoutingTest, MessageSplitOverTwoCallsArrivesAsOneLine)
     LogEvent event = Recorder.LogsSoFar().front();
     EXPECT_EQ(event.Index, -1);
     EXPECT_EQ(event.Level, llInfo);
+}
+
+// Several components run at once (one per file in the window): one starting its tasks
+// must not lose the half-assembled line of a thread that works for another.
+TEST_F(LogRoutingTest, StartingAnotherComponentKeepsOtherThreadsHalfLines)
+{
+    TMediaConverter other;
+    EventRecorder otherEvents(other);
+    ASSERT_GE(other.CreateTask(Clip("short.avi", ClipSpec())), 0) << other.LastErrorMessage();
+    TOutputOptions output;
+    output.FileFormat = "avi";
+    ASSERT_TRUE(other.SetTaskOutput(0, testing_support::ScratchFolder("half_lines") + "/out.avi", &output));
+    ff.av_log(nullptr, AV_LOG_INFO, "first half, ");
+    other.StartTasks(1);
+    ASSERT_TRUE(otherEvents.WaitForRunEnd());
+    ff.av_log(nullptr, AV_LOG_INFO, "second half\n");
+    std::vector<std::string> texts = Texts();
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "first half, second half"), texts.end());
 }
 
 TEST_F(LogRoutingTest, OneMessageWithTwoLinesGivesTwoEvents)
@@ -118,8 +137,27 @@ TEST_F(LogRoutingTest, MessagesAboveTheLogLevelAreDropped)
     ff.av_log(nullptr, AV_LOG_INFO, "dropped\n");
     ff.av_log(nullptr, AV_LOG_ERROR, "kept\n");
     EXPECT_EQ(Texts(), std::vector<std::string>{"kept"});
-    EXPECT_EQ(binding::LogThreshold, 0);
+    EXPECT_EQ(TLogDemand::Widest(), elError);
     EXPECT_EQ(ff.av_log_get_level(), AV_LOG_ERROR);
+}
+
+// Each component, and each task, keeps its own level: a verbose one elsewhere widens
+// what the libraries log, not what this component is given.
+TEST_F(LogRoutingTest, AnotherComponentsOrEnginesLevelLeavesThisOneAlone)
+{
+    Converter.SetLogLevel(llInfo);
+    TMediaConverter verbose;
+    EventRecorder verboseRecorder(verbose);
+    verbose.SetLogLevel(llAll);
+    TCustomTranscoder engine;
+    engine.ParseOptions("v", "3");
+    ff.av_log(nullptr, AV_LOG_DEBUG, "detail\n");
+    ff.av_log(nullptr, AV_LOG_INFO, "news\n");
+    EXPECT_EQ(Texts(), std::vector<std::string>{"news"});
+    ASSERT_EQ(verboseRecorder.LogsSoFar().size(), 2u);
+    EXPECT_EQ(verboseRecorder.LogsSoFar()[0].Text, "detail");
+    EXPECT_EQ(Converter.LogLevel(), llInfo);
+    EXPECT_EQ(ff.av_log_get_level(), AV_LOG_TRACE);
 }
 
 TEST_F(LogRoutingTest, EveryComponentReceivesTheLine)

@@ -119,6 +119,27 @@ TEST_F(MediaConverterTest, OneAtATimeEndsWithEachIndexThenMinusOne)
     EXPECT_EQ(ends[3].Message, "");
 }
 
+// The activity log describes each output stream as it will be written: codec and size,
+// not a stream whose parameters were still empty.
+TEST_F(MediaConverterTest, OutputStreamsAreDescribedWithTheirCodecs)
+{
+    AddTask(ShortClip(), OutputPath(0));
+    Converter.StartTasks(1);
+    ASSERT_TRUE(Recorder.WaitForRunEnd());
+    std::vector<std::string> streamLines;
+    bool inOutput = false;
+    for (const LogEvent &event : Recorder.LogsSoFar()) {
+        if (event.Text.rfind("Input #", 0) == 0 || event.Text.rfind("Output #", 0) == 0)
+            inOutput = event.Text.rfind("Output #", 0) == 0;
+        else if (inOutput && event.Text.find("Stream #") != std::string::npos)
+            streamLines.push_back(event.Text);
+    }
+    ASSERT_EQ(streamLines.size(), 2u);
+    EXPECT_NE(streamLines[0].find("Video: mpeg4"), std::string::npos) << streamLines[0];
+    EXPECT_NE(streamLines[0].find("160x120"), std::string::npos) << streamLines[0];
+    EXPECT_NE(streamLines[1].find("Audio: mp2"), std::string::npos) << streamLines[1];
+}
+
 TEST_F(MediaConverterTest, SeveralAtOnceInterleaveAndLogWithTheirOwnIndexes)
 {
     ClipSpec recipe;

@@ -249,7 +249,7 @@ TEST(RunControl, PauseAfterAStopRequestDoesNotClose)
 TEST(RunControl, TerminateThreadDeliversTheNotification)
 {
     LifecycleEngine engine;
-    (new TDoTerminateThread(&engine))->Resume();
+    engine.NotifyTerminatedOnWorker(tpNormal);
     ASSERT_TRUE(engine.Record->WaitForTermination());
     std::lock_guard lock(engine.Record->Lock);
     EXPECT_EQ(engine.Record->Terminations, 1);

@@ -150,15 +150,13 @@ TEST(SetLibraryOption, InvalidValueOfAKnownOptionIsNeitherSetNorKept)
 TEST(SetLibraryOption, LibraryDebugRaisesTheVerbosity)
 {
     const int saved = ff.av_log_get_level();
-    const int savedThreshold = binding::LogThreshold;
     for (auto [name, value] : {std::pair{"debug", "pict"}, std::pair{"fdebug", "ts"}}) {
         OptionsEngine engine;
         EXPECT_TRUE(engine.SetLibraryOption(name, value)) << name;
         EXPECT_EQ(engine.Verbose, 2) << name;
         EXPECT_EQ(ff.av_log_get_level(), AV_LOG_DEBUG) << name;
-        EXPECT_EQ(binding::LogThreshold, 2) << name;
+        EXPECT_EQ(TLogDemand::Widest(), elDebug) << name;
         ff.av_log_set_level(saved);
-        binding::LogThreshold = savedThreshold;
     }
 }
 

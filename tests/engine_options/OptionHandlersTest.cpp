@@ -361,7 +361,6 @@ TEST(OptionHandlers, PixelFormatListIsLoggedAndChangesNothing)
 TEST(OptionHandlers, VerbositySetsLibraryLevelAndThreshold)
 {
     const int saved = ff.av_log_get_level();
-    const int savedThreshold = binding::LogThreshold;
     const std::pair<int, int> levels[] = {
         {-1, AV_LOG_QUIET}, {0, AV_LOG_ERROR}, {1, AV_LOG_INFO}, {2, AV_LOG_DEBUG}, {3, AV_LOG_TRACE}, {9, AV_LOG_TRACE},
     };
@@ -370,10 +369,9 @@ TEST(OptionHandlers, VerbositySetsLibraryLevelAndThreshold)
         engine.ParseOptions("v", std::to_string(verbosity));
         EXPECT_EQ(engine.Verbose, verbosity);
         EXPECT_EQ(ff.av_log_get_level(), libraryLevel) << verbosity;
-        EXPECT_EQ(binding::LogThreshold, verbosity);
+        EXPECT_EQ(TLogDemand::Widest(), engine_log::Clamped(verbosity));
     }
     ff.av_log_set_level(saved);
-    binding::LogThreshold = savedThreshold;
 }
 
 TEST(OptionHandlers, StatisticsFileNames)

@@ -1,0 +1,104 @@
+#include "LogLevels.h"
+
+#include <array>
+#include <atomic>
+
+#include "MediaApi.h"
+#include "MediaLibraries.h"
+
+namespace {
+
+struct LevelRow {
+    int LibraryLevel;   // the most detailed library level of the step
+    TEngineLogLevel Level;
+};
+// Ascending in both columns.
+constexpr LevelRow LevelRows[] = {
+    {AV_LOG_QUIET, elQuiet}, {AV_LOG_ERROR, elError}, {AV_LOG_INFO, elInfo},
+    {AV_LOG_DEBUG, elDebug}, {AV_LOG_TRACE, elTrace},
+};
+
+constexpr int LevelCount = elTrace - elQuiet + 1;
+
+// Holders per level, and the lock that keeps the counts and the libraries' level in step.
+std::mutex &DemandLock()
+{
+    static auto *lock = new std::mutex();
+    return *lock;
+}
+std::array<int, LevelCount> Holders{};
+std::atomic<int> WidestHeld{elQuiet};
+
+// Needs DemandLock.
+void PublishWidest()
+{
+    int widest = elQuiet;
+    bool any = false;
+    for (int level = elQuiet; level <= elTrace; ++level)
+        if (Holders[level - elQuiet] > 0) {
+            widest = level;
+            any = true;
+        }
+    WidestHeld = widest;
+    if (any && binding::MediaLibrariesLoaded())
+        ff.av_log_set_level(engine_log::LibraryLevelOf(widest));
+}
+
+} // namespace
+
+namespace engine_log {
+
+TEngineLogLevel LevelOfLibrary(int LibraryLevel)
+{
+    for (const LevelRow &row : LevelRows)
+        if (LibraryLevel <= row.LibraryLevel)
+            return row.Level;
+    return elTrace;
+}
+
+TEngineLogLevel Clamped(int Level)
+{
+    if (Level < elQuiet)
+        return elQuiet;
+    if (Level > elTrace)
+        return elTrace;
+    return static_cast<TEngineLogLevel>(Level);
+}
+
+int LibraryLevelOf(int Level)
+{
+    return LevelRows[Clamped(Level) - elQuiet].LibraryLevel;
+}
+
+} // namespace engine_log
+
+TLogDemand::~TLogDemand()
+{
+    Release();
+}
+
+void TLogDemand::Set(int NewLevel)
+{
+    std::lock_guard lock(DemandLock());
+    if (Held)
+        --Holders[Level - elQuiet];
+    Level = engine_log::Clamped(NewLevel);
+    Held = true;
+    ++Holders[Level - elQuiet];
+    PublishWidest();
+}
+
+void TLogDemand::Release()
+{
+    std::lock_guard lock(DemandLock());
+    if (!Held)
+        return;
+    --Holders[Level - elQuiet];
+    Held = false;
+    PublishWidest();
+}
+
+TEngineLogLevel TLogDemand::Widest()
+{
+    return static_cast<TEngineLogLevel>(WidestHeld.load(std::memory_order_relaxed));
+}
