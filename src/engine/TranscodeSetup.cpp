@@ -93,6 +93,7 @@ void TCustomTranscoder::Transcode()
             ist->IsStart = 1;
         }
         ApplyMetaDataMaps();
+        KeepChaptersAndTags();
         WriteHeaders();
         TimerStart = ff.av_gettime();
         Run->LastReportTime = TimerStart;
@@ -213,7 +214,10 @@ void TCustomTranscoder::ChooseSources()
                 }
             } else {
                 auto kindOf = [](const InputStream &ist) { return SourceKind(ist.Stream); };
-                if (OptProgramId) {
+                source = KeptTrackSource(i, static_cast<int>(j));
+                if (source >= 0) {
+                    // a kept track takes the stream it was made for
+                } else if (OptProgramId) {
                     source = findProgramStream(kind);
                 } else {
                     for (auto &ist : Run->InputStreams)
@@ -262,6 +266,10 @@ void TCustomTranscoder::PrepareStreamCopy(OutputStream &Ost, InputStream &Ist)
     }
     if (ff.avcodec_parameters_copy(out, in) < 0)
         throw TranscodeException("av_mallocz fail");
+    if (KeepAllTracks)
+        CheckCopiedCodec(Ost);
+    if (in->codec_type == AVMEDIA_TYPE_VIDEO)
+        KeepDisplayMatrix(Ost, Ist);
 
     out->codec_tag = forcedTag ? forcedTag : CopiedCodecTag(OutputFiles[Ost.FileIndex]->oformat, in);
 
@@ -323,6 +331,7 @@ void TCustomTranscoder::PrepareVideoEncoding(OutputStream &Ost, InputStream &Ist
         throw TranscodeException("av_mallocz fail");
     Ost.EncodingNeeded = 1;
     Ist.DecodingNeeded = 1;
+    KeepSourceClock(Ost, Ist);
 }
 
 void TCustomTranscoder::OpenTwoPassLog(OutputStream &Ost, int Number)
@@ -365,6 +374,8 @@ void TCustomTranscoder::PrepareOutputStream(OutputStream &Ost)
             ff.av_dict_set(&Ost.Stream->metadata, "language", code, 0);
         }
     Ost.Stream->disposition = ist.Stream->disposition;
+    if (KeepAllTracks)
+        CopyTrackTags(Ost, ist);
 
     AVCodecContext *enc = Ost.Encoder;
     if (Ost.StreamCopy) {
@@ -577,4 +588,5 @@ void TCustomTranscoder::ReleaseWorkBuffers()
     ff.av_freep(&AudioPadBuffer);
     AudioPadBufferSize = 0;
     ff.av_freep(&SubtitleBuffer);
+    ReleaseTurnedPictures();
 }
