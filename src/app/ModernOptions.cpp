@@ -38,23 +38,28 @@ constexpr std::array<TVideoRecipe, 4> VideoRecipes{{
 }};
 
 constexpr std::string_view QualityOption = "crf";
+constexpr int32_t PicturesFollowTheSource = 0;   // video sync method
 constexpr std::string_view EightBitPictures = "yuv420p";
 constexpr std::string_view TenBitPictures = "yuv420p10le";
 
 // What each container adds: MP4 files put their index in front, so they play while they
 // download; Matroska holds every kind of subtitle, so subtitles are copied as they are;
-// WebM holds WebVTT subtitles only, which the engine cannot make from others yet, so
-// they are left out there instead of failing the file.
+// MP4 and WebM get their own text subtitles (mov_text, named here as the MP4 muxer has
+// no subtitle codec of its own; WebVTT, WebM's own), which the engine makes from text
+// subtitles, leaving picture subtitles out with a notice. The video containers
+// keep every audio and subtitle track, the chapters and the file's tags; the audio
+// files keep one track.
 struct TContainerRecipe {
     std::string_view Extension;
     std::string_view Options;
+    bool KeepsAllTracks;
 };
 
 constexpr std::array<TContainerRecipe, 4> ContainerRecipes{{
-    {"MP4", "movflags=+faststart"},
-    {"M4A", "movflags=+faststart"},
-    {"MKV", "scodec=copy"},
-    {"WEBM", "sn=1"},
+    {"MP4", "movflags=+faststart\nscodec=mov_text", true},
+    {"M4A", "movflags=+faststart", false},
+    {"MKV", "scodec=copy", true},
+    {"WEBM", "", true},
 }};
 
 // The file's tags (title, artist, album, ...) are carried over from the source.
@@ -135,6 +140,10 @@ void FillVideo(const TProfileChoices &Choices, const TSourceFacts &Source, TOutp
     }
     Options.FrameSize = FrameSizeOf(Choices.ComboVideoSize.Text(), Source);
     Options.FrameRate = FrameRateOf(Choices.ComboVideoFramerate.Text());
+    // The source's own rate: every picture keeps its time, none is repeated or dropped
+    // to force a constant rate (sources of variable rate stay variable).
+    if (Options.FrameRate.empty())
+        Options.VideoSyncMethod = PicturesFollowTheSource;
     // "Original" aspect: the engine keeps the source's display shape, pixel aspect included.
     if (Choices.ComboAspectRatio.ItemIndex == 0)
         Options.FrameAspectRatio.clear();
@@ -186,7 +195,9 @@ void BuildModernOptions(const TProfileChoices &Choices, const TSourceFacts &Sour
     }
     FillAudio(Choices, Options);
     if (const TContainerRecipe *container =
-            FindRow(ContainerRecipes, &TContainerRecipe::Extension, Choices.OutputExtension))
+            FindRow(ContainerRecipes, &TContainerRecipe::Extension, Choices.OutputExtension)) {
         AddLines(Options.ExtraOptions, container->Options);
+        Options.KeepAllTracks = container->KeepsAllTracks;
+    }
     AddLines(Options.ExtraOptions, KeepTags);
 }

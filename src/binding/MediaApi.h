@@ -16,6 +16,7 @@ extern "C" {
 #include <libavutil/avstring.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/dict.h>
+#include <libavutil/display.h>
 #include <libavutil/error.h>
 #include <libavutil/fifo.h>
 #include <libavutil/imgutils.h>
@@ -55,7 +56,8 @@ extern "C" {
     X(av_filename_number_test) X(avio_open) X(avio_open2) X(avio_closep) X(avio_seek)     \
     X(avio_size) X(avio_flush) X(av_dump_format) X(av_pkt_dump_log2) X(av_hex_dump_log)   \
     X(av_codec_get_id) X(av_codec_get_tag) X(avformat_query_codec) X(avformat_get_class)  \
-    X(av_muxer_iterate) X(av_demuxer_iterate) X(avformat_version) X(av_probe_input_format2)
+    X(av_muxer_iterate) X(av_demuxer_iterate) X(avformat_version) X(av_probe_input_format2)    \
+    X(av_stream_get_side_data) X(av_stream_new_side_data)
 
 #define QUILLON_AVUTIL_ENTRIES(X)                                                         \
     X(av_log_set_callback) X(av_log_default_callback) X(av_log_get_level)                 \
@@ -82,7 +84,8 @@ extern "C" {
     X(av_channel_layout_default) X(av_channel_layout_uninit) X(av_channel_layout_copy)   \
     X(av_channel_layout_describe) X(av_channel_layout_compare) X(av_strerror)             \
     X(av_gettime) X(av_gettime_relative) X(av_usleep) X(av_get_picture_type_char)        \
-    X(av_get_media_type_string) X(avutil_version) X(av_frame_is_writable) X(av_buffer_unref)
+    X(av_get_media_type_string) X(avutil_version) X(av_frame_is_writable) X(av_buffer_unref)   \
+    X(av_display_rotation_get) X(av_display_rotation_set)
 
 #define QUILLON_SWSCALE_ENTRIES(X)                                                        \
     X(sws_alloc_context) X(sws_init_context) X(sws_getContext) X(sws_getCachedContext)    \

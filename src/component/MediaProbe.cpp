@@ -7,6 +7,7 @@
 
 #include "MediaApi.h"
 #include "MediaLibrary.h"
+#include "PictureRotation.h"
 #include "Transcoder.h"
 
 namespace {
@@ -250,6 +251,13 @@ void TMediaProbe::GetVideoStreamInfoAt(int StreamIndex, TVideoStreamInfo &Info) 
     Info.DisplayAspect = static_cast<float>(
         codec->width * (static_cast<double>(codec->sample_aspect_ratio.num) / codec->sample_aspect_ratio.den)
         / codec->height);
+    // A source shown turned by its display matrix is converted upright: its size and
+    // shape are those of the turned pictures.
+    if (picture_rotation::SwapsSides(picture_rotation::UprightTurn(stream))) {
+        std::swap(Info.Width, Info.Height);
+        if (Info.DisplayAspect > 0.0f)
+            Info.DisplayAspect = 1.0f / Info.DisplayAspect;
+    }
     Info.PixelFormat = codec->format;
     Info.FrameRateNum = stream->r_frame_rate.num;
     Info.FrameRateDen = stream->r_frame_rate.den;

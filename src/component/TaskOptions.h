@@ -102,6 +102,7 @@ struct TOutputOptions {
     int32_t VideoSyncMethod = -1;
     std::string VideoTag;
     bool DisableSubtitle = false;
+    bool KeepAllTracks = false;            // every audio and subtitle track, chapters and file tags
     std::string SubtitleLanguage;
     bool CopyTimestamps = false;
     int32_t RecordingTime = -1;            // ms

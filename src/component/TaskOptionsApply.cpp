@@ -151,6 +151,7 @@ void ApplyVideo(TCustomTranscoder &Engine, const TOutputOptions &Options)
 void ApplySubtitlesAndTiming(TCustomTranscoder &Engine, const TOutputOptions &Options)
 {
     ApplyFlag(Engine, "sn", Options.DisableSubtitle);
+    Engine.KeepAllTracks = Options.KeepAllTracks;
     Engine.SubtitleLanguage = Options.SubtitleLanguage;
     Engine.CopyTs = Options.CopyTimestamps ? 1 : 0;
     Engine.SetRecordingTimeMs(Options.RecordingTime);

@@ -90,6 +90,7 @@ void TCustomTranscoder::ConfigureVideoInput(AVStream *Stream, AVCodecContext *De
     FramePixelFormat = par->format;
     FramePixelFormatFromSource = true;
     FrameRate = PlausibleFrameRate(Stream);
+    NoteSourceTurn(Stream);
     if (VideoDisable)
         Stream->discard = AVDISCARD_ALL;
     else if (VideoDiscard)

@@ -147,6 +147,7 @@ AVStream *TCustomTranscoder::AddOutputStream(AVFormatContext *Output, const AVCo
     OutputCodecs[fileIndex][stream->index] = Codec;
     OutputStreamCopy[fileIndex][stream->index] = false;
     OutputStreamQuality[fileIndex][stream->index] = 0.0f;
+    TrackSources[fileIndex][stream->index] = TTrackSource{};
     Codec->codec_type = Kind;
     Codec->thread_count = ThreadCount;
     return stream;
@@ -475,7 +476,7 @@ bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
     }
     if (SubtitleDisable)
         subtitle = false;
-    if (subtitle && !SubtitlesFit(context)) {
+    if (subtitle && !KeepAllTracks && !SubtitlesFit(context)) {
         subtitle = false;
         LeaveOutSubtitles();
     }
@@ -487,8 +488,10 @@ bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
     };
     const StreamStep steps[] = {
         {video && !VideoDisable, &TCustomTranscoder::NewVideoStream, "new_video_stream fail: %s"},
-        {audio && !AudioDisable, &TCustomTranscoder::NewAudioStream, "new_audio_stream fail: %s"},
-        {subtitle, &TCustomTranscoder::NewSubtitleStream, "new_subtitle_stream fail: %s"},
+        {audio && !AudioDisable, KeepAllTracks ? &TCustomTranscoder::NewAudioTracks : &TCustomTranscoder::NewAudioStream,
+         "new_audio_stream fail: %s"},
+        {subtitle, KeepAllTracks ? &TCustomTranscoder::NewSubtitleTracks : &TCustomTranscoder::NewSubtitleStream,
+         "new_subtitle_stream fail: %s"},
     };
     for (const StreamStep &step : steps) {
         if (!step.Wanted)

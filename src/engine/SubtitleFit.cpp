@@ -36,8 +36,13 @@ bool TCustomTranscoder::SubtitlesFit(const AVFormatContext *Output)
 {
     int fileIndex = 0;
     const AVStream *source = FirstInputSubtitle(fileIndex);
-    if (!source)
-        return true;
+    return !source || SubtitleFits(Output, fileIndex, source);
+}
+
+bool TCustomTranscoder::SubtitleFits(const AVFormatContext *Output, int FileIndex, const AVStream *Source)
+{
+    const AVStream *source = Source;
+    const int fileIndex = FileIndex;
     const AVCodecID inputId = source->codecpar->codec_id;
     const char *inputName = ff.avcodec_get_name(inputId);
     std::string problem;

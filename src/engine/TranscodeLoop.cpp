@@ -329,10 +329,11 @@ int TCustomTranscoder::DecodeVideoPacket(InputStream &Ist, AVPacket *Packet)
         Ist.Pts = Ist.NextPts;
         Ist.Quality = static_cast<float>(frame->quality);
         Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, frame->pkt_duration, LongestFrameDuration());
-        PreProcessVideoFrame(Ist, frame);
+        AVFrame *picture = TurnUpright(Ist, frame);
+        PreProcessVideoFrame(Ist, picture);
         EmulateRate(Ist);
         if (!(StartTime && Ist.Pts < StartTime))
-            DeliverVideo(Ist, frame);
+            DeliverVideo(Ist, picture);
         ff.av_frame_unref(frame);
     }
     return result == AVERROR(EAGAIN) || result == AVERROR_EOF ? 0 : -1;

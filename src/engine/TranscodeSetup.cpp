@@ -91,6 +91,7 @@ void TCustomTranscoder::Transcode()
             ist->IsStart = 1;
         }
         ApplyMetaDataMaps();
+        KeepChaptersAndTags();
         // Described once the encoders have filled the streams' parameters.
         for (int i = 0; i < OutputFileCount; ++i)
             ff.av_dump_format(OutputFiles[i], i, OutputFiles[i]->url, 1);
@@ -214,7 +215,10 @@ void TCustomTranscoder::ChooseSources()
                 }
             } else {
                 auto kindOf = [](const InputStream &ist) { return SourceKind(ist.Stream); };
-                if (OptProgramId) {
+                source = KeptTrackSource(i, static_cast<int>(j));
+                if (source >= 0) {
+                    // a kept track takes the stream it was made for
+                } else if (OptProgramId) {
                     source = findProgramStream(kind);
                 } else {
                     for (auto &ist : Run->InputStreams)
@@ -263,6 +267,10 @@ void TCustomTranscoder::PrepareStreamCopy(OutputStream &Ost, InputStream &Ist)
     }
     if (ff.avcodec_parameters_copy(out, in) < 0)
         throw TranscodeException("av_mallocz fail");
+    if (KeepAllTracks)
+        CheckCopiedCodec(Ost);
+    if (in->codec_type == AVMEDIA_TYPE_VIDEO)
+        KeepDisplayMatrix(Ost, Ist);
 
     out->codec_tag = forcedTag ? forcedTag : CopiedCodecTag(OutputFiles[Ost.FileIndex]->oformat, in);
 
@@ -324,6 +332,7 @@ void TCustomTranscoder::PrepareVideoEncoding(OutputStream &Ost, InputStream &Ist
         throw TranscodeException("av_mallocz fail");
     Ost.EncodingNeeded = 1;
     Ist.DecodingNeeded = 1;
+    KeepSourceClock(Ost, Ist);
 }
 
 void TCustomTranscoder::OpenTwoPassLog(OutputStream &Ost, int Number)
@@ -366,6 +375,8 @@ void TCustomTranscoder::PrepareOutputStream(OutputStream &Ost)
             ff.av_dict_set(&Ost.Stream->metadata, "language", code, 0);
         }
     Ost.Stream->disposition = ist.Stream->disposition;
+    if (KeepAllTracks)
+        CopyTrackTags(Ost, ist);
 
     AVCodecContext *enc = Ost.Encoder;
     if (Ost.StreamCopy) {
@@ -578,4 +589,5 @@ void TCustomTranscoder::ReleaseWorkBuffers()
     ff.av_freep(&AudioPadBuffer);
     AudioPadBufferSize = 0;
     ff.av_freep(&SubtitleBuffer);
+    ReleaseTurnedPictures();
 }

@@ -434,4 +434,49 @@ protected:
 
     // Quantiser histogram of the report (qphist); kept for the engine's whole life.
     uint32_t QpHistogram[52] = {};
+
+    // ---------------------------------------------------------------- kept tracks (TrackMapping.cpp, Chapters.cpp)
+protected:
+    // The input stream each output stream of a kept-tracks output takes; File -1: the
+    // source is chosen as for any other output.
+    struct TTrackSource {
+        int32_t File = -1, Stream = -1;
+    };
+    TTrackSource TrackSources[MaxFiles][MaxStreams];
+    // One output stream per audio (subtitle) stream of the inputs, all made with the
+    // same audio (subtitle) settings; subtitles the output cannot hold are left out
+    // with a notice.
+    void NewAudioTracks(AVFormatContext *Output);
+    void NewSubtitleTracks(AVFormatContext *Output);
+    // The input-stream table index a kept track takes, or -1.
+    int KeptTrackSource(int OutputFile, int OutputStream) const;
+    // The source's language and title on a kept track.
+    void CopyTrackTags(OutputStream &Ost, const InputStream &Ist);
+    // Whether the subtitle stream Source of input FileIndex can go into Output (a notice
+    // says why not).
+    bool SubtitleFits(const AVFormatContext *Output, int FileIndex, const AVStream *Source);
+    // A copied stream whose codec the output's container cannot hold: the run fails with
+    // the codec's name before any header is written.
+    void CheckCopiedCodec(const OutputStream &Ost) const;
+    // The first input's chapters and file tags in every output (tags set by options win).
+    void KeepChaptersAndTags();
+    void CopyChapters(const AVFormatContext *Input, AVFormatContext *Output);
+    // The source's clock for an encoder whose pictures follow the input's timing.
+    void KeepSourceClock(OutputStream &Ost, const InputStream &Ist);
+
+    // ---------------------------------------------------------------- upright pictures (UprightPictures.cpp)
+    // Clockwise turn that shows each input video stream upright (0, 90, 180, 270).
+    int PictureTurns[MaxFiles][MaxStreams] = {};
+    AVFrame *TurnBuffer = nullptr;       // the turned picture, reused
+    AVFrame *TurnedView = nullptr;       // a reference to it handed on, with the picture's properties
+    bool TurnRefused = false;            // the notice about an unturnable format was given
+    // Called as a video input stream is configured: records its turn and gives the size
+    // decisions the turned size.
+    void NoteSourceTurn(const AVStream *Stream);
+    // The decoded picture turned upright (a view valid until the next picture), or the
+    // picture itself.
+    AVFrame *TurnUpright(InputStream &Ist, AVFrame *Picture);
+    // A copied video stream keeps the source's display matrix.
+    void KeepDisplayMatrix(OutputStream &Ost, const InputStream &Ist);
+    void ReleaseTurnedPictures();
 };

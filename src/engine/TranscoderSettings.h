@@ -109,4 +109,7 @@ struct TranscoderSettings {
     float DtsDeltaThreshold = 10.0f;               // dts_delta_threshold, seconds
     int32_t SwsFlags = SWS_BICUBIC;                // flags of every scaler the engine creates
     uint8_t VideoHooksInUse = 0;                   // vhook
+    // Outputs keep every audio and subtitle stream of the inputs with its language and
+    // title, and the first input's chapters and file tags.
+    bool KeepAllTracks = false;
 };

@@ -76,7 +76,7 @@ TEST_F(ModernOptions, H264DefaultsKeepEverythingOfTheSource)
     EXPECT_EQ(options.VideoBitrate, -1);        // quality, not a bit rate, steers the video
     EXPECT_EQ(options.AudioVolume, -1);         // 100%: the samples stay as decoded
     EXPECT_FALSE(options.DisableVideo);
-    EXPECT_EQ(OptionLines(), (Lines{"pix_fmt=yuv420p", "crf=23", "movflags=+faststart", "map_meta_data=0:0"}));
+    EXPECT_EQ(OptionLines(), (Lines{"pix_fmt=yuv420p", "crf=23", "movflags=+faststart", "scodec=mov_text", "map_meta_data=0:0"}));
 }
 
 struct EncoderCase {
@@ -92,11 +92,11 @@ struct EncoderCase {
 TEST_F(ModernOptions, EachEncoderGetsItsQualityDepthAndSettings)
 {
     const EncoderCase cases[] = {
-        {Mp4H264, "libx264", "crf=23", "yuv420p", "yuv420p", "", {"movflags=+faststart"}},
+        {Mp4H264, "libx264", "crf=23", "yuv420p", "yuv420p", "", {"movflags=+faststart", "scodec=mov_text"}},
         {Mp4Hevc, "libx265", "crf=28", "yuv420p", "yuv420p10le", "hvc1",
          {"movflags=+faststart", "x265-params=log-level=error"}},
         {MkvH264, "libx264", "crf=23", "yuv420p", "yuv420p", "", {"scodec=copy"}},
-        {WebmVp9, "libvpx-vp9", "crf=32", "yuv420p", "yuv420p10le", "", {"b=0", "row-mt=1", "cpu-used=4", "sn=1"}},
+        {WebmVp9, "libvpx-vp9", "crf=32", "yuv420p", "yuv420p10le", "", {"b=0", "row-mt=1", "cpu-used=4"}},
         {MkvAv1, "libsvtav1", "crf=35", "yuv420p", "yuv420p10le", "", {"preset=8", "scodec=copy"}},
     };
     for (const EncoderCase &sample : cases) {
@@ -109,6 +109,9 @@ TEST_F(ModernOptions, EachEncoderGetsItsQualityDepthAndSettings)
         EXPECT_TRUE(HasLine(std::string("pix_fmt=") + sample.EightBit)) << options.ExtraOptions;
         for (const char *line : sample.Settings)
             EXPECT_TRUE(HasLine(line)) << line;
+        // WebM gets its subtitles as WebVTT now instead of leaving them out.
+        EXPECT_FALSE(HasLine("sn=1")) << options.ExtraOptions;
+        EXPECT_TRUE(options.KeepAllTracks);
         Build(FullHdTenBit);
         EXPECT_TRUE(HasLine(std::string("pix_fmt=") + sample.TenBit)) << options.ExtraOptions;
         Build(TSourceFacts{1920, 1080, 0});   // depth not known: 8 bits
@@ -231,12 +234,27 @@ TEST_F(ModernOptions, AudioFormatsDropTheVideoAndKeepTheirTags)
         EXPECT_EQ(options.AudioVolume, -1);
         EXPECT_FALSE(HasLineStarting("pix_fmt=")) << options.ExtraOptions;
         EXPECT_TRUE(HasLine("map_meta_data=0:0"));
+        EXPECT_FALSE(options.KeepAllTracks);   // an audio file carries one track
     }
     Pick(choices.ComboSamplingRate, "48000 Hz");
     Pick(choices.ComboAudioChannels, "Mono");
     Build();
     EXPECT_EQ(options.AudioSampleRate, 48000);
     EXPECT_EQ(options.AudioChannels, 1);
+}
+
+// "Original" rate: the pictures follow the source's clock (video sync 0), so a variable
+// rate stays variable; a chosen rate is made constant as in every profile.
+TEST_F(ModernOptions, OriginalRateLetsPicturesFollowTheSource)
+{
+    Choose(MkvH264);
+    Build(FullHd);
+    EXPECT_EQ(options.FrameRate, "");
+    EXPECT_EQ(options.VideoSyncMethod, 0);
+    Pick(choices.ComboVideoFramerate, "25 fps");
+    Build(FullHd);
+    EXPECT_EQ(options.FrameRate, "25");
+    EXPECT_EQ(options.VideoSyncMethod, -1);
 }
 
 TEST_F(ModernOptions, EveryProfileOfTodaysFormatsBuildsFromItsDefaults)
@@ -251,6 +269,7 @@ TEST_F(ModernOptions, EveryProfileOfTodaysFormatsBuildsFromItsDefaults)
         EXPECT_EQ(options.DisableVideo, IsAudioOnlyProfile(item));
         EXPECT_EQ(options.VideoCodec.empty(), IsAudioOnlyProfile(item));
         EXPECT_EQ(options.FrameSize, "");   // a 1920x1080 source keeps its size
+        EXPECT_EQ(options.KeepAllTracks, !IsAudioOnlyProfile(item));
     }
 }
 

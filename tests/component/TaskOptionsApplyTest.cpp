@@ -119,6 +119,7 @@ TEST_F(TaskOptionsApplyTest, SetFieldsReachTheirSettings)
     Output.VideoBitrate = 800000;
     Output.VideoSyncMethod = 1;
     Output.DisableSubtitle = true;
+    Output.KeepAllTracks = true;
     Output.CopyTimestamps = true;
     Output.RecordingTime = 10800000;
     Output.Year = 2009;
@@ -147,6 +148,7 @@ TEST_F(TaskOptionsApplyTest, SetFieldsReachTheirSettings)
     EXPECT_EQ(Engine.TemplateInt(0, "b"), 800000);
     EXPECT_EQ(Engine.VideoSyncMethod, 1);
     EXPECT_EQ(Engine.SubtitleDisable, 1);
+    EXPECT_TRUE(Engine.KeepAllTracks);
     EXPECT_EQ(Engine.CopyTs, 1);
     EXPECT_EQ(Engine.RecordingTime, 10800000000LL);
     EXPECT_EQ(Engine.TotalDuration, 10800000);

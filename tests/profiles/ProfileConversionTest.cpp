@@ -3,11 +3,13 @@
 // the profile's container, codecs, frame size and sample rate, and decode to its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <ostream>
 #include <set>
 
@@ -375,7 +377,9 @@ INSTANTIATE_TEST_SUITE_P(Profiles, TenBitSource,
 
 // Matroska holds any subtitle: it is copied. MP4 and WebM keep their pictures and sound
 // and, until the engine converts subtitles, leave it out instead of failing the file.
-TEST(TodaysFormats, SubtitlesAreCopiedIntoMatroskaAndLeftOutElsewhere)
+// Matroska copies the subtitles as they are; MP4 and WebM get them in their own text
+// formats.
+TEST(TodaysFormats, SubtitlesAreCopiedIntoMatroskaAndConvertedElsewhere)
 {
     ClipSpec recipe = Mpeg4Mp3Clip();
     recipe.Container = "matroska";
@@ -388,11 +392,11 @@ TEST(TodaysFormats, SubtitlesAreCopiedIntoMatroskaAndLeftOutElsewhere)
     ASSERT_NE(sourceFacts.Find("subtitle"), nullptr);
     const int sourceCues = sourceFacts.Find("subtitle")->Packets;
     const std::string folder = ScratchFolder("todays_subtitles");
-    const std::pair<const char *, bool> cases[] = {
-        {"MKV - Matroska H.264 Video (*.mkv)", true}, {"MKV - AV1 Video (*.mkv)", true},
-        {"MKV - Copy All Streams (*.mkv)", true},     {"MP4 - H.264 Video (*.mp4)", false},
-        {"MP4 - Copy Streams (*.mp4)", false},        {"WebM - VP9 Video (*.webm)", false}};
-    for (const auto &[profile, keeps] : cases) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"MKV - Matroska H.264 Video (*.mkv)", "subrip"}, {"MKV - AV1 Video (*.mkv)", "subrip"},
+        {"MKV - Copy All Streams (*.mkv)", "subrip"},     {"MP4 - H.264 Video (*.mp4)", "mov_text"},
+        {"MP4 - Copy Streams (*.mp4)", "mov_text"},       {"WebM - VP9 Video (*.webm)", "webvtt"}};
+    for (const auto &[profile, codec] : cases) {
         SCOPED_TRACE(profile);
         const std::string output = Convert(source, folder, profile);
         ASSERT_FALSE(output.empty());
@@ -401,14 +405,12 @@ TEST(TodaysFormats, SubtitlesAreCopiedIntoMatroskaAndLeftOutElsewhere)
         EXPECT_NE(facts.Find("video"), nullptr);
         EXPECT_NE(facts.Find("audio"), nullptr);
         const StreamFacts *subtitle = facts.Find("subtitle");
-        EXPECT_EQ(subtitle != nullptr, keeps);
-        if (subtitle) {
-            EXPECT_EQ(subtitle->Codec, "subrip");
-            EXPECT_EQ(subtitle->Packets, sourceCues);
-        }
+        ASSERT_NE(subtitle, nullptr);
+        EXPECT_EQ(subtitle->Codec, codec);
+        EXPECT_EQ(subtitle->Packets - subtitle->EmptyPackets, sourceCues);
         const Discovery found = Discover(output);
         ASSERT_TRUE(found.Ok) << found.Error;
-        EXPECT_EQ(found.Count("subtitles"), keeps ? 1 : 0) << found.Output;
+        EXPECT_EQ(found.Count("subtitles"), 1) << found.Output;
     }
 }
 
@@ -432,6 +434,250 @@ TEST(TodaysFormats, AudioFormatsKeepTheTags)
         EXPECT_NE(found.Output.find("Quillon Tone"), std::string::npos) << found.Output;
         EXPECT_NE(found.Output.find("Test Bench"), std::string::npos) << found.Output;
     }
+}
+
+// A film with two dubbed audio tracks, French subtitles and three chapters.
+std::string TrackedClip()
+{
+    ClipSpec recipe = Mpeg4Mp3Clip();
+    recipe.Container = "matroska";
+    recipe.Width = SourceWidth;
+    recipe.Height = SourceHeight;
+    recipe.Seconds = 1.5;
+    recipe.SubtitleCodec = "subrip";
+    recipe.AudioTracks = {{"eng", "English"}, {"deu", "Deutsch"}};
+    recipe.SubtitleTags = {"fra", "Français"};
+    recipe.Chapters = 3;
+    recipe.Title = "Two Voices";
+    return SharedClip("profiles_source", "tracked-2a1s3c-256x144-1500ms.mkv", recipe);
+}
+
+struct KeptTracksCase {
+    const char *Profile;
+    const char *AudioCodec;
+    const char *SubtitleCodec;
+};
+
+TEST(TodaysFormats, VideoFilesKeepEveryTrackTheirChaptersAndTags)
+{
+    const std::string source = TrackedClip();
+    const MediaFacts sourceFacts = InspectMedia(source);
+    ASSERT_EQ(sourceFacts.All("audio").size(), 2u);
+    ASSERT_EQ(sourceFacts.Chapters.size(), 3u);
+    const std::string folder = ScratchFolder("todays_tracks");
+    const KeptTracksCase cases[] = {
+        {"MKV - Matroska H.264 Video (*.mkv)", "aac", "subrip"},
+        {"MKV - Copy All Streams (*.mkv)", "mp3", "subrip"},
+        {"MP4 - H.264 Video (*.mp4)", "aac", "mov_text"},
+        {"MP4 - Copy Streams (*.mp4)", "mp3", "mov_text"},
+        {"WebM - VP9 Video (*.webm)", "opus", "webvtt"},
+    };
+    for (const KeptTracksCase &sample : cases) {
+        SCOPED_TRACE(sample.Profile);
+        const std::string output = Convert(source, folder, sample.Profile);
+        ASSERT_FALSE(output.empty());
+        const MediaFacts facts = InspectMedia(output);
+        ASSERT_TRUE(facts.Opened) << facts.Error;
+        const std::vector<const StreamFacts *> audio = facts.All("audio");
+        ASSERT_EQ(audio.size(), 2u);
+        const TrackTags expected[] = {{"eng", "English"}, {"deu", "Deutsch"}};
+        for (size_t i = 0; i < audio.size(); ++i) {
+            EXPECT_EQ(audio[i]->Codec, sample.AudioCodec);
+            EXPECT_EQ(audio[i]->Language, expected[i].Language);
+            EXPECT_EQ(audio[i]->Title, expected[i].Title);
+            EXPECT_EQ(audio[i]->DecodeErrors, 0);
+            EXPECT_GT(audio[i]->Samples, 44100);
+        }
+        const std::vector<const StreamFacts *> subtitles = facts.All("subtitle");
+        ASSERT_EQ(subtitles.size(), 1u);
+        EXPECT_EQ(subtitles[0]->Codec, sample.SubtitleCodec);
+        EXPECT_EQ(subtitles[0]->Language, "fra");
+        EXPECT_EQ(subtitles[0]->Packets - subtitles[0]->EmptyPackets, sourceFacts.Find("subtitle")->Packets);
+        ASSERT_EQ(facts.Chapters.size(), 3u);
+        for (size_t i = 0; i < facts.Chapters.size(); ++i) {
+            EXPECT_EQ(facts.Chapters[i].Title, sourceFacts.Chapters[i].Title);
+            EXPECT_NEAR(facts.Chapters[i].Start, sourceFacts.Chapters[i].Start, 0.01);
+        }
+        EXPECT_EQ(facts.Title, "Two Voices");
+
+        const Discovery found = Discover(output);
+        ASSERT_TRUE(found.Ok) << found.Error;
+        EXPECT_EQ(found.Count("audio"), 2) << found.Output;
+        EXPECT_EQ(found.Count("subtitles"), 1) << found.Output;
+        // The discoverer reports the audio tracks' languages (it reads no subtitle tags).
+        std::vector<std::string> languages;
+        for (const DiscoveredStream &stream : found.Streams)
+            if (stream.Kind == "audio")
+                languages.push_back(stream.Language);
+        EXPECT_EQ(languages, (std::vector<std::string>{"en", "de"})) << found.Output;
+    }
+}
+
+// A profile of the 43 keeps converting one audio track, as it always did.
+TEST(TodaysFormats, OlderProfilesKeepOneAudioTrack)
+{
+    const std::string output = Convert(TrackedClip(), ScratchFolder("legacy_tracks"), "MP4 - MPEG4 Video (*.mp4)");
+    ASSERT_FALSE(output.empty());
+    const MediaFacts facts = InspectMedia(output);
+    ASSERT_TRUE(facts.Opened) << facts.Error;
+    EXPECT_EQ(facts.All("audio").size(), 1u);
+    EXPECT_TRUE(facts.Chapters.empty());
+}
+
+// The packets of one stream of each kind, keyed by the kind and the stream's place among
+// the streams of its kind.
+std::map<std::string, std::vector<PacketFacts>> PacketsByTrack(const std::string &Path)
+{
+    const MediaFacts facts = InspectMedia(Path);
+    std::vector<std::string> names;
+    std::map<std::string, int> seen;
+    for (const StreamFacts &stream : facts.Streams)
+        names.push_back(stream.Kind + std::to_string(seen[stream.Kind]++));
+    std::map<std::string, std::vector<PacketFacts>> tracks;
+    for (const PacketFacts &packet : ReadPackets(Path))
+        tracks[names.at(packet.Stream)].push_back(packet);
+    return tracks;
+}
+
+TEST(TodaysFormats, RemuxedPacketsEqualTheSources)
+{
+    const std::string source = TrackedClip();
+    const auto sourceTracks = PacketsByTrack(source);
+    const std::string folder = ScratchFolder("todays_remux");
+    // Matroska keeps the millisecond clock of the source; MP4 has its own time base, so
+    // a time may move by the rounding of one tick.
+    const std::pair<const char *, int64_t> cases[] = {{"MKV - Copy All Streams (*.mkv)", 0},
+                                                      {"MP4 - Copy Streams (*.mp4)", 1}};
+    for (const auto &[profile, slackMs] : cases) {
+        SCOPED_TRACE(profile);
+        const std::string output = Convert(source, folder, profile);
+        ASSERT_FALSE(output.empty());
+        const auto outputTracks = PacketsByTrack(output);
+        for (const char *track : {"video0", "audio0", "audio1"}) {
+            SCOPED_TRACE(track);
+            ASSERT_TRUE(sourceTracks.count(track) && outputTracks.count(track));
+            const std::vector<PacketFacts> &in = sourceTracks.at(track), &out = outputTracks.at(track);
+            ASSERT_EQ(out.size(), in.size());
+            for (size_t i = 0; i < in.size(); ++i) {
+                EXPECT_EQ(out[i].Data, in[i].Data) << "packet " << i;
+                EXPECT_NEAR(out[i].PtsMs, in[i].PtsMs, slackMs) << "packet " << i;
+                EXPECT_NEAR(out[i].DtsMs, in[i].DtsMs, slackMs) << "packet " << i;
+                EXPECT_EQ(out[i].Key, in[i].Key) << "packet " << i;
+            }
+        }
+    }
+}
+
+TEST(TodaysFormats, CopyIntoMp4RefusesACodecItCannotHold)
+{
+    ClipSpec recipe = Mpeg4Mp3Clip();
+    recipe.Container = "matroska";
+    recipe.AudioCodec = "pcm_s16le";
+    recipe.Seconds = SourceSeconds;
+    const std::string source = SharedClip("profiles_source", "mpeg4-pcm-160x120-1000ms.mkv", recipe);
+    const std::string folder = ScratchFolder("todays_copy_refused");
+    const cli_testing::CliResult run =
+        cli_testing::RunCli({"--json", "--profile", "MP4 - Copy Streams (*.mp4)", "-o", folder, source});
+    const std::vector<std::string> lines = run.OutLines();
+    ASSERT_FALSE(lines.empty()) << run.Err;
+    EXPECT_EQ(cli_testing::JsonField(lines.back(), "status"), "Fail") << lines.back();
+    EXPECT_NE(cli_testing::JsonField(lines.back(), "message").find("pcm_s16le"), std::string::npos) << lines.back();
+    EXPECT_EQ(run.ExitStatus, 1);
+    EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// The presentation times of a file's video pictures in milliseconds, in display order.
+std::vector<int64_t> PictureTimes(const std::string &Path)
+{
+    std::vector<int64_t> times;
+    const auto tracks = PacketsByTrack(Path);
+    for (const PacketFacts &packet : tracks.at("video0"))
+        times.push_back(packet.PtsMs);
+    std::sort(times.begin(), times.end());
+    return times;
+}
+
+TEST(TodaysFormats, VariableFrameRateKeepsEveryPicturesTime)
+{
+    ClipSpec recipe = Mpeg4Mp3Clip();
+    recipe.Container = "matroska";
+    recipe.Width = SourceWidth;
+    recipe.Height = SourceHeight;
+    recipe.Seconds = SourceSeconds;
+    recipe.IrregularFrameTimes = true;
+    const std::string source = SharedClip("profiles_source", "irregular-256x144-1000ms.mkv", recipe);
+    const std::vector<int64_t> sourceTimes = PictureTimes(source);
+    ASSERT_GE(sourceTimes.size(), 20u);
+    ASSERT_EQ(sourceTimes[1] - sourceTimes[0], 60) << ::testing::PrintToString(sourceTimes);   // irregular indeed
+    const std::string folder = ScratchFolder("todays_vfr");
+    for (const char *profile : {"MKV - Matroska H.264 Video (*.mkv)", "MP4 - H.264 Video (*.mp4)",
+                                "WebM - VP9 Video (*.webm)"}) {
+        SCOPED_TRACE(profile);
+        const std::string output = Convert(source, folder, profile);
+        ASSERT_FALSE(output.empty());
+        const std::vector<int64_t> times = PictureTimes(output);
+        ASSERT_EQ(times.size(), sourceTimes.size());   // nothing repeated or dropped
+        for (size_t i = 0; i < times.size(); ++i)
+            EXPECT_NEAR(times[i], sourceTimes[i], 1) << "picture " << i;
+    }
+}
+
+// The mean luma difference between an output picture and the source picture turned
+// clockwise by a quarter, as its display matrix asks.
+double DifferenceFromTurnedSource(const Picture &Output, const Picture &Source)
+{
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < Output.Height; y += 4)
+        for (int x = 0; x < Output.Width; x += 4) {
+            sum += std::abs(Output.Luma(x, y) - Source.Luma(y, Source.Height - 1 - x));
+            ++count;
+        }
+    return count ? sum / count : 1e9;
+}
+
+TEST(TodaysFormats, PhoneVideoComesOutUpright)
+{
+    ClipSpec recipe = Mpeg4AacClip();
+    recipe.Width = SourceWidth;
+    recipe.Height = SourceHeight;
+    recipe.Seconds = SourceSeconds;
+    recipe.RotationDegrees = -90;   // held upright
+    const std::string source = SharedClip("profiles_source", "phone-turned-256x144-1000ms.mp4", recipe);
+    ASSERT_NEAR(InspectMedia(source).Find("video")->Rotation, -90, 0.01);
+    const Picture sourcePicture = DecodePicture(source, 0);
+    ASSERT_EQ(sourcePicture.Width, SourceWidth);
+    const std::string folder = ScratchFolder("todays_upright");
+    // A profile of the 43 and one of today's turn the pictures themselves.
+    for (const char *profile : {"MP4 - MPEG4 Video (*.mp4)", "MP4 - H.264 Video (*.mp4)",
+                                "MKV - Matroska H.264 Video (*.mkv)"}) {
+        SCOPED_TRACE(profile);
+        const std::string output = Convert(source, folder, profile);
+        ASSERT_FALSE(output.empty());
+        const StreamFacts *video = InspectMedia(output).Find("video");
+        ASSERT_NE(video, nullptr);
+        EXPECT_EQ(video->Width, SourceHeight);
+        EXPECT_EQ(video->Height, SourceWidth);
+        EXPECT_EQ(video->Rotation, 0);   // no matrix turns them a second time
+        const Picture picture = DecodePicture(output, 0);
+        ASSERT_EQ(picture.Width, SourceHeight);
+        EXPECT_LT(DifferenceFromTurnedSource(picture, sourcePicture), 8);
+        const Discovery found = Discover(output);
+        ASSERT_TRUE(found.Ok) << found.Error;
+        ASSERT_NE(found.Find("video"), nullptr) << found.Output;
+        EXPECT_EQ(found.Find("video")->Width, SourceHeight);
+        EXPECT_EQ(found.Find("video")->Height, SourceWidth);
+    }
+    // A copy cannot turn coded pictures: it keeps the matrix.
+    const std::string copied = Convert(source, folder, "MP4 - Copy Streams (*.mp4)");
+    ASSERT_FALSE(copied.empty());
+    const StreamFacts *video = InspectMedia(copied).Find("video");
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->Width, SourceWidth);
+    EXPECT_NEAR(video->Rotation, -90, 0.01);
+    const Discovery found = Discover(copied);
+    ASSERT_TRUE(found.Ok) << found.Error;
+    EXPECT_NE(found.Output.find("image orientation: rotate-90"), std::string::npos) << found.Output;
 }
 
 } // namespace

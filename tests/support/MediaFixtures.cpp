@@ -24,6 +24,7 @@ struct Encoded {
 struct Writer {
     AVFormatContext *Output = nullptr;
     Encoded Video, Audio;
+    std::vector<AVStream *> MoreAudio;   // further tracks with the audio's packets
     AVStream *Subtitles = nullptr;
     int64_t NextSubtitle = 0;    // seconds
     AVPacket *Cover = nullptr;   // the attached picture, written after the header
@@ -66,7 +67,7 @@ std::string AddVideo(Writer &W, const ClipSpec &Recipe)
     AVCodecContext *c = W.Video.Codec = ff.avcodec_alloc_context3(codec);
     c->width = Recipe.Width;
     c->height = Recipe.Height;
-    c->time_base = AVRational{Recipe.RateDen, Recipe.RateNum};
+    c->time_base = Recipe.IrregularFrameTimes ? AVRational{1, 1000} : AVRational{Recipe.RateDen, Recipe.RateNum};
     c->framerate = AVRational{Recipe.RateNum, Recipe.RateDen};
     c->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
     for (const AVPixelFormat *f = codec->pix_fmts; f && *f != AV_PIX_FMT_NONE; ++f)
@@ -86,6 +87,13 @@ std::string AddVideo(Writer &W, const ClipSpec &Recipe)
     ff.avcodec_parameters_from_context(W.Video.Stream->codecpar, c);
     W.Video.Stream->time_base = c->time_base;
     W.Video.Stream->avg_frame_rate = c->framerate;
+    if (Recipe.RotationDegrees) {
+        uint8_t *matrix = ff.av_stream_new_side_data(W.Video.Stream, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(int32_t));
+        if (!matrix)
+            return "no display matrix";
+        // The libraries' setter takes the clockwise angle.
+        ff.av_display_rotation_set(reinterpret_cast<int32_t *>(matrix), -Recipe.RotationDegrees);
+    }
     W.Video.Frame = ff.av_frame_alloc();
     W.Source = ff.av_frame_alloc();
     W.Source->format = AV_PIX_FMT_YUV420P;
@@ -200,6 +208,55 @@ std::string AddSubtitles(Writer &W, const ClipSpec &Recipe)
     return "";
 }
 
+void SetTags(AVStream *Stream, const TrackTags &Tags)
+{
+    if (!Tags.Language.empty())
+        ff.av_dict_set(&Stream->metadata, "language", Tags.Language.c_str(), 0);
+    if (!Tags.Title.empty())
+        ff.av_dict_set(&Stream->metadata, "title", Tags.Title.c_str(), 0);
+}
+
+// The further audio tracks share the first one's parameters; every track gets its tags.
+std::string AddTrackTags(Writer &W, const ClipSpec &Recipe)
+{
+    if (W.Subtitles)
+        SetTags(W.Subtitles, Recipe.SubtitleTags);
+    if (!W.Audio.Stream || Recipe.AudioTracks.empty())
+        return "";
+    SetTags(W.Audio.Stream, Recipe.AudioTracks[0]);
+    for (size_t i = 1; i < Recipe.AudioTracks.size(); ++i) {
+        AVStream *track = ff.avformat_new_stream(W.Output, nullptr);
+        if (!track || ff.avcodec_parameters_copy(track->codecpar, W.Audio.Stream->codecpar) < 0)
+            return "no audio track";
+        track->time_base = W.Audio.Stream->time_base;
+        SetTags(track, Recipe.AudioTracks[i]);
+        W.MoreAudio.push_back(track);
+    }
+    return "";
+}
+
+std::string AddChapters(Writer &W, const ClipSpec &Recipe)
+{
+    const int64_t length = Recipe.Chapters > 0 ? std::llround(Recipe.Seconds * 1000 / Recipe.Chapters) : 0;
+    for (int i = 0; i < Recipe.Chapters; ++i) {
+        auto *chapter = static_cast<AVChapter *>(ff.av_mallocz(sizeof(AVChapter)));
+        auto *grown = static_cast<AVChapter **>(
+            ff.av_realloc(W.Output->chapters, (W.Output->nb_chapters + 1) * sizeof(AVChapter *)));
+        if (!chapter || !grown) {
+            ff.av_free(chapter);
+            return "no chapter";
+        }
+        W.Output->chapters = grown;
+        W.Output->chapters[W.Output->nb_chapters++] = chapter;
+        chapter->id = i + 1;
+        chapter->time_base = AVRational{1, 1000};
+        chapter->start = i * length;
+        chapter->end = (i + 1) * length;
+        ff.av_dict_set(&chapter->metadata, "title", ("Chapter " + std::to_string(i + 1)).c_str(), 0);
+    }
+    return "";
+}
+
 // One line of text a second, shown for half a second.
 std::string WriteSubtitle(Writer &W)
 {
@@ -225,6 +282,17 @@ std::string Drain(Writer &W, Encoded &E, AVFrame *Frame)
         return ErrorText("encode", r);
     while ((r = ff.avcodec_receive_packet(E.Codec, W.Packet)) >= 0) {
         ff.av_packet_rescale_ts(W.Packet, E.Codec->time_base, E.Stream->time_base);
+        if (&E == &W.Audio)
+            for (AVStream *track : W.MoreAudio) {
+                AVPacket *copy = ff.av_packet_clone(W.Packet);
+                if (!copy)
+                    return "no packet copy";
+                copy->stream_index = track->index;
+                int w = ff.av_interleaved_write_frame(W.Output, copy);
+                ff.av_packet_free(&copy);
+                if (w < 0)
+                    return ErrorText("write", w);
+            }
         W.Packet->stream_index = E.Stream->index;
         if (int w = ff.av_interleaved_write_frame(W.Output, W.Packet); w < 0)
             return ErrorText("write", w);
@@ -248,6 +316,13 @@ void DrawPicture(AVFrame *P, int64_t Index)
         }
 }
 
+// Milliseconds: every odd picture comes half a frame late.
+int64_t IrregularFrameTime(const ClipSpec &Recipe, int64_t Index)
+{
+    const int64_t frame = 1000LL * Recipe.RateDen / Recipe.RateNum;
+    return Index * frame + (Index % 2 ? frame / 2 : 0);
+}
+
 std::string WriteVideoFrame(Writer &W, const ClipSpec &Recipe)
 {
     Encoded &e = W.Video;
@@ -264,7 +339,8 @@ std::string WriteVideoFrame(Writer &W, const ClipSpec &Recipe)
         ff.sws_scale(W.ToVideo, W.Source->data, W.Source->linesize, 0, Recipe.Height, e.Frame->data, e.Frame->linesize);
         frame = e.Frame;
     }
-    frame->pts = e.NextPts++;
+    frame->pts = Recipe.IrregularFrameTimes ? IrregularFrameTime(Recipe, e.NextPts) : e.NextPts;
+    ++e.NextPts;
     return Drain(W, e, frame);
 }
 
@@ -314,6 +390,10 @@ std::string MakeClip(const std::string &Path, const ClipSpec &Recipe)
     if (!Recipe.SubtitleCodec.empty())
         if (std::string error = AddSubtitles(w, Recipe); !error.empty())
             return error;
+    if (std::string error = AddTrackTags(w, Recipe); !error.empty())
+        return error;
+    if (std::string error = AddChapters(w, Recipe); !error.empty())
+        return error;
     if (!Recipe.CoverCodec.empty())
         if (std::string error = AddCover(w, Recipe); !error.empty())
             return error;
@@ -396,12 +476,57 @@ ClipSpec MonoNarrowToneClip()
     return recipe;
 }
 
+std::vector<const StreamFacts *> MediaFacts::All(const std::string &Kind) const
+{
+    std::vector<const StreamFacts *> found;
+    for (const StreamFacts &stream : Streams)
+        if (stream.Kind == Kind)
+            found.push_back(&stream);
+    return found;
+}
+
 const StreamFacts *MediaFacts::Find(const std::string &Kind) const
 {
     for (const StreamFacts &stream : Streams)
         if (stream.Kind == Kind)
             return &stream;
     return nullptr;
+}
+
+namespace {
+
+std::string Tag(const AVDictionary *Tags, const char *Key)
+{
+    const AVDictionaryEntry *entry = ff.av_dict_get(Tags, Key, nullptr, 0);
+    return entry ? entry->value : "";
+}
+
+} // namespace
+
+std::vector<PacketFacts> ReadPackets(const std::string &Path)
+{
+    std::vector<PacketFacts> packets;
+    AVFormatContext *input = nullptr;
+    if (ff.avformat_open_input(&input, Path.c_str(), nullptr, nullptr) < 0)
+        return packets;
+    std::vector<int64_t> first(input->nb_streams, AV_NOPTS_VALUE);
+    AVPacket *packet = ff.av_packet_alloc();
+    while (ff.av_read_frame(input, packet) >= 0) {
+        const unsigned i = packet->stream_index;
+        const AVRational base = input->streams[i]->time_base;
+        const int64_t pts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+        if (first[i] == AV_NOPTS_VALUE)
+            first[i] = pts;
+        auto ms = [&](int64_t Time) {
+            return Time == AV_NOPTS_VALUE ? Time : ff.av_rescale_q(Time - first[i], base, AVRational{1, 1000});
+        };
+        packets.push_back({static_cast<int>(i), ms(pts), ms(packet->dts), (packet->flags & AV_PKT_FLAG_KEY) != 0,
+                           std::string(reinterpret_cast<const char *>(packet->data), packet->size)});
+        ff.av_packet_unref(packet);
+    }
+    ff.av_packet_free(&packet);
+    ff.avformat_close_input(&input);
+    return packets;
 }
 
 MediaFacts InspectMedia(const std::string &Path)
@@ -420,6 +545,13 @@ MediaFacts InspectMedia(const std::string &Path)
     facts.Opened = true;
     facts.Format = input->iformat->name;
     facts.Duration = input->duration != AV_NOPTS_VALUE ? input->duration / 1e6 : 0;
+    facts.Title = Tag(input->metadata, "title");
+    facts.Artist = Tag(input->metadata, "artist");
+    for (unsigned i = 0; i < input->nb_chapters; ++i) {
+        const AVChapter *chapter = input->chapters[i];
+        facts.Chapters.push_back({Tag(chapter->metadata, "title"), chapter->start * av_q2d(chapter->time_base),
+                                  chapter->end * av_q2d(chapter->time_base)});
+    }
     std::vector<AVCodecContext *> decoders(input->nb_streams, nullptr);
     std::vector<int64_t> first(input->nb_streams, AV_NOPTS_VALUE), end(input->nb_streams, AV_NOPTS_VALUE);
     for (unsigned i = 0; i < input->nb_streams; ++i) {
@@ -438,6 +570,14 @@ MediaFacts InspectMedia(const std::string &Path)
                 s.PixelFormat = format;
         s.SampleRate = par->sample_rate;
         s.Channels = par->ch_layout.nb_channels;
+        size_t matrixSize = 0;
+        if (const uint8_t *matrix = ff.av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize);
+            matrix && matrixSize >= 9 * sizeof(int32_t))
+            s.Rotation = ff.av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+        s.Language = Tag(st->metadata, "language");
+        s.Title = Tag(st->metadata, "title");
+        if (s.Title.empty())
+            s.Title = Tag(st->metadata, "handler_name");
         facts.Streams.push_back(s);
         const AVCodec *decoder = ff.avcodec_find_decoder(par->codec_id);
         if (decoder && (par->codec_type == AVMEDIA_TYPE_VIDEO || par->codec_type == AVMEDIA_TYPE_AUDIO)) {
@@ -465,6 +605,8 @@ MediaFacts InspectMedia(const std::string &Path)
         unsigned i = packet->stream_index;
         if (i < input->nb_streams) {
             facts.Streams[i].Packets++;
+            if (packet->size <= 2)
+                facts.Streams[i].EmptyPackets++;
             if (packet->dts != AV_NOPTS_VALUE) {
                 if (lastDts[i] != AV_NOPTS_VALUE && packet->dts <= lastDts[i])
                     facts.Streams[i].BackwardSteps++;

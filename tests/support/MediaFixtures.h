@@ -9,10 +9,17 @@
 // The media libraries must be bound (quillon_test_main does that).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// A track's tags as the container stores them.
+struct TrackTags {
+    std::string Language;          // three letters ("eng"); empty = none
+    std::string Title;             // empty = none
+};
 
 struct ClipSpec {
     std::string Container;         // muxer name ("avi", "mp4", "mpeg", "wav"...); empty = from the file name
@@ -31,6 +38,18 @@ struct ClipSpec {
     std::string SubtitleCodec;     // "subrip" or "mov_text": one line of text a second; empty = none
     double TimestampOffset = 0;    // seconds added to every timestamp the muxer writes
     std::string Title, Artist;     // the file's tags; empty = none
+    // The audio tracks' tags, one entry per track: every track carries the same tone
+    // (the packets are written to each). Empty: one untagged track.
+    std::vector<TrackTags> AudioTracks;
+    TrackTags SubtitleTags;
+    int Chapters = 0;              // chapters of equal length titled "Chapter 1", ...
+    // Variable frame rate: the pictures' times in milliseconds alternate between half a
+    // frame early and on time (intervals of 1.5 and 0.5 frames), the average rate kept.
+    bool IrregularFrameTimes = false;
+    // A display matrix on the video stream that shows the pictures turned counterclockwise
+    // by this many degrees; a phone held upright records -90 (a clockwise quarter turn).
+    // 0 = none.
+    int RotationDegrees = 0;
 };
 
 // Writes the clip; returns an empty text on success, else what failed.
@@ -58,10 +77,19 @@ struct StreamFacts {
     double Duration = 0;           // seconds, from the packets' times
     double StartTime = 0;          // seconds, first packet time
     int Packets = 0;
+    int EmptyPackets = 0;          // of at most two bytes (MP4 fills the gaps between subtitles so)
     int DecodedUnits = 0;          // pictures or audio frames the decoder delivered
     int Samples = 0;               // audio samples decoded (per channel)
     int DecodeErrors = 0;
     int BackwardSteps = 0;         // packets whose decoding time did not increase
+    std::string Language;          // the "language" tag
+    std::string Title;             // the "title" tag, else the handler's name (MP4)
+    double Rotation = 0;           // counterclockwise degrees of the display matrix; 0 = none
+};
+
+struct ChapterFacts {
+    std::string Title;
+    double Start = 0, End = 0;     // seconds
 };
 
 struct MediaFacts {
@@ -70,8 +98,21 @@ struct MediaFacts {
     std::string Format;            // demuxer name
     double Duration = 0;           // seconds, the container's duration
     std::vector<StreamFacts> Streams;
+    std::vector<ChapterFacts> Chapters;
+    std::string Title, Artist;     // the file's tags
     const StreamFacts *Find(const std::string &Kind) const;
+    std::vector<const StreamFacts *> All(const std::string &Kind) const;
 };
+
+// One packet as the demuxer delivers it.
+struct PacketFacts {
+    int Stream = 0;
+    int64_t PtsMs = 0, DtsMs = 0;  // milliseconds, from the stream's first packet time
+    bool Key = false;
+    std::string Data;
+};
+// Every packet of the file, in file order, per stream times from its first packet.
+std::vector<PacketFacts> ReadPackets(const std::string &Path);
 
 // Opens the file, reads every packet and decodes it.
 MediaFacts InspectMedia(const std::string &Path);

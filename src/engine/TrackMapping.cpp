@@ -1,0 +1,145 @@
+// Outputs that keep their tracks: one output stream for every audio and subtitle stream
+// of the inputs (not only the first of each kind), each taking its own source stream,
+// with the source's language and title.
+#include <cstring>
+#include <vector>
+
+#include "EngineText.h"
+#include "RunRecords.h"
+#include "StreamKinds.h"
+
+using engine_text::Printf;
+
+namespace {
+
+// Muxers that show a track's name from its handler description rather than a title tag.
+const char *const HandlerNamedMuxers[] = {"mp4", "mov", "ipod", "3gp", "3g2", "psp", "ismv"};
+
+bool NamesTracksByHandler(const AVOutputFormat *Format)
+{
+    for (const char *name : HandlerNamedMuxers)
+        if (std::strcmp(Format->name, name) == 0)
+            return true;
+    return false;
+}
+
+struct TSourceStream {
+    int32_t File, Stream;
+};
+
+// The settings a stream's creation consumes, kept so that every track of a kind gets them.
+class TKeptCodecName {
+public:
+    explicit TKeptCodecName(char *&Setting) : Setting(Setting), Name(Setting) { Setting = nullptr; }
+    ~TKeptCodecName() { ff.av_freep(&Name); }
+    TKeptCodecName(const TKeptCodecName &) = delete;
+    TKeptCodecName &operator=(const TKeptCodecName &) = delete;
+    // Puts a fresh copy back into the setting for the next stream to consume.
+    void Restore()
+    {
+        ff.av_freep(&Setting);
+        Setting = Name ? ff.av_strdup(Name) : nullptr;
+        if (Name && !Setting)
+            throw TranscodeException("av_strdup fail");
+    }
+
+private:
+    char *&Setting;
+    char *Name;
+};
+
+std::vector<TSourceStream> StreamsOfKind(AVFormatContext *const *Inputs, int InputCount, AVMediaType Kind)
+{
+    std::vector<TSourceStream> streams;
+    for (int i = 0; i < InputCount; ++i) {
+        const unsigned count = std::min<unsigned>(Inputs[i]->nb_streams, MaxStreams);
+        for (unsigned j = 0; j < count; ++j)
+            if (SourceKind(Inputs[i]->streams[j]) == Kind)
+                streams.push_back({i, static_cast<int32_t>(j)});
+    }
+    return streams;
+}
+
+} // namespace
+
+void TCustomTranscoder::NewAudioTracks(AVFormatContext *Output)
+{
+    const std::vector<TSourceStream> sources = StreamsOfKind(InputFiles, InputFileCount, AVMEDIA_TYPE_AUDIO);
+    if (sources.empty()) {
+        NewAudioStream(Output);
+        return;
+    }
+    const int fileIndex = OutputFileIndexOf(Output);
+    TKeptCodecName codecName(AudioCodecName);
+    const int32_t copy = AudioStreamCopy;
+    for (const TSourceStream &source : sources) {
+        if (Output->nb_streams >= MaxStreams) {
+            Log(1, Printf("Audio stream #%d.%d left out: the output holds %d streams at most", source.File,
+                          source.Stream, MaxStreams));
+            continue;
+        }
+        codecName.Restore();
+        AudioStreamCopy = copy;
+        NewAudioStream(Output);
+        TrackSources[fileIndex][Output->nb_streams - 1] = TTrackSource{source.File, source.Stream};
+    }
+}
+
+void TCustomTranscoder::NewSubtitleTracks(AVFormatContext *Output)
+{
+    const std::vector<TSourceStream> sources = StreamsOfKind(InputFiles, InputFileCount, AVMEDIA_TYPE_SUBTITLE);
+    if (sources.empty()) {
+        NewSubtitleStream(Output);
+        return;
+    }
+    const int fileIndex = OutputFileIndexOf(Output);
+    TKeptCodecName codecName(SubtitleCodecName);
+    const int32_t copy = SubtitleStreamCopy;
+    for (const TSourceStream &source : sources) {
+        // The fit is judged with the settings the stream would be made with.
+        codecName.Restore();
+        SubtitleStreamCopy = copy;
+        if (!SubtitleFits(Output, source.File, InputFiles[source.File]->streams[source.Stream]))
+            continue;
+        if (Output->nb_streams >= MaxStreams) {
+            Log(1, Printf("Subtitles of input stream #%d.%d left out: the output holds %d streams at most",
+                          source.File, source.Stream, MaxStreams));
+            continue;
+        }
+        NewSubtitleStream(Output);
+        TrackSources[fileIndex][Output->nb_streams - 1] = TTrackSource{source.File, source.Stream};
+    }
+    LeaveOutSubtitles();
+}
+
+int TCustomTranscoder::KeptTrackSource(int OutputFile, int OutputStream) const
+{
+    if (!Run || OutputFile < 0 || OutputFile >= MaxFiles || OutputStream < 0 || OutputStream >= MaxStreams)
+        return -1;
+    const TTrackSource &source = TrackSources[OutputFile][OutputStream];
+    if (source.File < 0 || source.File >= static_cast<int>(Run->Files.size()) ||
+        source.Stream >= Run->Files[source.File].StreamCount)
+        return -1;
+    return Run->Files[source.File].StreamBase + source.Stream;
+}
+
+void TCustomTranscoder::CopyTrackTags(OutputStream &Ost, const InputStream &Ist)
+{
+    const AVDictionaryEntry *title = ff.av_dict_get(Ist.Stream->metadata, "title", nullptr, 0);
+    if (!title || ff.av_dict_get(Ost.Stream->metadata, "title", nullptr, 0))
+        return;
+    ff.av_dict_set(&Ost.Stream->metadata, "title", title->value, 0);
+    if (NamesTracksByHandler(OutputFiles[Ost.FileIndex]->oformat))
+        ff.av_dict_set(&Ost.Stream->metadata, "handler_name", title->value, 0);
+}
+
+void TCustomTranscoder::CheckCopiedCodec(const OutputStream &Ost) const
+{
+    const AVOutputFormat *format = OutputFiles[Ost.FileIndex]->oformat;
+    const AVCodecID codec = Ost.Stream->codecpar->codec_id;
+    if (ff.avformat_query_codec(format, codec, FF_COMPLIANCE_NORMAL) != 0)
+        return;
+    const InputStream &source = *Run->InputStreams[Ost.SourceIndex];
+    throw TranscodeException(Printf("The %s format cannot hold %s (input stream #%d.%d): it cannot be copied there",
+                                    format->name, ff.avcodec_get_name(codec), source.FileIndex, source.Index));
+}
