@@ -10,15 +10,18 @@ using namespace transcode_test;
 
 namespace {
 
-std::string SplicedRecording()
+// Made in a folder of the case's own: the cases run as parallel processes, and each
+// would otherwise clear the folder another is reading from.
+std::string SplicedRecording(const std::string &CaseName)
 {
-    static const std::string path = [] {
+    static const std::string path = [&CaseName] {
         testing_support::ClipSpec recipe = testing_support::Mpeg2Mp2Clip();
         recipe.Container = "mpegts";
         recipe.Seconds = 1.0;
         recipe.SampleRate = 48000;   // MP2 frames of 1152 samples: 24 ms
         // The first recording's last audio frame starts at 0.984 s; the second starts there.
-        return damaged_media::SplicedTransportStream(Scratch("spliced_recording"), "spliced.ts", recipe, 0.984);
+        return damaged_media::SplicedTransportStream(Scratch("spliced_recording_" + CaseName), "spliced.ts", recipe,
+                                                     0.984);
     }();
     return path;
 }
@@ -41,7 +44,7 @@ TEST_P(SplicedTimestampTest, OverlapIsAbsorbed)
 {
     const SpliceCase &c = GetParam();
     const std::string output = Scratch(std::string("spliced_") + c.Name) + "/" + c.OutputName;
-    Conversion run = Convert(SplicedRecording(), output, c.OutputOptions);
+    Conversion run = Convert(SplicedRecording(c.Name), output, c.OutputOptions);
     ASSERT_TRUE(run.OutputOpened) << run.LastError;
     ASSERT_FALSE(run.ExceptionRaised) << run.ExceptionMessage;
     EXPECT_TRUE(run.Finished);
