@@ -64,52 +64,42 @@ std::vector<TSourceStream> StreamsOfKind(AVFormatContext *const *Inputs, int Inp
 
 void TCustomTranscoder::NewAudioTracks(AVFormatContext *Output)
 {
-    const std::vector<TSourceStream> sources = StreamsOfKind(InputFiles, InputFileCount, AVMEDIA_TYPE_AUDIO);
-    if (sources.empty()) {
-        NewAudioStream(Output);
-        return;
-    }
-    const int fileIndex = OutputFileIndexOf(Output);
-    TKeptCodecName codecName(AudioCodecName);
-    const int32_t copy = AudioStreamCopy;
-    for (const TSourceStream &source : sources) {
-        if (Output->nb_streams >= MaxStreams) {
-            Log(1, Printf("Audio stream #%d.%d left out: the output holds %d streams at most", source.File,
-                          source.Stream, MaxStreams));
-            continue;
-        }
-        codecName.Restore();
-        AudioStreamCopy = copy;
-        NewAudioStream(Output);
-        TrackSources[fileIndex][Output->nb_streams - 1] = TTrackSource{source.File, source.Stream};
-    }
+    NewTracks(Output, AVMEDIA_TYPE_AUDIO, AudioCodecName, AudioStreamCopy, &TCustomTranscoder::NewAudioStream);
 }
 
 void TCustomTranscoder::NewSubtitleTracks(AVFormatContext *Output)
 {
-    const std::vector<TSourceStream> sources = StreamsOfKind(InputFiles, InputFileCount, AVMEDIA_TYPE_SUBTITLE);
+    NewTracks(Output, AVMEDIA_TYPE_SUBTITLE, SubtitleCodecName, SubtitleStreamCopy,
+              &TCustomTranscoder::NewSubtitleStream);
+    LeaveOutSubtitles();
+}
+
+void TCustomTranscoder::NewTracks(AVFormatContext *Output, AVMediaType Kind, char *&CodecName, int32_t &StreamCopy,
+                                  void (TCustomTranscoder::*Create)(AVFormatContext *))
+{
+    const std::vector<TSourceStream> sources = StreamsOfKind(InputFiles, InputFileCount, Kind);
     if (sources.empty()) {
-        NewSubtitleStream(Output);
+        (this->*Create)(Output);
         return;
     }
     const int fileIndex = OutputFileIndexOf(Output);
-    TKeptCodecName codecName(SubtitleCodecName);
-    const int32_t copy = SubtitleStreamCopy;
+    TKeptCodecName codecName(CodecName);
+    const int32_t copy = StreamCopy;
     for (const TSourceStream &source : sources) {
-        // The fit is judged with the settings the stream would be made with.
         codecName.Restore();
-        SubtitleStreamCopy = copy;
-        if (!SubtitleFits(Output, source.File, InputFiles[source.File]->streams[source.Stream]))
+        StreamCopy = copy;
+        // The fit is judged with the settings the stream would be made with.
+        if (Kind == AVMEDIA_TYPE_SUBTITLE &&
+            !SubtitleFits(Output, source.File, InputFiles[source.File]->streams[source.Stream]))
             continue;
         if (Output->nb_streams >= MaxStreams) {
-            Log(1, Printf("Subtitles of input stream #%d.%d left out: the output holds %d streams at most",
-                          source.File, source.Stream, MaxStreams));
+            Log(1, Printf("Input stream #%d.%d left out: the output holds %d streams at most", source.File,
+                          source.Stream, MaxStreams));
             continue;
         }
-        NewSubtitleStream(Output);
+        (this->*Create)(Output);
         TrackSources[fileIndex][Output->nb_streams - 1] = TTrackSource{source.File, source.Stream};
     }
-    LeaveOutSubtitles();
 }
 
 int TCustomTranscoder::KeptTrackSource(int OutputFile, int OutputStream) const

@@ -448,6 +448,10 @@ protected:
     // with a notice.
     void NewAudioTracks(AVFormatContext *Output);
     void NewSubtitleTracks(AVFormatContext *Output);
+    // One stream of Kind per input stream of that kind, each made by Create with the
+    // codec name and copy setting restored for it.
+    void NewTracks(AVFormatContext *Output, AVMediaType Kind, char *&CodecName, int32_t &StreamCopy,
+                   void (TCustomTranscoder::*Create)(AVFormatContext *));
     // The input-stream table index a kept track takes, or -1.
     int KeptTrackSource(int OutputFile, int OutputStream) const;
     // The source's language and title on a kept track.

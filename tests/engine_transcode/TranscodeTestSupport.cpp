@@ -52,7 +52,7 @@ bool Conversion::Logged(const std::string &Text) const
 }
 
 Conversion Convert(const std::string &Input, const std::string &Output, const Options &OutputOptions,
-                   const Options &InputOptions)
+                   const Options &InputOptions, bool KeepAllTracks)
 {
     Conversion result;
     TestEngine engine;
@@ -69,6 +69,7 @@ Conversion Convert(const std::string &Input, const std::string &Output, const Op
     for (const auto &[name, value] : OutputOptions)
         if (!addsStream(name))
             engine.ParseOptions(name, value);
+    engine.KeepAllTracks = KeepAllTracks;
     result.OutputOpened = engine.OpenOutputFile(Output);
     if (!result.OutputOpened) {
         result.LastError = engine.LastError;

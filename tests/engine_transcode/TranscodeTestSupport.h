@@ -49,8 +49,9 @@ struct Conversion {
 
 // Applies InputOptions, opens Input, applies OutputOptions, opens Output, applies the
 // options that add streams to it (newaudio...) and converts on the calling thread.
+// KeepAllTracks: the output keeps every track, the chapters and the tags.
 Conversion Convert(const std::string &Input, const std::string &Output, const Options &OutputOptions,
-                   const Options &InputOptions = {});
+                   const Options &InputOptions = {}, bool KeepAllTracks = false);
 
 std::string Scratch(const std::string &Name);
 std::string FileBytes(const std::string &Path);

@@ -375,17 +375,22 @@ INSTANTIATE_TEST_SUITE_P(Profiles, TenBitSource,
                              return cli_testing::ProfileCaseName(Info.param.Profile);
                          });
 
-// Matroska holds any subtitle: it is copied. MP4 and WebM keep their pictures and sound
-// and, until the engine converts subtitles, leave it out instead of failing the file.
-// Matroska copies the subtitles as they are; MP4 and WebM get them in their own text
-// formats.
-TEST(TodaysFormats, SubtitlesAreCopiedIntoMatroskaAndConvertedElsewhere)
+// A Matroska source of the test's size and length, with the clip maker's pictures and tone.
+ClipSpec MatroskaSource()
 {
     ClipSpec recipe = Mpeg4Mp3Clip();
     recipe.Container = "matroska";
     recipe.Width = SourceWidth;
     recipe.Height = SourceHeight;
     recipe.Seconds = SourceSeconds;
+    return recipe;
+}
+
+// Matroska copies the subtitles as they are; MP4 and WebM get them in their own text
+// formats.
+TEST(TodaysFormats, SubtitlesAreCopiedIntoMatroskaAndConvertedElsewhere)
+{
+    ClipSpec recipe = MatroskaSource();
     recipe.SubtitleCodec = "subrip";
     const std::string source = SharedClip("profiles_source", "subtitled-256x144-1000ms.mkv", recipe);
     const MediaFacts sourceFacts = InspectMedia(source);
@@ -439,10 +444,7 @@ TEST(TodaysFormats, AudioFormatsKeepTheTags)
 // A film with two dubbed audio tracks, French subtitles and three chapters.
 std::string TrackedClip()
 {
-    ClipSpec recipe = Mpeg4Mp3Clip();
-    recipe.Container = "matroska";
-    recipe.Width = SourceWidth;
-    recipe.Height = SourceHeight;
+    ClipSpec recipe = MatroskaSource();
     recipe.Seconds = 1.5;
     recipe.SubtitleCodec = "subrip";
     recipe.AudioTracks = {{"eng", "English"}, {"deu", "Deutsch"}};
@@ -510,6 +512,40 @@ TEST(TodaysFormats, VideoFilesKeepEveryTrackTheirChaptersAndTags)
             if (stream.Kind == "audio")
                 languages.push_back(stream.Language);
         EXPECT_EQ(languages, (std::vector<std::string>{"en", "de"})) << found.Output;
+    }
+}
+
+// Picture subtitles (DVD) go into Matroska as they are; MP4 and WebM hold text subtitles
+// only, so there they are left out with a notice and the file is still made.
+TEST(TodaysFormats, PictureSubtitlesAreCopiedIntoMatroskaAndLeftOutElsewhere)
+{
+    ClipSpec recipe = MatroskaSource();
+    recipe.SubtitleCodec = "dvdsub";
+    recipe.SubtitleTags = {"fra", ""};
+    const std::string source = SharedClip("profiles_source", "dvdsub-256x144-1000ms.mkv", recipe);
+    ASSERT_NE(InspectMedia(source).Find("subtitle"), nullptr);
+    const std::string folder = ScratchFolder("todays_picture_subtitles");
+    const std::pair<const char *, bool> cases[] = {{"MKV - Matroska H.264 Video (*.mkv)", true},
+                                                   {"MP4 - H.264 Video (*.mp4)", false},
+                                                   {"WebM - VP9 Video (*.webm)", false}};
+    for (const auto &[profile, kept] : cases) {
+        SCOPED_TRACE(profile);
+        const cli_testing::CliResult run =
+            cli_testing::RunCli({"--json", "--verbose", "--overwrite", "--profile", profile, "-o", folder, source});
+        const std::vector<std::string> lines = run.OutLines();
+        ASSERT_FALSE(lines.empty()) << run.Err;
+        ASSERT_EQ(cli_testing::JsonField(lines.back(), "status"), "Done") << lines.back() << "\n" << run.Err;
+        const MediaFacts facts = InspectMedia(cli_testing::JsonField(lines.back(), "output"));
+        ASSERT_TRUE(facts.Opened) << facts.Error;
+        EXPECT_NE(facts.Find("video"), nullptr);
+        const StreamFacts *subtitle = facts.Find("subtitle");
+        ASSERT_EQ(subtitle != nullptr, kept);
+        if (subtitle) {
+            EXPECT_EQ(subtitle->Codec, "dvd_subtitle");
+            EXPECT_EQ(subtitle->Language, "fra");
+        } else {
+            EXPECT_NE(run.Err.find("dvd_subtitle subtitles cannot be converted"), std::string::npos) << run.Err;
+        }
     }
 }
 
@@ -599,11 +635,7 @@ std::vector<int64_t> PictureTimes(const std::string &Path)
 
 TEST(TodaysFormats, VariableFrameRateKeepsEveryPicturesTime)
 {
-    ClipSpec recipe = Mpeg4Mp3Clip();
-    recipe.Container = "matroska";
-    recipe.Width = SourceWidth;
-    recipe.Height = SourceHeight;
-    recipe.Seconds = SourceSeconds;
+    ClipSpec recipe = MatroskaSource();
     recipe.IrregularFrameTimes = true;
     const std::string source = SharedClip("profiles_source", "irregular-256x144-1000ms.mkv", recipe);
     const std::vector<int64_t> sourceTimes = PictureTimes(source);

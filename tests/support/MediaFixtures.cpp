@@ -26,6 +26,7 @@ struct Writer {
     Encoded Video, Audio;
     std::vector<AVStream *> MoreAudio;   // further tracks with the audio's packets
     AVStream *Subtitles = nullptr;
+    AVCodecContext *PictureSubtitles = nullptr;   // encoder of picture subtitles (dvdsub)
     int64_t NextSubtitle = 0;    // seconds
     AVPacket *Cover = nullptr;   // the attached picture, written after the header
     SwsContext *ToVideo = nullptr;
@@ -37,6 +38,7 @@ struct Writer {
     {
         ff.avcodec_free_context(&Video.Codec);
         ff.avcodec_free_context(&Audio.Codec);
+        ff.avcodec_free_context(&PictureSubtitles);
         ff.av_frame_free(&Video.Frame);
         ff.av_frame_free(&Audio.Frame);
         ff.av_frame_free(&Source);
@@ -205,6 +207,53 @@ std::string AddSubtitles(Writer &W, const ClipSpec &Recipe)
     W.Subtitles->codecpar->codec_type = AVMEDIA_TYPE_SUBTITLE;
     W.Subtitles->codecpar->codec_id = codec->id;
     W.Subtitles->time_base = AVRational{1, 1000};
+    const AVCodecDescriptor *descriptor = ff.avcodec_descriptor_get(codec->id);
+    if (!descriptor || !(descriptor->props & AV_CODEC_PROP_BITMAP_SUB))
+        return "";
+    const AVCodec *encoder = ff.avcodec_find_encoder(codec->id);
+    if (!encoder)
+        return "no encoder for " + Recipe.SubtitleCodec;
+    AVCodecContext *c = W.PictureSubtitles = ff.avcodec_alloc_context3(encoder);
+    c->width = Recipe.Width;
+    c->height = Recipe.Height;
+    c->time_base = AVRational{1, 1000};
+    if (int r = ff.avcodec_open2(c, encoder, nullptr); r < 0)
+        return ErrorText("open " + Recipe.SubtitleCodec, r);
+    ff.avcodec_parameters_from_context(W.Subtitles->codecpar, c);
+    return "";
+}
+
+// A picture subtitle: a small bar of two colours, encoded.
+std::string EncodePictureSubtitle(Writer &W, std::string &Payload)
+{
+    constexpr int Width = 32, Height = 8;
+    uint8_t indices[Width * Height];
+    for (int i = 0; i < Width * Height; ++i)
+        indices[i] = static_cast<uint8_t>(1 + (i / Width) % 2);
+    uint32_t palette[4] = {0x00000000, 0xFFFFFFFF, 0xFF000000, 0xFF808080};
+    AVSubtitleRect rect = {};
+    rect.x = 8;
+    rect.y = 8;
+    rect.w = Width;
+    rect.h = Height;
+    rect.nb_colors = 4;
+    rect.type = SUBTITLE_BITMAP;
+    rect.data[0] = indices;
+    rect.linesize[0] = Width;
+    rect.data[1] = reinterpret_cast<uint8_t *>(palette);
+    rect.linesize[1] = sizeof palette;
+    AVSubtitleRect *rects[] = {&rect};
+    AVSubtitle subtitle = {};
+    subtitle.end_display_time = 500;
+    subtitle.num_rects = 1;
+    subtitle.rects = rects;
+    subtitle.pts = W.NextSubtitle * AV_TIME_BASE;
+    std::string buffer(65536, '\0');
+    int size = ff.avcodec_encode_subtitle(W.PictureSubtitles, reinterpret_cast<uint8_t *>(buffer.data()),
+                                          static_cast<int>(buffer.size()), &subtitle);
+    if (size <= 0)
+        return "subtitle picture not encoded";
+    Payload = buffer.substr(0, size);
     return "";
 }
 
@@ -263,6 +312,9 @@ std::string WriteSubtitle(Writer &W)
     std::string text = "Line " + std::to_string(W.NextSubtitle);
     bool sized = W.Subtitles->codecpar->codec_id == AV_CODEC_ID_MOV_TEXT;   // 16-bit length first
     std::string payload = sized ? std::string{char(text.size() >> 8), char(text.size() & 0xFF)} + text : text;
+    if (W.PictureSubtitles)
+        if (std::string error = EncodePictureSubtitle(W, payload); !error.empty())
+            return error;
     if (int r = ff.av_new_packet(W.Packet, static_cast<int>(payload.size())); r < 0)
         return ErrorText("subtitle packet", r);
     std::memcpy(W.Packet->data, payload.data(), payload.size());

@@ -35,7 +35,8 @@ struct ClipSpec {
     int GopSize = 12;
     std::string PixelFormat;       // the video encoder's pixel format; empty = 8-bit 4:2:0
     std::string CoverCodec;        // "mjpeg" or "png": an attached picture (album art); empty = none
-    std::string SubtitleCodec;     // "subrip" or "mov_text": one line of text a second; empty = none
+    std::string SubtitleCodec;     // "subrip" or "mov_text": one line of text a second; "dvdsub": a
+                                   // small picture a second; empty = none
     double TimestampOffset = 0;    // seconds added to every timestamp the muxer writes
     std::string Title, Artist;     // the file's tags; empty = none
     // The audio tracks' tags, one entry per track: every track carries the same tone

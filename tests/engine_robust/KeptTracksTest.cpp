@@ -1,0 +1,86 @@
+// An output that keeps its tracks gets one stream per audio and subtitle stream of the
+// source, each from its own source stream with its language and title, and the source's
+// chapters and tags; a stream copy the container cannot hold fails before any header,
+// naming the codec, and leaves no file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TranscodeTestSupport.h"
+
+using namespace transcode_test;
+using testing_support::ClipSpec;
+using testing_support::MediaFacts;
+using testing_support::StreamFacts;
+
+namespace {
+
+std::string FilmWithTwoVoices()
+{
+    ClipSpec recipe = testing_support::Mpeg4Mp3Clip();
+    recipe.Container = "matroska";
+    recipe.SubtitleCodec = "subrip";
+    recipe.AudioTracks = {{"eng", "English"}, {"deu", "Deutsch"}};
+    recipe.SubtitleTags = {"fra", "Sous-titres"};
+    recipe.Chapters = 2;
+    recipe.Title = "Two Voices";
+    return testing_support::SharedClip("robust_sources_v1", "two-voices.mkv", recipe);
+}
+
+TEST(KeptTracks, EveryTrackComesFromItsOwnSourceWithItsTags)
+{
+    const std::string output = Scratch("kept_tracks") + "/out.mkv";
+    const Conversion run = Convert(FilmWithTwoVoices(), output,
+                                   {{"vcodec", "mpeg4"}, {"acodec", "aac"}, {"scodec", "copy"}}, {}, true);
+    ASSERT_TRUE(run.OutputOpened) << run.LastError;
+    ASSERT_FALSE(run.ExceptionRaised) << run.ExceptionMessage;
+    const MediaFacts facts = testing_support::InspectMedia(output);
+    ASSERT_TRUE(facts.Opened) << facts.Error;
+    const std::vector<const StreamFacts *> audio = facts.All("audio");
+    ASSERT_EQ(audio.size(), 2u);
+    EXPECT_EQ(audio[0]->Language, "eng");
+    EXPECT_EQ(audio[0]->Title, "English");
+    EXPECT_EQ(audio[1]->Language, "deu");
+    EXPECT_EQ(audio[1]->Title, "Deutsch");
+    for (const StreamFacts *track : audio) {
+        EXPECT_EQ(track->Codec, "aac");
+        EXPECT_EQ(track->DecodeErrors, 0);
+        EXPECT_NEAR(track->Samples, 2 * 44100, 4096);   // codec priming and padding
+    }
+    const StreamFacts *subtitles = facts.Find("subtitle");
+    ASSERT_NE(subtitles, nullptr);
+    EXPECT_EQ(subtitles->Codec, "subrip");
+    EXPECT_EQ(subtitles->Language, "fra");
+    EXPECT_EQ(subtitles->Title, "Sous-titres");
+    ASSERT_EQ(facts.Chapters.size(), 2u);
+    EXPECT_EQ(facts.Chapters[1].Title, "Chapter 2");
+    EXPECT_NEAR(facts.Chapters[1].Start, 1.0, 0.01);
+    EXPECT_EQ(facts.Title, "Two Voices");
+}
+
+TEST(KeptTracks, WithoutTheSettingOneTrackOfEachKindAsBefore)
+{
+    const std::string output = Scratch("one_track_each") + "/out.mkv";
+    const Conversion run = Convert(FilmWithTwoVoices(), output, {{"vcodec", "mpeg4"}, {"acodec", "aac"}});
+    ASSERT_FALSE(run.ExceptionRaised) << run.ExceptionMessage;
+    const MediaFacts facts = testing_support::InspectMedia(output);
+    EXPECT_EQ(facts.All("audio").size(), 1u);
+    EXPECT_EQ(facts.All("subtitle").size(), 1u);
+    EXPECT_TRUE(facts.Chapters.empty());
+}
+
+TEST(KeptTracks, ACopyTheContainerCannotHoldFailsNamingTheCodec)
+{
+    ClipSpec recipe = testing_support::Mpeg4Mp3Clip();
+    recipe.Container = "matroska";
+    recipe.AudioCodec = "pcm_s16le";
+    const std::string source = testing_support::SharedClip("robust_sources_v1", "mpeg4-pcm.mkv", recipe);
+    const std::string output = Scratch("copy_refused") + "/out.mp4";
+    const Conversion run = Convert(source, output, {{"vcodec", "copy"}, {"acodec", "copy"}}, {}, true);
+    ASSERT_TRUE(run.OutputOpened) << run.LastError;
+    EXPECT_TRUE(run.ExceptionRaised);
+    EXPECT_NE(run.ExceptionMessage.find("pcm_s16le"), std::string::npos) << run.ExceptionMessage;
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+} // namespace
