@@ -5,6 +5,7 @@
 
 #include "FileListModel.h"
 #include "MediaConverter.h"
+#include "OptionConversions.h"
 #include "ProgressTexts.h"
 #include "Simultaneous.h"
 
@@ -30,14 +31,6 @@ struct TConversionBatch::TReport {
 };
 
 namespace {
-
-std::string Trimmed(const std::string &Text)
-{
-    const std::size_t first = Text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos)
-        return std::string();
-    return Text.substr(first, Text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 int64_t DurationMs(const TFileRow &Row)
 {
@@ -215,7 +208,7 @@ void TConversionBatch::Start(TBatchRequest NewRequest)
     Reserved.clear();
     for (int row = 0; row < Files.Count(); ++row) {
         const TFileRow &record = Files.Row(row);
-        Reserved.insert(ComparablePath(Trimmed(record.FileName)));
+        Reserved.insert(ComparablePath(std::string(options::TrimBlanks(record.FileName))));
         if (record.Checked)
             FProgress.Plan(row, DurationMs(record));
     }

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "EncodingOptions.h"
+#include "OptionConversions.h"
 #include "LetterBox.h"
 #include "ProfileChoices.h"
 
@@ -27,15 +28,6 @@ constexpr TFixedAspect FixedAspects[] = {{1, "4:3"}, {2, "16:9"}};
 
 constexpr std::string_view UnknownDurations[] = {"00:00:00", "Unknown"};
 
-std::string_view Trim(std::string_view Text)
-{
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
-    while (!Text.empty() && blank(Text.front()))
-        Text.remove_prefix(1);
-    while (!Text.empty() && blank(Text.back()))
-        Text.remove_suffix(1);
-    return Text;
-}
 
 std::string LowerCase(std::string_view Text)
 {
@@ -85,7 +77,7 @@ bool SameFile(const std::string &First, const std::string &Second)
 
 bool ParsePositive(std::string_view Text, int64_t &Value)
 {
-    Text = Trim(Text);
+    Text = options::TrimBlanks(Text);
     const char *end = Text.data() + Text.size();
     auto [stop, error] = std::from_chars(Text.data(), end, Value);
     return !Text.empty() && error == std::errc() && stop == end && Value > 0;
@@ -132,7 +124,7 @@ TStartCheck CheckStart(std::size_t RowCount, std::string_view OutputFolder)
     if (OutputFolder.empty())
         return TStartCheck::NoFolder;
     std::error_code error;
-    if (!fs::is_directory(std::string(Trim(OutputFolder)), error))
+    if (!fs::is_directory(std::string(options::TrimBlanks(OutputFolder)), error))
         return TStartCheck::FolderMissing;
     return TStartCheck::Ready;
 }
@@ -186,7 +178,7 @@ std::string ReserveOutputName(const std::string &Planned, const std::string &Ext
 std::string OutputFileName(const std::string &Source, const std::string &Folder, const std::string &Extension,
                            bool Overwrite)
 {
-    const std::string source(Trim(Source));
+    const std::string source(options::TrimBlanks(Source));
     std::string target = Folder;
     if (target.empty() || target.back() != '/')
         target += '/';
@@ -201,7 +193,7 @@ std::string OutputFileName(const std::string &Source, const std::string &Folder,
 
 std::string GetFrameRateText(std::string_view FrameRateItem)
 {
-    if (LowerCase(Trim(FrameRateItem)) == "auto")
+    if (LowerCase(options::TrimBlanks(FrameRateItem)) == "auto")
         return std::string(DefaultFrameRate);
     return std::string(TextPrefix(FrameRateItem));
 }
@@ -213,7 +205,7 @@ std::string AspectRatioText(int AspectIndex, std::string_view VideoSize)
             return std::string(aspect.Text);
     if (AspectIndex != 0)
         return std::string();
-    VideoSize = Trim(VideoSize);
+    VideoSize = options::TrimBlanks(VideoSize);
     std::string text;
     return RatioText(VideoSize.empty() ? DefaultVideoSize : VideoSize, text) ? text : std::string(FallbackAspect);
 }
@@ -229,7 +221,7 @@ int32_t RecordingTimeFor(std::string_view Duration)
 void PrepareTaskInput(const TFileRow &Row, std::string_view OutputExtension, const TQueueSettings &Settings,
                       TConversionTask &Task)
 {
-    Task.SourceFileName = std::string(Trim(Row.FileName));
+    Task.SourceFileName = std::string(options::TrimBlanks(Row.FileName));
     Task.OutputFileName = OutputFileName(Task.SourceFileName, Settings.OutputFolder,
                                          OutputFileExtension(OutputExtension), Settings.Overwrite);
     Task.ShowsLoading = LowerCase(ExtensionOf(Task.SourceFileName)) == ScriptSourceExtension;

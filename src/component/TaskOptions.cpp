@@ -1,5 +1,7 @@
 #include "TaskOptions.h"
 
+#include "OptionConversions.h"
+
 void ResetInputOptions(TInputOptions &Options)
 {
     Options = TInputOptions{};
@@ -12,20 +14,6 @@ void ResetOutputOptions(TOutputOptions &Options)
 }
 
 namespace {
-
-bool IsBlankOrControl(char c)
-{
-    return static_cast<unsigned char>(c) <= 32;
-}
-
-std::string_view TrimBlanksAndControls(std::string_view Text)
-{
-    while (!Text.empty() && IsBlankOrControl(Text.front()))
-        Text.remove_prefix(1);
-    while (!Text.empty() && IsBlankOrControl(Text.back()))
-        Text.remove_suffix(1);
-    return Text;
-}
 
 // Cuts the next line off Text: CR LF, CR and LF each end one line.
 std::string_view TakeLine(std::string_view &Text)
@@ -47,7 +35,7 @@ std::string_view TakeLine(std::string_view &Text)
 std::vector<TOptionPair> SplitOptionText(std::string_view Text)
 {
     std::vector<TOptionPair> pairs;
-    Text = TrimBlanksAndControls(Text);
+    Text = options::TrimBlanks(Text);
     while (!Text.empty()) {
         std::string_view line = TakeLine(Text);
         std::size_t equals = line.find('=');

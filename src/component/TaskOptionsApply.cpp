@@ -6,19 +6,13 @@
 #include <ctime>
 #include <string>
 
+#include "OptionConversions.h"
+
+using options::TrimBlanks;
+
 namespace {
 
 // ------------------------------------------------------------------ small helpers
-
-std::string_view TrimBlanks(std::string_view Text)
-{
-    auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
-    while (!Text.empty() && blank(Text.front()))
-        Text.remove_prefix(1);
-    while (!Text.empty() && blank(Text.back()))
-        Text.remove_suffix(1);
-    return Text;
-}
 
 // A decimal 64-bit number (optional sign) in milliseconds, as microseconds; -1 when the
 // text is not such a number or the product does not fit.
@@ -88,11 +82,12 @@ const IntegerField BandFields[] = {
     {"padleft", &TOutputOptions::PadLeft}, {"padright", &TOutputOptions::PadRight},
 };
 
-struct MetadataField {
+// The record's metadata texts, by the engine's metadata option names (MetadataFields).
+struct RecordMetadataText {
     const char *Name;
     std::string (*Text)(const TOutputOptions &);
 };
-const MetadataField MetadataFields[] = {
+const RecordMetadataText RecordMetadataTexts[] = {
     {"title", [](const TOutputOptions &o) { return o.Title.Text(); }},
     {"author", [](const TOutputOptions &o) { return o.Author.Text(); }},
     {"copyright", [](const TOutputOptions &o) { return o.Copyright.Text(); }},
@@ -165,7 +160,7 @@ void ApplyMetadata(TCustomTranscoder &Engine, const TOutputOptions &Options)
 {
     Engine.SetYear(Options.Year);
     Engine.SetTrack(Options.Track);
-    for (const MetadataField &field : MetadataFields)
+    for (const RecordMetadataText &field : RecordMetadataTexts)
         Engine.SetMetadata(field.Name, field.Text(Options));
 }
 

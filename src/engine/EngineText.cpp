@@ -49,19 +49,19 @@ struct OpenErrorRow {
     const char *Format;
 };
 
-constexpr int UnknownFormatCode = -42;
-constexpr int HeaderErrorCode = -22;
-constexpr int IoErrorCode = -5;
+constexpr int UnknownFormatCode = AVERROR(ENOMSG);
+constexpr int HeaderErrorCode = AVERROR(EINVAL);
+constexpr int IoErrorCode = AVERROR(EIO);
 
 const OpenErrorRow OpenErrorTexts[] = {
     {UnknownFormatCode, "%s: Unknown format"},
-    {-33, "%s: Incorrect image filename syntax.\r\nUse '%%d' to specify the image number:\r\n"
+    {engine_text::ImageNumberSyntaxCode, "%s: Incorrect image filename syntax.\r\nUse '%%d' to specify the image number:\r\n"
           "  for img1.jpg, img2.jpg, ..., use 'img%%d.jpg';\r\n"
           "  for img001.jpg, img002.jpg, ..., use 'img%%03d.jpg'."},
     {HeaderErrorCode, "%s: Error while parsing header"},
-    {-12, "%s: memory allocation error occurred"},
+    {AVERROR(ENOMEM), "%s: memory allocation error occurred"},
     {IoErrorCode, "%s: I/O error occurred\r\nUsually that means that input file is truncated and/or corrupted."},
-    {-2, "%s: no such file or directory"},
+    {AVERROR(ENOENT), "%s: no such file or directory"},
 };
 
 // Whether any demuxer recognises the first bytes of the file with some confidence.

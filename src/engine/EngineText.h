@@ -2,9 +2,14 @@
 // from the libraries' error codes to the texts a user reads.
 #pragma once
 
+#include <cerrno>
 #include <string>
 
 namespace engine_text {
+
+// The code of an image-sequence file name without a number pattern ("img%d.jpg" wanted),
+// AVERROR(EDOM): the libraries have no code of their own for it.
+constexpr int ImageNumberSyntaxCode = -EDOM;
 
 std::string Printf(const char *Pattern, ...) __attribute__((format(printf, 1, 2)));
 

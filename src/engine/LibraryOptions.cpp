@@ -8,9 +8,17 @@
 
 namespace {
 
-// Option flag bits that select a stream kind's options, per template: video, audio,
-// data, subtitle, attachment. A mask of 0 matches every codec option.
-constexpr int KindMasks[5] = {AV_OPT_FLAG_VIDEO_PARAM, AV_OPT_FLAG_AUDIO_PARAM, 0, AV_OPT_FLAG_SUBTITLE_PARAM, 0};
+// Option flag bits that select a stream kind's options. A mask of 0 matches every codec
+// option (data and attachment templates).
+constexpr int KindMask(int Kind)
+{
+    switch (Kind) {
+    case AVMEDIA_TYPE_VIDEO: return AV_OPT_FLAG_VIDEO_PARAM;
+    case AVMEDIA_TYPE_AUDIO: return AV_OPT_FLAG_AUDIO_PARAM;
+    case AVMEDIA_TYPE_SUBTITLE: return AV_OPT_FLAG_SUBTITLE_PARAM;
+    default: return 0;
+    }
+}
 
 // Options that today's libraries mark for more stream kinds than this program means by
 // them: "b" is the video bit rate here ("ab" is the audio one), but the libraries also
@@ -33,9 +41,9 @@ bool AddressesKind(const std::string &name, int kindMask)
 // audio "b").
 struct PrefixRoute {
     char Prefix;
-    int Kind;
+    AVMediaType Kind;
 };
-constexpr PrefixRoute PrefixRoutes[] = {{'a', 1}, {'v', 0}, {'s', 3}};
+constexpr PrefixRoute PrefixRoutes[] = {{'a', AVMEDIA_TYPE_AUDIO}, {'v', AVMEDIA_TYPE_VIDEO}, {'s', AVMEDIA_TYPE_SUBTITLE}};
 
 // This program's own option names for what the libraries call otherwise. "gop" is our
 // name for the group-of-pictures size, which the libraries call "g"; the disc presets and
@@ -94,16 +102,18 @@ bool TCustomTranscoder::SetLibraryOption(const std::string &Name, const std::str
 {
     // Blanks only decide emptiness: a name with a blank in it ("vcodec " from a line
     // "vcodec = mpeg4") is no option name and stays unknown.
-    if (options::Trim(Name).empty() || options::Trim(Value).empty())
+    if (options::TrimBlanks(Name).empty() || options::TrimBlanks(Value).empty())
         return false;
     const std::string name = Resolve(OptionAliases, Name);
     const std::string &value = Value;
 
     bool known = false;
     const AVOption *result = nullptr;
-    for (int kind = 0; kind < 5; ++kind)
-        if (CodecTemplates[0] && AddressesKind(name, KindMasks[kind]) &&
-            ff.av_opt_find(CodecTemplates[0], name.c_str(), nullptr, KindMasks[kind], 0))
+    // Any codec template tells whether the libraries know a codec option of that kind.
+    AVCodecContext *anyCodec = CodecTemplates[AVMEDIA_TYPE_VIDEO];
+    for (int kind = AVMEDIA_TYPE_VIDEO; kind < AVMEDIA_TYPE_NB; ++kind)
+        if (anyCodec && AddressesKind(name, KindMask(kind)) &&
+            ff.av_opt_find(anyCodec, name.c_str(), nullptr, KindMask(kind), 0))
             result = SetOn(CodecTemplates[kind], name, value, known);
     if (!result)
         result = SetOn(FormatTemplate, name, value, known);
@@ -113,7 +123,7 @@ bool TCustomTranscoder::SetLibraryOption(const std::string &Name, const std::str
         if (!result && name.size() > 1 && name[0] == route.Prefix)
             result = SetOn(CodecTemplates[route.Kind], name.substr(1), value, known);
     if (!result) {
-        if (!known && CodecTemplates[0])
+        if (!known && anyCodec)
             KeepPrivateOption(name, value);
         return false;
     }

@@ -9,6 +9,7 @@
 #include <source_location>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 // A text that is not a well-formed number ("'abc' is not a valid integer value").
 class EConvertError : public std::runtime_error {
@@ -30,7 +31,15 @@ int64_t StrToInt64(const std::string &Text);
 // A decimal number with "." as separator and an optional exponent; the whole text.
 double StrToFloat(const std::string &Text);
 
-// Removes blanks (spaces, tabs, line breaks) from both ends.
-std::string Trim(const std::string &Text);
+// The text without the blanks and control characters (codes 0 to 32) at both ends.
+constexpr std::string_view TrimBlanks(std::string_view Text)
+{
+    auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!Text.empty() && blank(Text.front()))
+        Text.remove_prefix(1);
+    while (!Text.empty() && blank(Text.back()))
+        Text.remove_suffix(1);
+    return Text;
+}
 
 } // namespace options

@@ -91,15 +91,6 @@ double StrToFloat(const std::string &Text)
     return value;
 }
 
-std::string Trim(const std::string &Text)
-{
-    const char *blanks = " \t\r\n";
-    size_t first = Text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    return Text.substr(first, Text.find_last_not_of(blanks) - first + 1);
-}
-
 } // namespace options
 
 using options::StrToFloat;
@@ -334,7 +325,7 @@ void TCustomTranscoder::OptBitRate(const std::string &Name, const std::string &V
     if (Name.empty() || Value.empty() || !SetLibraryOption(Name, Value) || !LogHook)
         return;
     int64_t bitRate = 0;
-    AVCodecContext *kindTemplate = CodecTemplates[Name[0] == 'a' ? 1 : 0];
+    AVCodecContext *kindTemplate = CodecTemplates[Name[0] == 'a' ? AVMEDIA_TYPE_AUDIO : AVMEDIA_TYPE_VIDEO];
     if (kindTemplate && ff.av_opt_get_int(kindTemplate, "b", 0, &bitRate) >= 0 && bitRate < 1000)
         Log(elInfo, "WARNING: The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s");
 }
@@ -679,17 +670,9 @@ void TCustomTranscoder::SetProgramId(int32_t Program)
 
 void TCustomTranscoder::SetMetadata(const std::string &Name, const std::string &Text)
 {
-    static const struct {
-        const char *Option;
-        std::string TranscoderSettings::*Field;
-    } fields[] = {
-        {"title", &TranscoderSettings::StrTitle},     {"author", &TranscoderSettings::StrAuthor},
-        {"copyright", &TranscoderSettings::StrCopyright}, {"comment", &TranscoderSettings::StrComment},
-        {"genre", &TranscoderSettings::StrGenre},     {"album", &TranscoderSettings::StrAlbum},
-    };
     if (Text.empty())
         return;
-    for (const auto &field : fields)
+    for (const TMetadataField &field : MetadataFields)
         if (Name == field.Option)
-            this->*field.Field = Text;
+            this->*field.Setting = Text;
 }

@@ -22,17 +22,6 @@ namespace {
 // picture source must not become one still image per frame there.
 const char *const CoverArtMuxers[] = {"mp3", "flac", "aiff"};
 
-// Engine metadata settings and the library's generic metadata keys.
-struct MetaDataRow {
-    const char *Key;
-    std::string TranscoderSettings::*Setting;
-};
-const MetaDataRow MetaDataRows[] = {
-    {"title", &TranscoderSettings::StrTitle},         {"artist", &TranscoderSettings::StrAuthor},
-    {"copyright", &TranscoderSettings::StrCopyright}, {"comment", &TranscoderSettings::StrComment},
-    {"album", &TranscoderSettings::StrAlbum},         {"genre", &TranscoderSettings::StrGenre},
-};
-
 AVCodecID DefaultVideoCodec(const AVOutputFormat *Format)
 {
     for (const char *name : CoverArtMuxers)
@@ -413,9 +402,9 @@ void TCustomTranscoder::CopyFileMetaData(AVFormatContext *Output)
         if (gmtime_r(&seconds, &utc) && std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S.000000Z", &utc))
             ff.av_dict_set(&Output->metadata, "creation_time", text, 0);
     }
-    for (const MetaDataRow &row : MetaDataRows)
-        if (!(this->*row.Setting).empty())
-            ff.av_dict_set(&Output->metadata, row.Key, (this->*row.Setting).c_str(), 0);
+    for (const TMetadataField &field : MetadataFields)
+        if (!(this->*field.Setting).empty())
+            ff.av_dict_set(&Output->metadata, field.Key, (this->*field.Setting).c_str(), 0);
     if (Year > 0)
         ff.av_dict_set(&Output->metadata, "date", std::to_string(Year).c_str(), 0);
     if (Track > 0)
@@ -507,7 +496,7 @@ bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
     OutputFiles[index] = context;
     OutputFileCount++;
     if ((format->flags & AVFMT_NEEDNUMBER) && !ff.av_filename_number_test(context->url))
-        return FailOutputOpen(context, index, MediaErrorText(context->url, -33));
+        return FailOutputOpen(context, index, MediaErrorText(context->url, engine_text::ImageNumberSyntaxCode));
     const bool existed = OutputPathExists(context->url);
     if (!(format->flags & AVFMT_NOFILE) && ff.avio_open(&context->pb, context->url, AVIO_FLAG_WRITE) < 0)
         return FailOutputOpen(context, index, Printf("Could not open '%s'", FileName.c_str()));

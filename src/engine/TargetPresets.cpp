@@ -176,7 +176,7 @@ void TCustomTranscoder::SetTarget(const std::string &Name, const std::string &No
 
 void TCustomTranscoder::OptTarget(const std::string &Value)
 {
-    std::string target = options::Trim(Value);
+    std::string target(options::TrimBlanks(Value));
     for (const NormName &prefix : NormPrefixes)
         if (target.starts_with(prefix.Name))
             return SetTarget(target.substr(std::string(prefix.Name).size()), NormNames[prefix.Norm].Name, "ntsc");

@@ -85,7 +85,7 @@ void TCustomTranscoder::ReadLoop()
             packet->duration = 0;
         }
         CorrectTimestamps(fileIndex, ist, packet);
-        if (OutputPacket(ist, ist.TableIndex, packet) < 0) {
+        if (OutputPacket(ist, packet) < 0) {
             if (Verbose >= elError && LogHook)
                 LogHook(this, elInfo, Printf("Error while decoding stream #%d.%d", ist.FileIndex, ist.Index));
             ff.av_packet_unref(packet);
@@ -190,9 +190,8 @@ void TCustomTranscoder::CorrectTimestamps(int FileIndex, InputStream &Ist, AVPac
     }
 }
 
-int TCustomTranscoder::OutputPacket(InputStream &Ist, int IstIndex, AVPacket *Packet)
+int TCustomTranscoder::OutputPacket(InputStream &Ist, AVPacket *Packet)
 {
-    (void)IstIndex;
     if (Ist.NextPts == AV_NOPTS_VALUE)
         Ist.NextPts = Ist.Pts;
     if (Packet && Packet->dts != AV_NOPTS_VALUE)
@@ -438,7 +437,7 @@ void TCustomTranscoder::DrainAndFinish()
 {
     for (auto &ist : Run->InputStreams)
         if (ist->DecodingNeeded)
-            OutputPacket(*ist, ist->TableIndex, nullptr);
+            OutputPacket(*ist, nullptr);
     // A stopped run keeps what it has; a run that ended by itself must have written.
     if (Run->PacketsWritten == 0 && !StopRequested)
         throw TranscodeException(NothingReadMessage());

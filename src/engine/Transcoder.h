@@ -134,9 +134,9 @@ public:
     virtual void Transcode();
 
 protected:
-    // Library option templates (created by InitEngine): codec contexts per stream kind
-    // (0 video, 1 audio, 2 data, 3 subtitle, 4 attachment), a format context and a scaler.
-    AVCodecContext *CodecTemplates[5] = {};
+    // Library option templates (created by InitEngine): codec contexts indexed by stream
+    // kind (AVMEDIA_TYPE_VIDEO ... AVMEDIA_TYPE_ATTACHMENT), a format context and a scaler.
+    AVCodecContext *CodecTemplates[AVMEDIA_TYPE_NB] = {};
     AVFormatContext *FormatTemplate = nullptr;
     SwsContext *ScalerTemplate = nullptr;
     std::vector<const char *> RecordedOptionNames;
@@ -354,7 +354,7 @@ protected:
     void ReleaseRun();
     int ChooseInputFile(double &MinOutputTime);
     void CorrectTimestamps(int FileIndex, InputStream &Ist, AVPacket *Packet);
-    int OutputPacket(InputStream &Ist, int IstIndex, AVPacket *Packet);
+    int OutputPacket(InputStream &Ist, AVPacket *Packet);
     int DecodeAudioPacket(InputStream &Ist, AVPacket *Packet);
     int DecodeVideoPacket(InputStream &Ist, AVPacket *Packet);
     int DecodeSubtitlePacket(InputStream &Ist, AVPacket *Packet);
@@ -363,7 +363,6 @@ protected:
     void DeliverVideo(InputStream &Ist, AVFrame *Picture);
     void DeliverCopy(InputStream &Ist, AVPacket *Packet);
     void EmulateRate(InputStream &Ist);
-    void AdvanceVideoClock(InputStream &Ist, const AVFrame *Picture);
     void FlushEncoders(InputStream &Ist);
     void FlushAudioEncoder(OutputStream &Ost);
     int ReceivePackets(OutputStream &Ost, bool Video);

@@ -94,7 +94,7 @@ void TCustomTranscoder::InitEngine()
         std::lock_guard lock(PauseLock);
         PauseGateClosed = false;
     }
-    for (int kind = 0; kind < 5; ++kind) {
+    for (int kind = AVMEDIA_TYPE_VIDEO; kind < AVMEDIA_TYPE_NB; ++kind) {
         CodecTemplates[kind] = ff.avcodec_alloc_context3(nullptr);
         if (CodecTemplates[kind])
             CodecTemplates[kind]->codec_type = static_cast<AVMediaType>(kind);

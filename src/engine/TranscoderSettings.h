@@ -113,3 +113,19 @@ struct TranscoderSettings {
     // title, and the first input's chapters and file tags.
     bool KeepAllTracks = false;
 };
+
+// The file metadata texts: the option that sets each, the setting that holds it and the
+// key the libraries store it under, in the order they are written into an output.
+struct TMetadataField {
+    const char *Option;
+    std::string TranscoderSettings::*Setting;
+    const char *Key;
+};
+inline const TMetadataField MetadataFields[] = {
+    {"title", &TranscoderSettings::StrTitle, "title"},
+    {"author", &TranscoderSettings::StrAuthor, "artist"},
+    {"copyright", &TranscoderSettings::StrCopyright, "copyright"},
+    {"comment", &TranscoderSettings::StrComment, "comment"},
+    {"album", &TranscoderSettings::StrAlbum, "album"},
+    {"genre", &TranscoderSettings::StrGenre, "genre"},
+};
