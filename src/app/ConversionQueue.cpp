@@ -233,7 +233,7 @@ void PrepareTaskInput(const TFileRow &Row, std::string_view OutputExtension, con
 TSourceFacts SourceFactsOf(const TFileRow &Row)
 {
     TSourceFacts facts;
-    const std::string_view size = Trim(Row.VideoSize);
+    const std::string_view size = options::TrimBlanks(Row.VideoSize);
     const std::size_t x = size.find('x');
     int64_t width = 0, height = 0;
     if (x != std::string_view::npos && ParsePositive(size.substr(0, x), width) &&
