@@ -95,13 +95,13 @@ const std::vector<GoldenCase> &Cases()
         {"Mpeg2ProgramStream", Source::Avi, {{"out.mpg", "MPEG-2 Movie (*.mpg)", nullptr, nullptr, 0, false, nullptr,
          "video mpeg2video 50 f324ee9ccf048e41; audio mp2 78 6bb24e0ea7d8c56b"}}},
         {"Flv", Source::Mp4, {{"out.flv", "FLV - Flash Flv Video (*.flv)", nullptr, nullptr, 0, false, nullptr,
-         "audio mp3 79 a83060f42e825ea1; video flv1 31 b5ca724024b6e802"}}},
+         "audio mp3 79 60db1e19b7e38bfd; video flv1 31 b5ca724024b6e802"}}},
         {"Wmv", Source::Avi, {{"out.wmv", "WMV - Windows Media Video (*.wmv)", nullptr, nullptr, 0, false, nullptr,
          "video wmv2 50 c72a655afed1df67; audio wmav2 47 052474b5a4f825d1"}}},
         {"ThreeGpH263Amr", Source::Avi, {{"out.3gp", "3GP - Mobile Video Format (*.3gp)", nullptr, "H263", 0, false, nullptr,
          "video h263 50 66ce17422bacd554; audio amr_nb 103 247bc0ee3ca5166d"}}},
         {"IPodH264", Source::Avi, {{"out.mp4", "iPod (*.mp4)", nullptr, "H264", 0, false, nullptr,
-         "video h264 50 c089c1d5c6bd317e; audio aac 89 4979d32642cbd7f4"}}},
+         "video h264 50 c089c1d5c6bd317e; audio aac 89 fe0c79409daae329"}}},
         {"Mp3", Source::Avi, {{"out.mp3", "MP3 - Mpeg Layer3 Audio (*.mp3)", nullptr, nullptr, 0, false, nullptr,
          "audio mp3 86 b51fe526ae264d92"}}},
         {"OggVorbis", Source::Wav, {{"out.ogg", "OGG - Ogg Vorbis Audio (*.ogg)", nullptr, nullptr, 0, false, nullptr,
@@ -139,6 +139,8 @@ TOutputOptions PreparedOptions(const Output &Spec, const std::string &SourcePath
     TOutputOptions options;
     ResetOutputOptions(options);
     if (Spec.Profile) {
+        // A fresh window's lists, as a first run shows them: the profile chosen next keeps
+        // the channel item of the first-run profile where it has one.
         TProfileChoices choices;
         choices.ShowWindow();
         EXPECT_TRUE(choices.SelectOutputFormat(Spec.Profile)) << Spec.Profile;
