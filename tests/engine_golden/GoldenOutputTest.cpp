@@ -134,24 +134,24 @@ QCoreApplication &Application()
 }
 
 // The task's output options as the window's queue prepares them for this source.
-TOutputOptions PreparedOptions(const Output &Spec, const std::string &SourcePath)
+TOutputOptions PreparedOptions(const Output &Wanted, const std::string &SourcePath)
 {
     TOutputOptions options;
     ResetOutputOptions(options);
-    if (Spec.Profile) {
+    if (Wanted.Profile) {
         // A fresh window's lists, as a first run shows them: the profile chosen next keeps
         // the channel item of the first-run profile where it has one.
         TProfileChoices choices;
         choices.ShowWindow();
-        EXPECT_TRUE(choices.SelectOutputFormat(Spec.Profile)) << Spec.Profile;
-        if (Spec.Size) {
-            EXPECT_TRUE(choices.ComboVideoSize.SelectText(Spec.Size)) << Spec.Size;
+        EXPECT_TRUE(choices.SelectOutputFormat(Wanted.Profile)) << Wanted.Profile;
+        if (Wanted.Size) {
+            EXPECT_TRUE(choices.ComboVideoSize.SelectText(Wanted.Size)) << Wanted.Size;
         }
-        if (Spec.VideoCodec) {
-            EXPECT_TRUE(choices.ComboVideoCodec.SelectText(Spec.VideoCodec)) << Spec.VideoCodec;
+        if (Wanted.VideoCodec) {
+            EXPECT_TRUE(choices.ComboVideoCodec.SelectText(Wanted.VideoCodec)) << Wanted.VideoCodec;
         }
-        choices.ComboAspectRatio.ItemIndex = Spec.AspectIndex;
-        choices.ComboLetterBox.ItemIndex = Spec.LetterBox ? 1 : 0;
+        choices.ComboAspectRatio.ItemIndex = Wanted.AspectIndex;
+        choices.ComboLetterBox.ItemIndex = Wanted.LetterBox ? 1 : 0;
         TFileRow row;
         row.FileName = SourcePath;
         row.VideoSize = "160x120";
@@ -159,8 +159,8 @@ TOutputOptions PreparedOptions(const Output &Spec, const std::string &SourcePath
         TQueueSettings settings;
         PrepareTaskOutput(row, choices, settings, options);
     }
-    if (Spec.Adjust)
-        Spec.Adjust(options);
+    if (Wanted.Adjust)
+        Wanted.Adjust(options);
     return options;
 }
 
