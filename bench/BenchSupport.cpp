@@ -186,24 +186,47 @@ std::string BenchFolder()
     return folder;
 }
 
-std::string Mpeg4AacClip(const std::string &Name, int Width, int Height, double Seconds, int VideoBitRate)
+namespace {
+
+// Writes the clip once in the benchmarks' folder; empty (with the reason on standard
+// error) when it cannot be written.
+std::string GeneratedClip(const std::string &Name, const testing_support::ClipSpec &Recipe)
 {
     const std::string path = BenchFolder() + "/" + Name;
     if (std::filesystem::exists(path))
         return path;
-    testing_support::ClipSpec recipe = testing_support::Mpeg4AacClip();
-    recipe.Width = Width;
-    recipe.Height = Height;
-    recipe.Seconds = Seconds;
-    recipe.VideoBitRate = VideoBitRate;
     std::printf("generating %s ...\n", path.c_str());
-    const std::string error = testing_support::MakeClip(path, recipe);
+    const std::string error = testing_support::MakeClip(path, Recipe);
     if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::filesystem::remove(path);
         return std::string();
     }
     return path;
+}
+
+testing_support::ClipSpec SizedAacClip(const std::string &VideoEncoder, int Width, int Height, double Seconds,
+                                       int VideoBitRate)
+{
+    testing_support::ClipSpec recipe = testing_support::Mpeg4AacClip();
+    recipe.VideoCodec = VideoEncoder;
+    recipe.Width = Width;
+    recipe.Height = Height;
+    recipe.Seconds = Seconds;
+    recipe.VideoBitRate = VideoBitRate;
+    return recipe;
+}
+
+} // namespace
+
+std::string Mpeg4AacClip(const std::string &Name, int Width, int Height, double Seconds, int VideoBitRate)
+{
+    return GeneratedClip(Name, SizedAacClip("mpeg4", Width, Height, Seconds, VideoBitRate));
+}
+
+std::string H264AacClip(const std::string &Name, int Width, int Height, double Seconds, int VideoBitRate)
+{
+    return GeneratedClip(Name, SizedAacClip("libx264", Width, Height, Seconds, VideoBitRate));
 }
 
 Measure InChild(const std::function<bool()> &Work)

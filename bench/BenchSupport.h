@@ -25,6 +25,8 @@ std::string BenchFolder();
 // benchmarks' folder once; empty (with the reason on standard error) when it cannot be
 // written.
 std::string Mpeg4AacClip(const std::string &Name, int Width, int Height, double Seconds, int VideoBitRate);
+// The same with H.264 video.
+std::string H264AacClip(const std::string &Name, int Width, int Height, double Seconds, int VideoBitRate);
 
 struct Measure {
     double WallSeconds = 0, CpuSeconds = 0;

@@ -17,6 +17,8 @@ bool EngineConversion(const std::string &Source, const std::string &Target)
     TCustomTranscoder engine;
     engine.InitEngine();
     engine.ParseOptions("v", "0");
+    // The stages in turn, as the bare loop runs them: what the engine itself costs.
+    engine.ParseOptions("pipeline", "0");
     if (!engine.OpenInputFile(Source))
         return false;
     engine.ParseOptions("vcodec", "mpeg4");

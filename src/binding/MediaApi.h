@@ -75,7 +75,7 @@ extern "C" {
     X(av_samples_get_buffer_size) X(av_samples_alloc) X(av_samples_fill_arrays)           \
     X(av_samples_set_silence) X(av_frame_alloc) X(av_frame_free) X(av_frame_unref)        \
     X(av_frame_get_buffer) X(av_frame_make_writable) X(av_frame_ref) X(av_frame_copy_props) \
-    X(av_frame_clone) X(av_image_get_buffer_size) X(av_image_alloc) X(av_image_fill_arrays) \
+    X(av_frame_clone) X(av_frame_copy) X(av_frame_move_ref) X(av_image_get_buffer_size) X(av_image_alloc) X(av_image_fill_arrays) \
     X(av_image_copy) X(av_image_fill_linesizes) X(av_audio_fifo_alloc)                    \
     X(av_audio_fifo_free) X(av_audio_fifo_write) X(av_audio_fifo_read)                    \
     X(av_audio_fifo_size) X(av_audio_fifo_drain) X(av_audio_fifo_reset)                   \

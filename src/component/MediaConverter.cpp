@@ -43,6 +43,32 @@ void TTranscodeTask::Transcode()
     TCustomTranscoder::Transcode();
 }
 
+void TTranscodeTask::HelperThreadStarts(int Stage)
+{
+    if (Stage >= 0 && Stage < HelperStages)
+        HelperThreadIDs[Stage] = log_routing::CurrentThreadID();
+}
+
+void TTranscodeTask::HelperThreadEnds(int Stage)
+{
+    if (Stage < 0 || Stage >= HelperStages)
+        return;
+    if (uint32_t thread = HelperThreadIDs[Stage].exchange(0))
+        log_routing::LogLines().Forget(thread);
+}
+
+bool TTranscodeTask::RunsOn(uint32_t Thread) const
+{
+    if (Thread == 0)
+        return false;
+    if (ThreadID == Thread)
+        return true;
+    for (const auto &helper : HelperThreadIDs)
+        if (helper == Thread)
+            return true;
+    return false;
+}
+
 TTranscodeTask::~TTranscodeTask()
 {
     // The worker's end notification reads this task's own fields: it must be over before
@@ -118,7 +144,7 @@ TTranscodeTask *TTranscodeTaskList::FindByThreadID(uint32_t ThreadID) const
 {
     std::lock_guard lock(Guard);
     for (const auto &task : List)
-        if (task->ThreadID == ThreadID)
+        if (task->RunsOn(ThreadID))
             return task.get();
     return nullptr;
 }

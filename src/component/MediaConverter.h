@@ -76,9 +76,19 @@ public:
 
     std::atomic<int> TaskIndex{-1};        // position in the task list, -1 before it is added
     std::atomic<uint32_t> ThreadID{0};     // Linux id of the thread running it, 0 when none
+    // Linux ids of the helper threads of a pipelined run (reading, encoding), 0 when none.
+    static constexpr int HelperStages = 2;
+    std::atomic<uint32_t> HelperThreadIDs[HelperStages] = {};
+    // Whether Thread runs this task's conversion or one of its stages.
+    bool RunsOn(uint32_t Thread) const;
     TInputOptions InputOptions;
     TOutputOptions OutputOptions;
 
+protected:
+    void HelperThreadStarts(int Stage) override;
+    void HelperThreadEnds(int Stage) override;
+
+public:
     // The component has handed the task to its runner (or to a stop notification); a
     // task is handed over once.
     std::atomic<bool> Claimed{false};

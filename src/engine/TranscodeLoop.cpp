@@ -60,44 +60,52 @@ void TCustomTranscoder::ReadLoop()
         if (LimitFileSize && firstOutput && ff.avio_seek(firstOutput, 0, SEEK_CUR) > LimitFileSize)
             break;
 
-        InputFile &file = Run->Files[fileIndex];
         if (int result = ff.av_read_frame(InputFiles[fileIndex], packet); result < 0) {
             EndOfInput(fileIndex, result);
             if (OptShortest)
                 break;
             continue;
         }
-        if (DoPktDump && packet->stream_index < static_cast<int>(InputFiles[fileIndex]->nb_streams))
-            ff.av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, packet, DoHexDump,
-                                InputFiles[fileIndex]->streams[packet->stream_index]);
-        if (packet->stream_index >= file.StreamCount) {
-            ff.av_packet_unref(packet);
-            continue;
-        }
-        NoteReach(file, InputFiles[fileIndex], packet);
-        InputStream &ist = *Run->InputStreams[file.StreamBase + packet->stream_index];
-        if (ist.Discard) {
-            ff.av_packet_unref(packet);
-            continue;
-        }
-        if (!ist.TimestampsUsable) {
-            packet->pts = packet->dts = AV_NOPTS_VALUE;
-            packet->duration = 0;
-        }
-        CorrectTimestamps(fileIndex, ist, packet);
-        if (OutputPacket(ist, packet) < 0) {
-            if (Verbose >= elError && LogHook)
-                LogHook(this, elInfo, Printf("Error while decoding stream #%d.%d", ist.FileIndex, ist.Index));
-            ff.av_packet_unref(packet);
-            continue;
-        }
-        ff.av_packet_unref(packet);
-        int64_t now = ff.av_gettime();
-        if (now - Run->LastReportTime > ReportInterval) {
-            Run->LastReportTime = now;
-            PrintReport(false);
-        }
+        HandleReadPacket(fileIndex, packet);
+        ReportWhenDue();
     }
+}
+
+void TCustomTranscoder::ReportWhenDue()
+{
+    int64_t now = ff.av_gettime();
+    if (now - Run->LastReportTime > ReportInterval) {
+        Run->LastReportTime = now;
+        PrintReport(false);
+    }
+}
+
+// A packet just read from input FileIndex: timed and passed on to decoding or copying;
+// the packet is left empty.
+void TCustomTranscoder::HandleReadPacket(int FileIndex, AVPacket *Packet)
+{
+    InputFile &file = Run->Files[FileIndex];
+    if (DoPktDump && Packet->stream_index < static_cast<int>(InputFiles[FileIndex]->nb_streams))
+        ff.av_pkt_dump_log2(nullptr, AV_LOG_DEBUG, Packet, DoHexDump,
+                            InputFiles[FileIndex]->streams[Packet->stream_index]);
+    if (Packet->stream_index >= file.StreamCount) {
+        ff.av_packet_unref(Packet);
+        return;
+    }
+    NoteReach(file, InputFiles[FileIndex], Packet);
+    InputStream &ist = *Run->InputStreams[file.StreamBase + Packet->stream_index];
+    if (ist.Discard) {
+        ff.av_packet_unref(Packet);
+        return;
+    }
+    if (!ist.TimestampsUsable) {
+        Packet->pts = Packet->dts = AV_NOPTS_VALUE;
+        Packet->duration = 0;
+    }
+    CorrectTimestamps(FileIndex, ist, Packet);
+    if (OutputPacket(ist, Packet) < 0 && Verbose >= elError && LogHook)
+        LogHook(this, elInfo, Printf("Error while decoding stream #%d.%d", ist.FileIndex, ist.Index));
+    ff.av_packet_unref(Packet);
 }
 
 // The reading of a file has ended. The end of its data, or data that no demuxer can read
@@ -208,7 +216,7 @@ int TCustomTranscoder::OutputPacket(InputStream &Ist, AVPacket *Packet)
         if (result < 0)
             return -1;
         if (!Packet)
-            FlushEncoders(Ist);
+            PassFlush(Ist);
         return 0;
     }
     if (!Packet)
@@ -227,7 +235,7 @@ int TCustomTranscoder::OutputPacket(InputStream &Ist, AVPacket *Packet)
     }
     EmulateRate(Ist);
     if (!(StartTime && Ist.Pts < StartTime))
-        DeliverCopy(Ist, Packet);
+        PassCopy(Ist, Packet);
     return 0;
 }
 
@@ -258,7 +266,7 @@ int TCustomTranscoder::DecodeAudioPacket(InputStream &Ist, AVPacket *Packet)
         }
         EmulateRate(Ist);
         if (!(StartTime && Ist.Pts < StartTime))
-            DeliverAudio(Ist, samples, size);
+            PassAudio(Ist, samples, size);
         ff.av_frame_unref(frame);
     }
     return result == AVERROR(EAGAIN) || result == AVERROR_EOF ? 0 : -1;
@@ -332,7 +340,7 @@ int TCustomTranscoder::DecodeVideoPacket(InputStream &Ist, AVPacket *Packet)
         PreProcessVideoFrame(Ist, picture);
         EmulateRate(Ist);
         if (!(StartTime && Ist.Pts < StartTime))
-            DeliverVideo(Ist, picture);
+            PassVideo(Ist, picture);
         ff.av_frame_unref(frame);
     }
     return result == AVERROR(EAGAIN) || result == AVERROR_EOF ? 0 : -1;
@@ -426,18 +434,20 @@ void TCustomTranscoder::FlushEncoders(InputStream &Ist)
         if (enc->codec_type == AVMEDIA_TYPE_AUDIO && enc->frame_size > 1) {
             FlushAudioEncoder(*ost);
         } else if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
-            if (ff.avcodec_send_frame(enc, nullptr) < 0)
-                continue;
-            ReceivePackets(*ost, true);
+            FlushVideoEncoder(*ost);
         }
     }
 }
 
-void TCustomTranscoder::DrainAndFinish()
+void TCustomTranscoder::DrainDecoders()
 {
     for (auto &ist : Run->InputStreams)
         if (ist->DecodingNeeded)
             OutputPacket(*ist, nullptr);
+}
+
+void TCustomTranscoder::FinishRun()
+{
     // A stopped run keeps what it has; a run that ended by itself must have written.
     if (Run->PacketsWritten == 0 && !StopRequested)
         throw TranscodeException(NothingReadMessage());

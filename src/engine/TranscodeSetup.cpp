@@ -98,8 +98,14 @@ void TCustomTranscoder::Transcode()
         WriteHeaders();
         TimerStart = ff.av_gettime();
         Run->LastReportTime = TimerStart;
-        ReadLoop();
-        DrainAndFinish();
+        RanPipelined = false;
+        if (PipelineSuits()) {
+            RunPipelined();
+        } else {
+            ReadLoop();
+            DrainDecoders();
+        }
+        FinishRun();
     } catch (...) {
         CloseRunCodecs();
         ReleaseRun();

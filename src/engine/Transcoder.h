@@ -11,6 +11,7 @@
 //   OutputFiles.cpp            OpenOutputFile and the stream creators
 //   TranscodeSetup.cpp         Transcode: per-run records, stream mapping, codecs, headers
 //   TranscodeLoop.cpp          the read loop, OutputPacket, flushing
+//   ConversionPipeline.cpp     the same run on three threads: reading, output, video encoding
 //   RunEnding.cpp              trailers and closing checked, the run's end messages,
 //                              removal of a failed run's output
 //   AudioOutput.cpp            DoAudioOut
@@ -36,6 +37,10 @@
 
 class TCustomTranscoder;
 class TTranscodeThread;
+namespace conversion_pipeline {
+struct Unit;
+struct EncodeTask;
+} // namespace conversion_pipeline
 class TFrameBitmap;
 
 // The engine's exception: a message only.
@@ -343,9 +348,14 @@ protected:
     void ApplyMetaDataMaps();
     void WriteHeaders();
     void ReadLoop();
+    void HandleReadPacket(int FileIndex, AVPacket *Packet);
+    void ReportWhenDue();
     void EndOfInput(int FileIndex, int ReadResult);
     void NoteReach(InputFile &File, const AVFormatContext *Context, const AVPacket *Packet);
-    void DrainAndFinish();
+    // Ends every decoder's stream, which flushes the encoders behind it.
+    void DrainDecoders();
+    // Trailers, the last report, closing; the run's end message.
+    void FinishRun();
     void WriteTrailers();
     void CloseOutputFiles();
     std::string NothingReadMessage() const;
@@ -365,6 +375,10 @@ protected:
     void EmulateRate(InputStream &Ist);
     void FlushEncoders(InputStream &Ist);
     void FlushAudioEncoder(OutputStream &Ost);
+    void FlushVideoEncoder(OutputStream &Ost);
+    int EncodePicture(OutputStream &Ost, AVFrame *Frame);
+    void CountVideoPacket(OutputStream &Ost, const AVPacket *Packet);
+    void KeepPassStatistics(OutputStream &Ost, AVPacket *Packet);
     int ReceivePackets(OutputStream &Ost, bool Video);
     void DoAudioOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, const uint8_t *Samples, int Size);
     bool CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, const uint8_t *&Samples, int &Size);
@@ -375,14 +389,49 @@ protected:
     AVFrame *PreparePicture(OutputStream &Ost, AVFrame *Picture);
     void DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle, int64_t Pts);
     void WriteFrame(AVFormatContext *Output, AVPacket *Packet, AVCodecContext *Encoder);
+    void TimeEncodedPacket(const OutputStream &Ost, AVPacket *Packet);
     void WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet);
     void WriteStreamPacket(OutputStream &Ost, AVPacket *Packet);
+    void WriteStreamPacketNow(OutputStream &Ost, AVPacket *Packet);
     // The longest time one picture may stand for (µs): a longer jump of the clock is a
     // discontinuity, not a gap to fill. The dts_delta_threshold, at least a second.
     int64_t LongestFrameDuration() const;
     void CheckOutputGrowth(OutputStream &Ost, const AVPacket *Packet);
     void PrintReport(bool Last);
 
+
+    // ---------------------------------------------------------------- pipelined run (ConversionPipeline.cpp)
+public:
+    struct RunPipeline;
+    // The last run went through the pipeline's stages.
+    std::atomic<bool> RanPipelined{false};
+
+protected:
+    RunPipeline *Stages = nullptr;   // set while a pipelined run goes on
+    bool PipelineSuits() const;
+    void RunPipelined();
+    void HandleUnit(conversion_pipeline::Unit &Work);
+    void ReadingStage();
+    void ReadInput();
+    void HandOver(conversion_pipeline::Unit &&Work);
+    // Where decoded units go: straight to the output, or to the output stage's queue.
+    void PassVideo(InputStream &Ist, AVFrame *Picture);
+    void PassAudio(InputStream &Ist, const uint8_t *Samples, int Size);
+    void PassCopy(InputStream &Ist, AVPacket *Packet);
+    void PassFlush(InputStream &Ist);
+    void EncodingStage();
+    void EncodeOnStage(conversion_pipeline::EncodeTask &Task);
+    // Picture (taken; null flushes) goes to the encoding stage, its packets to a slot.
+    void EncodeLater(OutputStream &Ost, AVFrame *Picture);
+    // Keeps the packet for later when earlier ones wait; false when it may go now.
+    bool DeferPacket(OutputStream &Ost, const AVPacket *Packet);
+    // Writes the waiting packets whose turn has come (All: waits for every one).
+    void WriteWaitingPackets(bool All);
+    // Called on each helper thread of a pipelined run as it starts and before it ends
+    // (Stage 0 reads, 1 encodes), so that an owner can take the libraries' messages
+    // from that thread as the run's.
+    virtual void HelperThreadStarts(int Stage) { (void)Stage; }
+    virtual void HelperThreadEnds(int Stage) { (void)Stage; }
 
     // ---------------------------------------------------------------- report and hooks internals
 public:

@@ -103,6 +103,7 @@ const TCustomTranscoder::TOptionRow *TCustomTranscoder::FindOptionRow(const std:
         {"dump", SetFlag<&Settings::DoPktDump>},
         {"hex", SetFlag<&Settings::DoHexDump>},
         {"re", SetFlag<&Settings::RateEmu>},
+        {"pipeline", StoreInt<&Settings::Pipelined>},
         {"loop_input", SetFlag<&Settings::LoopInput>},
         {"loop_output", StoreInt<&Settings::LoopOutput>},
         {"v", VALUE_HANDLER(OptVerbose)},

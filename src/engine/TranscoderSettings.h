@@ -112,6 +112,10 @@ struct TranscoderSettings {
     // Outputs keep every audio and subtitle stream of the inputs with its language and
     // title, and the first input's chapters and file tags.
     bool KeepAllTracks = false;
+    // pipeline: 1 runs reading and decoding, output, and video encoding on threads of
+    // their own where the run allows it and a second core is there; 0 runs them in turn.
+    // Both ways write the same bytes.
+    int32_t Pipelined = 1;
 };
 
 // The file metadata texts: the option that sets each, the setting that holds it and the

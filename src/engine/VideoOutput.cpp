@@ -8,7 +8,7 @@
 #include "EngineText.h"
 #include "MediaLimits.h"
 #include "PictureScaler.h"
-#include "RunRecords.h"
+#include "ConversionPipeline.h"
 
 using engine_text::Printf;
 
@@ -223,15 +223,57 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
         if (!MeThreshold)
             frame->pict_type = AV_PICTURE_TYPE_NONE;
         frame->pts = Ost.SyncOpts;
-        int result = ff.avcodec_send_frame(enc, frame);
-        ff.av_frame_unref(frame);
-        if (result < 0)
-            throw TranscodeException("Video encoding failed");
-        if (int size = ReceivePackets(Ost, true))
+        if (int size = EncodePicture(Ost, frame))
             FrameSize = size;
         Ost.SyncOpts++;
         Ost.FrameNumber++;
     }
+}
+
+// Encodes the picture in Frame (whose reference it takes): here, or on the encoding stage
+// of a pipelined run. The size of the last packet it gave, 0 when it gave none or when
+// the encoding stage has it.
+int TCustomTranscoder::EncodePicture(OutputStream &Ost, AVFrame *Frame)
+{
+    if (Stages) {
+        AVFrame *picture = ff.av_frame_alloc();
+        if (!picture)
+            throw TranscodeException("av_mallocz fail");
+        ff.av_frame_move_ref(picture, Frame);
+        EncodeLater(Ost, picture);
+        return 0;
+    }
+    int result = ff.avcodec_send_frame(Ost.Encoder, Frame);
+    ff.av_frame_unref(Frame);
+    if (result < 0)
+        throw TranscodeException("Video encoding failed");
+    return ReceivePackets(Ost, true);
+}
+
+void TCustomTranscoder::FlushVideoEncoder(OutputStream &Ost)
+{
+    if (Stages)
+        return EncodeLater(Ost, nullptr);
+    if (ff.avcodec_send_frame(Ost.Encoder, nullptr) >= 0)
+        ReceivePackets(Ost, true);
+}
+
+// What the report and the statistics file keep of every coded picture.
+void TCustomTranscoder::CountVideoPacket(OutputStream &Ost, const AVPacket *Packet)
+{
+    RecordQualityStats(Ost, Packet);
+    VideoSize += Packet->size;
+    if (VStatsFileName)
+        DoVideoStats(OutputFiles[Ost.FileIndex], Ost, Packet->size);
+}
+
+// The first pass's statistics are the encoder's, read right after it gave the packet.
+void TCustomTranscoder::KeepPassStatistics(OutputStream &Ost, AVPacket *Packet)
+{
+    if (Ost.LogFile && Ost.Encoder->stats_out)
+        ff.my_fprintf(Ost.LogFile, "%s", Ost.Encoder->stats_out);
+    if (Packet->duration == 0)
+        Packet->duration = 1;
 }
 
 int TCustomTranscoder::ReceivePackets(OutputStream &Ost, bool Video)
@@ -243,14 +285,8 @@ int TCustomTranscoder::ReceivePackets(OutputStream &Ost, bool Video)
     while ((result = ff.avcodec_receive_packet(enc, packet)) >= 0) {
         lastSize = packet->size;
         if (Video) {
-            RecordQualityStats(Ost, packet);
-            VideoSize += packet->size;
-            if (VStatsFileName)
-                DoVideoStats(OutputFiles[Ost.FileIndex], Ost, packet->size);
-            if (Ost.LogFile && enc->stats_out)
-                ff.my_fprintf(Ost.LogFile, "%s", enc->stats_out);
-            if (packet->duration == 0)
-                packet->duration = 1;
+            CountVideoPacket(Ost, packet);
+            KeepPassStatistics(Ost, packet);
         } else {
             AudioSize += packet->size;
             packet->flags |= AV_PKT_FLAG_KEY;
@@ -262,10 +298,15 @@ int TCustomTranscoder::ReceivePackets(OutputStream &Ost, bool Video)
     return lastSize;
 }
 
-void TCustomTranscoder::WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet)
+void TCustomTranscoder::TimeEncodedPacket(const OutputStream &Ost, AVPacket *Packet)
 {
     Packet->stream_index = Ost.Index;
     ff.av_packet_rescale_ts(Packet, Ost.Encoder->time_base, Ost.Stream->time_base);
+}
+
+void TCustomTranscoder::WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet)
+{
+    TimeEncodedPacket(Ost, Packet);
     WriteStreamPacket(Ost, Packet);
     ff.av_packet_unref(Packet);
 }
@@ -296,7 +337,9 @@ void TCustomTranscoder::CheckOutputGrowth(OutputStream &Ost, const AVPacket *Pac
     for (int i = 0; i < InputFileCount; ++i) {
         if (!InputFiles[i]->pb)
             return;
-        bytesRead += std::max<int64_t>(0, ff.avio_seek(InputFiles[i]->pb, 0, SEEK_CUR));
+        // A pipelined run reads on another thread, which tells how far it got.
+        bytesRead += Stages ? Stages->BytesRead.load()
+                            : std::max<int64_t>(0, ff.avio_seek(InputFiles[i]->pb, 0, SEEK_CUR));
     }
     double holds = bytesRead * 8.0 / media_limits::MinInputBitsPerSecond + media_limits::OutputTimeMargin;
     if (reached > holds)
@@ -310,6 +353,14 @@ void TCustomTranscoder::CheckOutputGrowth(OutputStream &Ost, const AVPacket *Pac
 // back a little (an overlap where recordings were spliced) must not fail the whole
 // conversion, so such a packet is moved just behind the previous one.
 void TCustomTranscoder::WriteStreamPacket(OutputStream &Ost, AVPacket *Packet)
+{
+    // In a pipelined run, pictures handed to the encoder before this packet come first.
+    if (Stages && DeferPacket(Ost, Packet))
+        return;
+    WriteStreamPacketNow(Ost, Packet);
+}
+
+void TCustomTranscoder::WriteStreamPacketNow(OutputStream &Ost, AVPacket *Packet)
 {
     CheckOutputGrowth(Ost, Packet);
     if (Packet->dts != AV_NOPTS_VALUE) {

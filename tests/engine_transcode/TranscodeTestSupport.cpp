@@ -84,6 +84,7 @@ Conversion Convert(const std::string &Input, const std::string &Output, const Op
     result.ExceptionMessage = engine.ExceptionMessage;
     result.DupFrames = engine.DupFrames;
     result.DropFrames = engine.DropFrames;
+    result.Pipelined = engine.RanPipelined;
     return result;
 }
 

@@ -44,6 +44,7 @@ struct Conversion {
     std::string ExceptionMessage;
     std::vector<std::pair<int, std::string>> Log;
     int DupFrames = 0, DropFrames = 0;
+    bool Pipelined = false;         // the run went through the pipeline's stages
     bool Logged(const std::string &Text) const;
 };
 

@@ -1,0 +1,435 @@
+// The pipelined run: the reading stage on a thread of its own feeds the output stage (the
+// run's thread), which hands pictures to the encoding stage and writes every packet in
+// the order the single-threaded loop would have written it.
+#include "ConversionPipeline.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "EngineText.h"
+
+using conversion_pipeline::EncodeTask;
+using conversion_pipeline::PacketSlot;
+using conversion_pipeline::Unit;
+
+namespace conversion_pipeline {
+
+namespace {
+
+// The reading stage leaves when the output stage has gone.
+struct StageAborted {};
+
+// The output stage waits for the head slot when this many slots are waiting.
+bool TooManyWaiting(SlotList &Slots) { return Slots.Waiting() > WaitingSlotLimit; }
+
+} // namespace
+
+Unit::Unit(Unit &&Other) noexcept { *this = std::move(Other); }
+
+Unit &Unit::operator=(Unit &&Other) noexcept
+{
+    if (this == &Other)
+        return *this;
+    ff.av_frame_free(&Picture);
+    ff.av_packet_free(&Packet);
+    What = Other.What;
+    Source = Other.Source;
+    Pts = Other.Pts;
+    NextPts = Other.NextPts;
+    Quality = Other.Quality;
+    DecodedChannels = Other.DecodedChannels;
+    DecodedRate = Other.DecodedRate;
+    Picture = std::exchange(Other.Picture, nullptr);
+    Samples = std::move(Other.Samples);
+    Packet = std::exchange(Other.Packet, nullptr);
+    Error = std::move(Other.Error);
+    return *this;
+}
+
+Unit::~Unit()
+{
+    ff.av_frame_free(&Picture);
+    ff.av_packet_free(&Packet);
+}
+
+PacketSlot::~PacketSlot()
+{
+    for (Waiting &waiting : Packets)
+        ff.av_packet_free(&waiting.Packet);
+}
+
+EncodeTask::EncodeTask(EncodeTask &&Other) noexcept { *this = std::move(Other); }
+
+EncodeTask &EncodeTask::operator=(EncodeTask &&Other) noexcept
+{
+    if (this == &Other)
+        return *this;
+    ff.av_frame_free(&Picture);
+    Slot = std::exchange(Other.Slot, nullptr);
+    Picture = std::exchange(Other.Picture, nullptr);
+    return *this;
+}
+
+EncodeTask::~EncodeTask() { ff.av_frame_free(&Picture); }
+
+PacketSlot *SlotList::AddEncoderSlot(TCustomTranscoder::OutputStream *Ost)
+{
+    auto slot = std::make_unique<PacketSlot>();
+    slot->Ost = Ost;
+    slot->FromEncoder = true;
+    std::lock_guard lock(Guard);
+    Slots.push_back(std::move(slot));
+    return Slots.back().get();
+}
+
+PacketSlot *SlotList::DeferralSlot()
+{
+    std::lock_guard lock(Guard);
+    if (Slots.empty())
+        return nullptr;
+    if (!Slots.back()->FromEncoder)
+        return Slots.back().get();
+    auto slot = std::make_unique<PacketSlot>();
+    slot->Ready = true;
+    Slots.push_back(std::move(slot));
+    return Slots.back().get();
+}
+
+void SlotList::MarkReady(PacketSlot *Slot)
+{
+    std::lock_guard lock(Guard);
+    Slot->Ready = true;
+    HeadReady.notify_all();
+}
+
+std::unique_ptr<PacketSlot> SlotList::TakeHead(bool Wait)
+{
+    std::unique_lock lock(Guard);
+    if (Wait)
+        HeadReady.wait(lock, [this] { return Slots.empty() || Slots.front()->Ready; });
+    if (Slots.empty() || !Slots.front()->Ready)
+        return nullptr;
+    std::unique_ptr<PacketSlot> head = std::move(Slots.front());
+    Slots.pop_front();
+    return head;
+}
+
+size_t SlotList::Waiting()
+{
+    std::lock_guard lock(Guard);
+    return Slots.size();
+}
+
+} // namespace conversion_pipeline
+
+void TCustomTranscoder::RunPipeline::AbortAndJoin()
+{
+    Units.Abort();
+    Encoding.Abort();
+    if (Reader.joinable())
+        Reader.join();
+    if (Encoder.joinable())
+        Encoder.join();
+}
+
+// Stages pay off only with a second core, and only where the output does not decide how
+// far the input is read: one input, no recording-time, frame-count or file-size limit, no
+// real-time reading, no subtitle to encode, and each output stream timed by its own source.
+bool TCustomTranscoder::PipelineSuits() const
+{
+    if (!Pipelined || std::thread::hardware_concurrency() < 2 || InputFileCount != 1 || InputRateEmu[0] ||
+        RecordingTime != MaxRecordingTime || LimitFileSize != 0)
+        return false;
+    if (std::any_of(std::begin(MaxFrames), std::end(MaxFrames), [](int32_t limit) { return limit != INT32_MAX; }))
+        return false;
+    for (const auto &ist : Run->InputStreams)
+        if (ist->RateEmu || (ist->DecodingNeeded && ist->Decoder && ist->Decoder->codec_type == AVMEDIA_TYPE_SUBTITLE))
+            return false;
+    for (const auto &ost : Run->OutputStreams)
+        if (ost->SyncInput != Run->InputStreams[ost->SourceIndex].get())
+            return false;
+    return true;
+}
+
+void TCustomTranscoder::RunPipelined()
+{
+    RunPipeline pipeline;
+    for (const auto &ist : Run->InputStreams)
+        pipeline.Clocks.push_back(*ist);
+    for (auto &ost : Run->OutputStreams) {
+        pipeline.SyncInputs.push_back(ost->SyncInput);
+        ost->SyncInput = &pipeline.Clocks[ost->SyncInput->TableIndex];
+    }
+    // Every stage logs; the owner hears one message at a time, as from a single thread.
+    if (LogHook) {
+        pipeline.OwnerLog = std::move(LogHook);
+        LogHook = [&pipeline](TCustomTranscoder *Sender, int Level, const std::string &Text) {
+            std::lock_guard lock(pipeline.LogLock);
+            pipeline.OwnerLog(Sender, Level, Text);
+        };
+    }
+    Stages = &pipeline;
+    RanPipelined = true;
+    struct Ending {
+        TCustomTranscoder &Engine;
+        RunPipeline &Pipeline;
+        ~Ending()
+        {
+            Pipeline.AbortAndJoin();
+            if (Pipeline.OwnerLog)
+                Engine.LogHook = std::move(Pipeline.OwnerLog);
+            for (size_t i = 0; i < Engine.Run->OutputStreams.size(); ++i)
+                Engine.Run->OutputStreams[i]->SyncInput = Pipeline.SyncInputs[i];
+            Engine.Stages = nullptr;
+        }
+    } ending{*this, pipeline};
+
+    pipeline.Encoder = std::thread([this] { EncodingStage(); });
+    pipeline.Reader = std::thread([this] { ReadingStage(); });
+    Unit unit;
+    while (pipeline.Units.Pop(unit) && unit.What != Unit::End) {
+        WaitWhilePaused();
+        HandleUnit(unit);
+        WriteWaitingPackets(false);
+        ReportWhenDue();
+    }
+    WriteWaitingPackets(true);
+}
+
+void TCustomTranscoder::HandleUnit(Unit &Work)
+{
+    InputStream &clock = Stages->Clocks[Work.Source];
+    clock.Pts = Work.Pts;
+    clock.NextPts = Work.NextPts;
+    clock.Quality = Work.Quality;
+    clock.DecodedChannels = Work.DecodedChannels;
+    clock.DecodedRate = Work.DecodedRate;
+    switch (Work.What) {
+    case Unit::Video: DeliverVideo(clock, Work.Picture); break;
+    case Unit::Audio: DeliverAudio(clock, Work.Samples.data(), static_cast<int>(Work.Samples.size())); break;
+    case Unit::Copy: DeliverCopy(clock, Work.Packet); break;
+    case Unit::Flush: FlushEncoders(clock); break;
+    case Unit::Failure: std::rethrow_exception(Work.Error);
+    case Unit::End: break;
+    }
+}
+
+// ---------------------------------------------------------------------------- reading stage
+
+void TCustomTranscoder::ReadingStage()
+{
+    HelperThreadStarts(0);
+    try {
+        ReadInput();
+        for (auto &ist : Run->InputStreams)
+            if (ist->DecodingNeeded)
+                OutputPacket(*ist, nullptr);
+        Unit end;
+        end.What = Unit::End;
+        Stages->Units.Push(std::move(end));
+    } catch (const conversion_pipeline::StageAborted &) {
+    } catch (...) {
+        Unit failure;
+        failure.What = Unit::Failure;
+        failure.Error = std::current_exception();
+        Stages->Units.Push(std::move(failure));
+    }
+    HelperThreadEnds(0);
+}
+
+void TCustomTranscoder::ReadInput()
+{
+    AVFormatContext *input = InputFiles[0];
+    AVPacket *packet = Run->Packet;
+    while (!StopRequested) {
+        WaitWhilePaused();
+        if (StopRequested)
+            break;
+        if (int result = ff.av_read_frame(input, packet); result < 0) {
+            EndOfInput(0, result);
+            break;
+        }
+        if (input->pb)
+            Stages->BytesRead = std::max<int64_t>(0, ff.avio_seek(input->pb, 0, SEEK_CUR));
+        HandleReadPacket(0, packet);
+    }
+}
+
+// The clock of Ist as the output stage must see it with the unit.
+static Unit UnitOf(Unit::Kind What, const TCustomTranscoder::InputStream &Ist)
+{
+    Unit unit;
+    unit.What = What;
+    unit.Source = Ist.TableIndex;
+    unit.Pts = Ist.Pts;
+    unit.NextPts = Ist.NextPts;
+    unit.Quality = Ist.Quality;
+    unit.DecodedChannels = Ist.DecodedChannels;
+    unit.DecodedRate = Ist.DecodedRate;
+    return unit;
+}
+
+void TCustomTranscoder::HandOver(Unit &&Work)
+{
+    if (!Stages->Units.Push(std::move(Work)))
+        throw conversion_pipeline::StageAborted();
+}
+
+namespace {
+
+// Whether every plane of Picture lies in one of its own buffers: the frame stage may
+// point them at the engine's working copy, which the next picture overwrites.
+bool PlanesOwned(const AVFrame *Picture)
+{
+    for (int plane = 0; plane < AV_NUM_DATA_POINTERS && Picture->data[plane]; ++plane) {
+        bool inside = false;
+        for (const AVBufferRef *buffer : Picture->buf)
+            if (buffer && Picture->data[plane] >= buffer->data && Picture->data[plane] < buffer->data + buffer->size)
+                inside = true;
+        if (!inside)
+            return false;
+    }
+    return true;
+}
+
+// A reference to Picture that stays valid after the reading stage moves on.
+AVFrame *KeptPicture(const AVFrame *Picture)
+{
+    AVFrame *kept = ff.av_frame_alloc();
+    if (!kept)
+        throw TranscodeException("av_mallocz fail");
+    bool made = PlanesOwned(Picture) ? ff.av_frame_ref(kept, Picture) >= 0 : [&] {
+        kept->format = Picture->format;
+        kept->width = Picture->width;
+        kept->height = Picture->height;
+        return ff.av_frame_get_buffer(kept, 0) >= 0 && ff.av_frame_copy(kept, Picture) >= 0 &&
+               ff.av_frame_copy_props(kept, Picture) >= 0;
+    }();
+    if (!made) {
+        ff.av_frame_free(&kept);
+        throw TranscodeException("av_mallocz fail");
+    }
+    return kept;
+}
+
+} // namespace
+
+void TCustomTranscoder::PassVideo(InputStream &Ist, AVFrame *Picture)
+{
+    if (!Stages)
+        return DeliverVideo(Ist, Picture);
+    Unit unit = UnitOf(Unit::Video, Ist);
+    unit.Picture = KeptPicture(Picture);
+    HandOver(std::move(unit));
+}
+
+void TCustomTranscoder::PassAudio(InputStream &Ist, const uint8_t *Samples, int Size)
+{
+    if (!Stages)
+        return DeliverAudio(Ist, Samples, Size);
+    Unit unit = UnitOf(Unit::Audio, Ist);
+    unit.Samples.assign(Samples, Samples + Size);
+    HandOver(std::move(unit));
+}
+
+void TCustomTranscoder::PassCopy(InputStream &Ist, AVPacket *Packet)
+{
+    if (!Stages)
+        return DeliverCopy(Ist, Packet);
+    Unit unit = UnitOf(Unit::Copy, Ist);
+    unit.Packet = ff.av_packet_clone(Packet);
+    if (!unit.Packet)
+        throw TranscodeException("av_mallocz fail");
+    HandOver(std::move(unit));
+}
+
+void TCustomTranscoder::PassFlush(InputStream &Ist)
+{
+    if (!Stages)
+        return FlushEncoders(Ist);
+    HandOver(UnitOf(Unit::Flush, Ist));
+}
+
+// ---------------------------------------------------------------------------- encoding stage
+
+void TCustomTranscoder::EncodingStage()
+{
+    HelperThreadStarts(1);
+    EncodeTask task;
+    while (Stages->Encoding.Pop(task)) {
+        EncodeOnStage(task);
+        task = EncodeTask();
+    }
+    HelperThreadEnds(1);
+}
+
+void TCustomTranscoder::EncodeOnStage(EncodeTask &Task)
+{
+    PacketSlot &slot = *Task.Slot;
+    OutputStream &ost = *slot.Ost;
+    try {
+        // A flush the encoder refuses has nothing to give, as in the single-threaded loop.
+        if (ff.avcodec_send_frame(ost.Encoder, Task.Picture) < 0) {
+            if (Task.Picture)
+                throw TranscodeException("Video encoding failed");
+        } else {
+            int result;
+            for (;;) {
+                AVPacket *packet = ff.av_packet_alloc();
+                if (!packet)
+                    throw TranscodeException("av_mallocz fail");
+                if ((result = ff.avcodec_receive_packet(ost.Encoder, packet)) < 0) {
+                    ff.av_packet_free(&packet);
+                    break;
+                }
+                slot.Packets.push_back({&ost, packet});
+                KeepPassStatistics(ost, packet);
+            }
+            if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
+                throw TranscodeException("Video encoding failed");
+        }
+    } catch (...) {
+        slot.Error = std::current_exception();
+    }
+    Stages->Slots.MarkReady(&slot);
+}
+
+// ---------------------------------------------------------------------------- output stage
+
+void TCustomTranscoder::EncodeLater(OutputStream &Ost, AVFrame *Picture)
+{
+    PacketSlot *slot = Stages->Slots.AddEncoderSlot(&Ost);
+    if (!Stages->Encoding.Push(EncodeTask(slot, Picture)))
+        throw TranscodeException("Video encoding failed");
+}
+
+bool TCustomTranscoder::DeferPacket(OutputStream &Ost, const AVPacket *Packet)
+{
+    PacketSlot *slot = Stages->Slots.DeferralSlot();
+    if (!slot)
+        return false;
+    AVPacket *kept = ff.av_packet_clone(Packet);
+    if (!kept)
+        throw TranscodeException("av_mallocz fail");
+    slot->Packets.push_back({&Ost, kept});
+    return true;
+}
+
+void TCustomTranscoder::WriteWaitingPackets(bool All)
+{
+    for (;;) {
+        std::unique_ptr<PacketSlot> slot =
+            Stages->Slots.TakeHead(All || conversion_pipeline::TooManyWaiting(Stages->Slots));
+        if (!slot)
+            return;
+        if (slot->Error)
+            std::rethrow_exception(slot->Error);
+        for (PacketSlot::Waiting &waiting : slot->Packets) {
+            if (slot->FromEncoder) {
+                CountVideoPacket(*waiting.Ost, waiting.Packet);
+                TimeEncodedPacket(*waiting.Ost, waiting.Packet);
+            }
+            WriteStreamPacketNow(*waiting.Ost, waiting.Packet);
+        }
+    }
+}
