@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "RunRecords.h"
+#include "ConversionPipeline.h"
 
 namespace {
 
@@ -109,6 +109,10 @@ void TCustomTranscoder::PrintReport(bool Last)
             frameNumber = ost->FrameNumber;
             if (frameNumber < 1)
                 return;   // nothing to tell before the first picture
+            // A pipelined run's encoding stage may not have given a coded picture yet:
+            // there is no quality to tell until it has.
+            if (Stages && !ost->StreamCopy && ost->CodedPictures < 1)
+                return;
             fps = seconds > 1.0f ? static_cast<int>(frameNumber / seconds + 0.5f) : 0;
             quality = CodedQuality(*ost);
             line.Append("frame=%5d fps=%3d q=%3.1f ", frameNumber, fps, quality);
