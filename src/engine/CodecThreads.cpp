@@ -2,9 +2,16 @@
 //
 // Without the option every codec runs on the conversion's own thread, one thread each,
 // which keeps outputs the same from run to run and machine to machine. With it, the
-// decoders decode several pictures at once (frame threads) and split pictures into
-// slices where the codec can, and the encoders get the count for whatever threading they
-// have (slices, frames, or the external encoders' own thread pools).
+// encoders get the count for whatever threading they have (slices, frames, or the
+// external encoders' own thread pools), and the decoders split pictures into slices
+// where the codec can.
+//
+// Decoders do not decode several pictures at once (frame threads): that hands each
+// picture back some packets late, and the read loop times a decoded picture by the
+// packet it has just given the decoder, so every picture would come out that many
+// frames late against the sound (and the first ones doubled). For the same reason the
+// decoders that thread on their own (the external AV1 decoder holds pictures back by its
+// thread count) are asked for low delay: each picture as soon as it is decoded.
 #include <string>
 
 #include "OptionConversions.h"
@@ -36,7 +43,9 @@ void TCustomTranscoder::OptThreads(const std::string &Value)
 void TCustomTranscoder::UseDecoderThreads(AVCodecContext *Decoder) const
 {
     Decoder->thread_count = ThreadCount;
-    Decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    Decoder->thread_type = FF_THREAD_SLICE;
+    if (ThreadCount != 1 && Decoder->codec && (Decoder->codec->capabilities & AV_CODEC_CAP_OTHER_THREADS))
+        Decoder->flags |= AV_CODEC_FLAG_LOW_DELAY;
 }
 
 void TCustomTranscoder::UseEncoderThreads(AVCodecContext *Encoder) const

@@ -1,5 +1,6 @@
 // Codec threads: with the threads option the decoders and encoders of a conversion get
-// the count, and the output still holds every picture of the source and plays.
+// the count, and the output still holds every picture of the source, none late or
+// doubled, and plays.
 #include <gtest/gtest.h>
 
 #include "Discoverer.h"
@@ -9,8 +10,8 @@ using namespace transcode_test;
 
 namespace {
 
-// H.264 with B-frames: frame-threaded decoding hands its pictures back late and out of
-// the order the packets came in, so lost or reordered pictures would show.
+// H.264 with B-frames: a decoder that held pictures back (as frame threads do) would
+// show as doubled pictures at the start and a longer output.
 std::string H264Source()
 {
     testing_support::ClipSpec recipe = testing_support::Mpeg4AacClip();
@@ -28,6 +29,7 @@ struct ThreadsCase {
 
 const ThreadsCase ThreadsCases[] = {
     {"Two", "2", 2},
+    {"Eight", "8", 8},
     {"Auto", "auto", AutoCodecThreads},
     {"One", "1", 1},
 };
@@ -49,7 +51,7 @@ TEST_P(CodecThreadsTest, H264ToMpeg4KeepsEveryPictureAndPlays)
     ASSERT_NE(decoder, nullptr);
     ASSERT_EQ(decoder->codec_type, AVMEDIA_TYPE_VIDEO);
     EXPECT_EQ(decoder->thread_count, c.Expected);
-    EXPECT_EQ(decoder->thread_type, FF_THREAD_FRAME | FF_THREAD_SLICE);
+    EXPECT_EQ(decoder->thread_type, FF_THREAD_SLICE);
 
     engine.ParseOptions("vcodec", "mpeg4");
     engine.ParseOptions("acodec", "libmp3lame");
@@ -86,5 +88,30 @@ TEST_P(CodecThreadsTest, H264ToMpeg4KeepsEveryPictureAndPlays)
 
 INSTANTIATE_TEST_SUITE_P(Counts, CodecThreadsTest, ::testing::ValuesIn(ThreadsCases),
                          [](const auto &info) { return std::string(info.param.Name); });
+
+TEST(CodecThreadsTest, DecodersThatThreadOnTheirOwnAreAskedForLowDelay)
+{
+    const AVCodec *av1 = ff.avcodec_find_decoder_by_name("libdav1d");
+    if (!av1)
+        GTEST_SKIP() << "no external AV1 decoder in these libraries";
+    TestEngine engine;
+    engine.InitEngine();
+    engine.ParseOptions("threads", "4");
+    AVCodecContext *decoder = ff.avcodec_alloc_context3(av1);
+    ASSERT_NE(decoder, nullptr);
+    engine.UseDecoderThreads(decoder);
+    // Low delay is what makes it hand back each picture at once (a frame delay of one).
+    EXPECT_TRUE(decoder->flags & AV_CODEC_FLAG_LOW_DELAY);
+    EXPECT_EQ(decoder->thread_count, 4);
+    ff.avcodec_free_context(&decoder);
+
+    // The libraries' own decoders are left as they are: low delay would give H.264's
+    // pictures in decoding order.
+    AVCodecContext *h264 = ff.avcodec_alloc_context3(ff.avcodec_find_decoder(AV_CODEC_ID_H264));
+    ASSERT_NE(h264, nullptr);
+    engine.UseDecoderThreads(h264);
+    EXPECT_FALSE(h264->flags & AV_CODEC_FLAG_LOW_DELAY);
+    ff.avcodec_free_context(&h264);
+}
 
 } // namespace
