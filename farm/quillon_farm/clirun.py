@@ -55,12 +55,14 @@ def check_options(cli, choice_arguments):
 
 
 class Conversion:
-    """One quillon-cli --json run converting Source into Output (replacing it)."""
+    """One quillon-cli --json run converting Source into Output (replacing it), its codecs
+    on Threads threads (the worker shares its cores out among the files it converts at
+    once; quillon-cli converting one file would otherwise take them all)."""
 
-    def __init__(self, cli, choice_arguments, source, output):
+    def __init__(self, cli, choice_arguments, source, output, threads):
         self.errors = tempfile.TemporaryFile(mode='w+', errors='replace')
         self.process = subprocess.Popen(
-            [cli, '--json', *choice_arguments, '--output-file', output, '--', source],
+            [cli, '--json', '--threads', str(threads), *choice_arguments, '--output-file', output, '--', source],
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.errors, text=True, errors='replace',
             start_new_session=True, preexec_fn=_die_with_parent)
         self.interrupted = False

@@ -41,6 +41,7 @@ class WorkerSettings:
     roots: Roots
     cli: str                # quillon-cli's path
     lost_after: float       # seconds: a lease not renewed for this long has ended
+    threads: int = 1        # codec threads of each quillon-cli run (its --threads)
 
 
 class LeaseLost(Exception):
@@ -208,7 +209,8 @@ class TaskRun:
 
     def convert(self, lease, source, reservation):
         try:
-            conversion = Conversion(self.settings.cli, self.job.choice_arguments(), source, reservation.path)
+            conversion = Conversion(self.settings.cli, self.job.choice_arguments(), source, reservation.path,
+                                    self.settings.threads)
         except OSError as error:
             self.give_back(reservation)
             return self.end(FAIL, f'cannot run quillon-cli: {error}')

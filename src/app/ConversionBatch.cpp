@@ -203,6 +203,7 @@ void TConversionBatch::Start(TBatchRequest NewRequest)
         return;
     Request = std::move(NewRequest);
     Simultaneous = std::clamp(Request.Simultaneous, 1, MaxSimultaneous);
+    Request.Settings.CodecThreads = CodecThreadsPerConversion(Simultaneous);
     Files.ResetConversionMarks();
     FProgress.Begin(TBatchClock::now());
     Reserved.clear();

@@ -37,7 +37,7 @@ class TFileListModel;
 // What a batch converts with, as it stood when "Start" was pressed.
 struct TBatchRequest {
     TProfileChoices Choices;
-    TQueueSettings Settings;
+    TQueueSettings Settings; // its codec threads are set by the batch, from Simultaneous
     int Simultaneous = 1;    // files converted at once, 1..16
 };
 

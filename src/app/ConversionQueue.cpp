@@ -228,6 +228,7 @@ void PrepareTaskInput(const TFileRow &Row, std::string_view OutputExtension, con
     ResetInputOptions(Task.Input);
     Task.Input.FileName = Task.SourceFileName;
     Task.Input.StartTime = 0;
+    Task.Input.CodecThreads = Settings.CodecThreads;
 }
 
 TSourceFacts SourceFactsOf(const TFileRow &Row)

@@ -21,6 +21,9 @@ struct TQueueSettings {
     std::string OutputFolder;
     bool Overwrite = false;          // the options dialog's overwrite box
     int32_t OutputVolume = 255;      // from the volume track bar
+    // Threads of each conversion's codecs (CodecThreadsPerConversion); -1 leaves each
+    // codec one thread.
+    int32_t CodecThreads = -1;
 };
 
 namespace queue_text {
@@ -105,7 +108,8 @@ struct TConversionTask {
     TOutputOptions Output;
 };
 
-// The names and the input record: FileName = the source, StartTime = 0.
+// The names and the input record: FileName = the source, StartTime = 0, the settings'
+// codec threads.
 void PrepareTaskInput(const TFileRow &Row, std::string_view OutputExtension, const TQueueSettings &Settings,
                       TConversionTask &Task);
 

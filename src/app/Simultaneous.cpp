@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "CoreCount.h"
+#include "TranscoderSettings.h"
 
 namespace {
 
@@ -33,4 +34,14 @@ int SimultaneousCount(int Setting, int Cores)
 int SimultaneousCount(int Setting)
 {
     return SimultaneousCount(Setting, AvailableCores());
+}
+
+int CodecThreadsPerConversion(int Running, int Cores)
+{
+    return std::clamp(std::max(Cores, 1) / std::max(Running, 1), 1, static_cast<int>(MaxCodecThreads));
+}
+
+int CodecThreadsPerConversion(int Running)
+{
+    return CodecThreadsPerConversion(Running, AvailableCores());
 }

@@ -21,3 +21,10 @@ bool ValidSimultaneous(int Setting);
 int SimultaneousCount(int Setting, int Cores);
 // The same with this machine's processor cores.
 int SimultaneousCount(int Setting);
+
+// The codec threads of each conversion when Running conversions run at once on Cores
+// cores: the cores shared out evenly, so that together they use the cores without
+// oversubscribing them; at least 1, at most the most the engine gives a codec.
+int CodecThreadsPerConversion(int Running, int Cores);
+// The same with this machine's processor cores.
+int CodecThreadsPerConversion(int Running);

@@ -95,6 +95,7 @@ public:
         if (Request.VolumePosition >= 0)
             volume.TrackBar1Change(Request.VolumePosition);
         Settings.OutputVolume = volume.OutputVolume;
+        Settings.CodecThreads = ThreadsPerFile(Request);
         // The inputs are never overwritten, not even by another file's output.
         for (const std::string &file : Request.Files)
             Reserved.insert(ComparablePath(file));

@@ -9,6 +9,8 @@
 #include "ChoiceOptions.h"
 #include "CoreCount.h"
 #include "EncodingOptions.h"
+#include "Simultaneous.h"
+#include "TranscoderSettings.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ struct TValued {
     TValueAction Apply;
 };
 
-constexpr std::string_view AutomaticJobsWord = "auto";
+constexpr std::string_view AutomaticWord = "auto";
 
 std::string RangeText(int Low, int High)
 {
@@ -44,12 +46,12 @@ int ParseInRange(std::string_view Option, const std::string &Text, int Low, int 
     return value;
 }
 
-int ParseJobs(const std::string &Text)
+// "auto" as Automatic, else a whole number from 1 to Most.
+int ParseCountOrAuto(std::string_view Option, const std::string &Text, int Automatic, int Most)
 {
-    if (Text == AutomaticJobsWord)
-        return AutomaticJobs;
-    return ParseInRange("--jobs", Text, 1, MaxJobs,
-                        "\"" + std::string(AutomaticJobsWord) + "\" or " + RangeText(1, MaxJobs));
+    if (Text == AutomaticWord)
+        return Automatic;
+    return ParseInRange(Option, Text, 1, Most, "\"" + std::string(AutomaticWord) + "\" or " + RangeText(1, Most));
 }
 
 TFlagAction SetMode(TCliMode Mode)
@@ -87,7 +89,11 @@ const std::vector<TValued> &ValuedOptions()
          }},
         {"--jobs",
          [](TCliRequest &Request, const std::string &Value) {
-             Request.Jobs = ParseJobs(Value);
+             Request.Jobs = ParseCountOrAuto("--jobs", Value, AutomaticJobs, MaxJobs);
+         }},
+        {"--threads",
+         [](TCliRequest &Request, const std::string &Value) {
+             Request.Threads = ParseCountOrAuto("--threads", Value, AutomaticThreads, MaxCodecThreads);
          }},
     };
     return options;
@@ -195,6 +201,11 @@ int JobsToRun(const TCliRequest &Request)
     return Request.Jobs == AutomaticJobs ? std::min(AvailableCores(), MaxJobs) : Request.Jobs;
 }
 
+int ThreadsPerFile(const TCliRequest &Request)
+{
+    return Request.Threads == AutomaticThreads ? CodecThreadsPerConversion(JobsToRun(Request)) : Request.Threads;
+}
+
 std::string TargetFolder(const TCliRequest &Request)
 {
     if (Request.OutputFile.empty())
@@ -231,6 +242,8 @@ Conversion options:
   --overwrite             replace existing output files instead of numbering new ones
   --jobs N|auto           convert up to N files at once; auto (the default): as many
                           as there are processor cores
+  --threads N|auto        codec threads of each file; auto (the default): the processor
+                          cores shared out among the files converted at once
   --json                  one JSON object per line instead of the progress display
   --verbose               the engine's and the libraries' log lines on standard error
 

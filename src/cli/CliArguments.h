@@ -32,6 +32,9 @@ inline constexpr int MaxJobs = 64;
 // MaxJobs.
 inline constexpr int AutomaticJobs = 0;
 
+// "--threads auto" (the default): the cores shared out among the files converted at once.
+inline constexpr int AutomaticThreads = 0;
+
 struct TCliRequest {
     TCliMode Mode = TCliMode::Convert;
     TOutputStyle Style = TOutputStyle::Automatic;
@@ -43,6 +46,7 @@ struct TCliRequest {
     int VolumePosition = -1;               // -1: the track bar's start position
     bool Overwrite = false;
     int Jobs = AutomaticJobs;              // files converted at once
+    int Threads = AutomaticThreads;        // codec threads of each file
     bool Verbose = false;                  // engine and library log lines to stderr
 };
 
@@ -58,6 +62,10 @@ TCliRequest ParseCommandLine(const std::vector<std::string> &Arguments);
 
 // The number of files to convert at once: --jobs N, or the cores for "auto".
 int JobsToRun(const TCliRequest &Request);
+
+// The codec threads of each file: --threads N, or for "auto" the cores shared out among
+// the files converted at once (JobsToRun).
+int ThreadsPerFile(const TCliRequest &Request);
 
 // The folder the output files go to: -o FOLDER, or the folder of --output-file.
 std::string TargetFolder(const TCliRequest &Request);

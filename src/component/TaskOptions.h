@@ -59,6 +59,10 @@ struct TInputOptions {
     std::string FileFormat;        // forced container format
     int32_t StartTime = -1;        // ms offset into the input
     int32_t ProgramID = -1;        // program of a multi-program input
+    // Threads of each decoder and encoder of the task: 0 lets the libraries choose per
+    // codec, 1..64 is the count. Given with the input because the decoders are made when
+    // the input opens; the encoders take the same count.
+    int32_t CodecThreads = -1;
     std::string ExtraOptions;      // option text, lines name=value, applied first
 };
 

@@ -233,6 +233,10 @@ void ApplyInputOptions(TCustomTranscoder &Engine, const TInputOptions &Options)
         Engine.SetInputFormat(Options.FileFormat);
     Engine.SetStartTimeUs(static_cast<int64_t>(Options.StartTime) * 1000);
     Engine.SetProgramId(Options.ProgramID);
+    if (Options.CodecThreads == AutoCodecThreads)
+        Engine.ParseOptions("threads", "auto");
+    else if (Options.CodecThreads > 0)
+        Engine.ParseOptions("threads", std::to_string(Options.CodecThreads));
 }
 
 void ApplyOutputOptions(TCustomTranscoder &Engine, const TOutputOptions &Options, const TFrameHookTargets &Hooks)

@@ -111,7 +111,7 @@ void TCustomTranscoder::ConfigureInputStreams(int FileIndex, const std::string &
         InputCodecs[FileIndex][i] = codec;
         ff.avcodec_parameters_to_context(codec, par);
         codec->pkt_timebase = stream->time_base;
-        codec->thread_count = ThreadCount;
+        UseDecoderThreads(codec);
         switch (SourceKind(stream)) {
         case AVMEDIA_TYPE_AUDIO:
             ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_AUDIO],

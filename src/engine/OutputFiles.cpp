@@ -138,7 +138,7 @@ AVStream *TCustomTranscoder::AddOutputStream(AVFormatContext *Output, const AVCo
     OutputStreamQuality[fileIndex][stream->index] = 0.0f;
     TrackSources[fileIndex][stream->index] = TTrackSource{};
     Codec->codec_type = Kind;
-    Codec->thread_count = ThreadCount;
+    UseEncoderThreads(Codec);
     return stream;
 }
 
@@ -244,7 +244,7 @@ void TCustomTranscoder::ApplyVideoEncoderSettings(AVFormatContext *Output, AVCod
         Codec->intra_matrix = CopyMatrix(IntraMatrix);
     if (InterMatrix)
         Codec->inter_matrix = CopyMatrix(InterMatrix);
-    Codec->thread_count = ThreadCount;
+    UseEncoderThreads(Codec);
     ApplyRcOverride(Codec);
     if (Codec->rc_initial_buffer_occupancy == 0)
         Codec->rc_initial_buffer_occupancy = Codec->rc_buffer_size * 3 / 4;
@@ -336,7 +336,7 @@ void TCustomTranscoder::NewAudioStream(AVFormatContext *Output)
             codec->global_quality = static_cast<int>(FF_QP2LAMBDA * AudioQScale);
         }
         codec->sample_fmt = SupportedSampleFormat(encoder);
-        codec->thread_count = ThreadCount;
+        UseEncoderThreads(codec);
     }
     ff.av_channel_layout_uninit(&codec->ch_layout);
     ff.av_channel_layout_default(&codec->ch_layout, AudioChannels);

@@ -3,6 +3,7 @@
 // The class spans several source files, one per behaviour:
 //   TranscoderOptions.cpp      option table and ParseOptions
 //   OptionHandlers.cpp         the option handlers and their checks
+//   CodecThreads.cpp           the threads option and the threads of every codec context
 //   LibraryOptions.cpp         SetLibraryOption, ApplyRecordedOptions, LookupCodec
 //   TargetPresets.cpp          SetTarget (vcd, svcd, dvd, dv, dv50)
 //   TranscoderLifecycle.cpp    creation, reset, start, run, stop, clean-up
@@ -250,6 +251,9 @@ protected:
     void OptRcOverride(const std::string &Value);
     void OptCodecName(const std::string &Name, const std::string &Value);
     void OptPass(const std::string &Value);
+    void OptThreads(const std::string &Value);
+    void UseDecoderThreads(AVCodecContext *Decoder) const;
+    void UseEncoderThreads(AVCodecContext *Encoder) const;
     void OptVStats();
     void OptVStatsFile(const std::string &Value);
     void OptMatrix(const std::string &Name, const std::string &Value);

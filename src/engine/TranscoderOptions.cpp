@@ -69,8 +69,9 @@ const TCustomTranscoder::TOptionRow *TCustomTranscoder::FindOptionRow(const std:
         {"apre", NAME_HANDLER(OptIgnored)},
         {"vpre", NAME_HANDLER(OptIgnored)},
         {"spre", NAME_HANDLER(OptIgnored)},
-        // refused: the engine runs every codec single-threaded and has no bitstream filters
-        {"threads", NAME_HANDLER(OptRefused)},
+        // codec threads: "auto" or 1..64
+        {"threads", VALUE_HANDLER(OptThreads)},
+        // refused: the engine has no bitstream filters
         {"absf", NAME_HANDLER(OptRefused)},
         {"vbsf", NAME_HANDLER(OptRefused)},
         {"sbsf", NAME_HANDLER(OptRefused)},

@@ -12,6 +12,8 @@ constexpr int MaxFiles = 20;         // input files, output files, stream maps, 
 constexpr int MaxStreams = 20;       // streams per file
 constexpr int64_t NoPts = AV_NOPTS_VALUE;
 constexpr int64_t MaxRecordingTime = INT64_MAX;
+constexpr int32_t AutoCodecThreads = 0;   // threads "auto": each codec takes the libraries' own count
+constexpr int32_t MaxCodecThreads = 64;   // the most threads the option gives one codec
 
 struct StreamMap {
     int32_t File = 0, Stream = 0, SyncFile = 0, SyncStream = 0;
@@ -102,7 +104,7 @@ struct TranscoderSettings {
     char *VideoStandard = nullptr;                 // tvstd (library string)
     int32_t AudioVolume = 256;                     // vol
     int32_t Verbose = elInfo;                      // v: this engine's log level (TEngineLogLevel)
-    int32_t ThreadCount = 1;                       // fixed: the threads option is refused
+    int32_t ThreadCount = 1;                       // threads: codec threads, 0 = the libraries choose
     int32_t InputSync = 0;                         // isync
     int64_t LimitFileSize = 0;                     // fs, bytes; 0 = no limit
     int32_t UsingImage2 = 0;                       // set when pgmyuv was replaced by image2

@@ -178,9 +178,13 @@ TEST_F(TaskPreparation, RealMediaSourceIsOpenedDirectlyAndNamesTheOutput)
     EXPECT_TRUE(task.ShowsLoading);
     EXPECT_EQ(task.OutputFileName, folder + "/Holiday.mp4");
 
+    EXPECT_EQ(task.Input.CodecThreads, -1);   // each codec on one thread
+
     row.FileName = "/videos/clip.avi";
+    settings.CodecThreads = 3;
     PrepareTaskInput(row, choices.OutputExtension, settings, task);
     EXPECT_FALSE(task.ShowsLoading);
+    EXPECT_EQ(task.Input.CodecThreads, 3);
 }
 
 TEST_F(TaskPreparation, OutputRecordForARow)

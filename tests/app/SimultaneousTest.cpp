@@ -1,5 +1,8 @@
 // "Simultaneous conversions": Auto follows the cores up to eight; a number is taken as it is.
+// The conversions running at once share the cores out for their codecs' threads.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "Simultaneous.h"
 
@@ -22,6 +25,28 @@ TEST(Simultaneous, AutoFollowsTheCoresUpToEight)
     EXPECT_TRUE(ValidSimultaneous(0));
     EXPECT_TRUE(ValidSimultaneous(16));
     EXPECT_FALSE(ValidSimultaneous(17));
+}
+
+TEST(Simultaneous, ConversionsRunningAtOnceShareTheCoresOut)
+{
+    struct TShare {
+        int Running, Cores, Threads;
+    };
+    const TShare shares[] = {
+        {1, 1, 1}, {1, 2, 2}, {2, 2, 1}, {3, 2, 1}, {16, 2, 1},   // this kind of machine: Auto gives 1 each
+        {1, 8, 8}, {2, 8, 4}, {3, 8, 2}, {8, 8, 1}, {5, 16, 3},   // a remainder is left unused
+        {1, 128, 64}, {2, 256, 64},                               // no codec gets more than 64
+        {0, 4, 4}, {-1, 4, 4}, {2, 0, 1},                         // nonsense counts as one
+    };
+    for (const TShare &each : shares)
+        EXPECT_EQ(CodecThreadsPerConversion(each.Running, each.Cores), each.Threads)
+            << each.Running << " at once on " << each.Cores << " cores";
+    // Auto on any machine: together the conversions use no more threads than there are cores.
+    for (int cores = 1; cores <= 64; ++cores) {
+        const int running = SimultaneousCount(AutoSimultaneous, cores);
+        EXPECT_LE(running * CodecThreadsPerConversion(running, cores), std::max(cores, running)) << cores;
+    }
+    EXPECT_GE(CodecThreadsPerConversion(1), 1);
 }
 
 } // namespace

@@ -157,6 +157,11 @@ const RefusedCommand RefusedCommands[] = {
     {"JobsNeitherAutoNorANumber",
      {"--jobs", "many", "-o", "OUT", "CLIP"},
      {"--jobs \"many\": expected \"auto\" or a whole number from 1 to 64"}},
+    {"NoThreads", {"--threads", "0", "-o", "OUT", "CLIP"}, {"--threads \"0\": expected \"auto\" or"}},
+    {"TooManyThreads", {"--threads", "65", "-o", "OUT", "CLIP"}, {"--threads \"65\": expected \"auto\" or"}},
+    {"ThreadsNeitherAutoNorANumber",
+     {"--threads", "all", "-o", "OUT", "CLIP"},
+     {"--threads \"all\": expected \"auto\" or a whole number from 1 to 64"}},
     {"UnknownOption", {"--speed", "fast", "-o", "OUT", "CLIP"}, {"unknown option --speed"}},
     {"ValueMissing", {"-o", "OUT", "CLIP", "--size"}, {"--size: a value is missing"}},
     {"NoOutputFolder", {"CLIP"}, {"no output folder"}},
@@ -178,7 +183,7 @@ TEST(CliUsage, HelpNamesTheOptionsAndExitsZero)
 {
     const cli_testing::CliResult run = RunCli({"--help"});
     EXPECT_EQ(run.ExitStatus, 0);
-    for (const char *option : {"--list-profiles", "--probe", "--profile", "--jobs", "--json", "--overwrite"})
+    for (const char *option : {"--list-profiles", "--probe", "--profile", "--jobs", "--threads", "--json", "--overwrite"})
         EXPECT_NE(run.Out.find(option), std::string::npos) << option;
 }
 

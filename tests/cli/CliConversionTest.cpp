@@ -87,6 +87,36 @@ TEST(CliConversion, JobsTwoRunsTwoOfThreeFilesAtOnce)
     }
 }
 
+TEST(CliConversion, CodecThreadsAreTakenAndTheOutputsPlay)
+{
+    // H.264 in (frame-threaded decoding), MPEG-4 out (one slice per thread).
+    const std::string folder = ScratchFolder("cli_threads");
+    ClipSpec recipe = Mpeg4AacClip();
+    recipe.VideoCodec = "libx264";
+    recipe.Seconds = 1.0;
+    const std::string source = folder + "/h264.mp4";
+    ASSERT_EQ(MakeClip(source, recipe), "");
+
+    std::map<std::string, std::string> outputBytes;
+    for (const char *threads : {"1", "2", "auto"}) {
+        const std::string output = folder + "/out-" + threads + ".mp4";
+        const cli_testing::CliResult run =
+            RunCli({"--json", "--threads", threads, "--profile", Mp4Profile, "--output-file", output, source});
+        ASSERT_EQ(run.ExitStatus, 0) << threads << "\n" << run.Out << run.Err;
+        const std::map<int, JsonEvent> ends = EndsByIndex(Events(run.OutLines()));
+        ASSERT_EQ(ends.size(), 1u) << run.Out;
+        EXPECT_EQ(ends.at(0).Status, "Done") << threads;
+        ExpectPlayable(output);
+        const Discovery found = Discover(output);
+        ASSERT_TRUE(found.Ok) << threads << ": " << found.Error << found.Output;
+        EXPECT_EQ(found.Count("video"), 1) << found.Output;
+        EXPECT_EQ(found.Count("audio"), 1) << found.Output;
+        outputBytes[threads] = FileBytes(output);
+    }
+    // Two encoder threads write each picture as two slices: the count reached the encoder.
+    EXPECT_NE(outputBytes["1"], outputBytes["2"]);
+}
+
 TEST(CliConversion, AFailingInputIsReportedWithTheEngineMessageWhileTheOthersConvert)
 {
     const std::string folder = ScratchFolder("cli_failing_input");

@@ -319,6 +319,27 @@ TEST_F(TaskOptionsApplyTest, InputRecordFieldsOverrideTheText)
     EXPECT_THROW(ApplyInputOptions(other, Input), TranscodeException);
 }
 
+TEST(TaskOptionsApply, CodecThreadsReachTheEngineBeforeTheInputOpens)
+{
+    struct Case {
+        int32_t Field;
+        int32_t Expected;   // the engine's codec thread count
+    };
+    const Case cases[] = {{-1, 1}, {AutoCodecThreads, AutoCodecThreads}, {1, 1}, {3, 3}, {MaxCodecThreads, MaxCodecThreads}};
+    for (const Case &c : cases) {
+        InspectableEngine engine;
+        TInputOptions input;
+        input.ExtraOptions = "threads=5";
+        input.CodecThreads = c.Field;
+        ApplyInputOptions(engine, input);
+        EXPECT_EQ(engine.ThreadCount, c.Field < 0 ? 5 : c.Expected) << c.Field;
+    }
+    InspectableEngine engine;
+    TInputOptions input;
+    input.CodecThreads = MaxCodecThreads + 1;
+    EXPECT_THROW(ApplyInputOptions(engine, input), TranscodeException);
+}
+
 TEST(DateTimeConversion, DaysSince1899ToUnixSeconds)
 {
     tzset();

@@ -19,6 +19,8 @@ const char *const Vertical =
 const char *const Horizontal =
     "Horizontal crop dimensions are outside the range of the original image.\nRemember to crop first and scale second.";
 
+const char *const ThreadsMessage = "threads must be auto or a number from 1 to 64";
+
 std::string Numbers(int count)
 {
     std::string text;
@@ -56,6 +58,14 @@ TEST(OptionHandlers, RejectedValuesRaiseTheirMessage)
         {{}, "qscale", "-1", "qscale must be > 0.0 and <= 255"},
         {{}, "pass", "3", "pass number can be only 1 or 2"},
         {{}, "pass", "0", "pass number can be only 1 or 2"},
+        {{}, "threads", "0", ThreadsMessage},
+        {{}, "threads", "-1", ThreadsMessage},
+        {{}, "threads", "65", ThreadsMessage},
+        {{}, "threads", "x", ThreadsMessage},
+        {{}, "threads", "", ThreadsMessage},
+        {{}, "threads", "Auto", ThreadsMessage},
+        {{}, "threads", "2.5", ThreadsMessage},
+        {{}, "threads", "99999999999", ThreadsMessage},
         {{}, "t", "xyz", "Invalid duration specification for t: xyz"},
         {{}, "ss", "1:2:3:4", "Invalid duration specification for ss: 1:2:3:4"},
         {{}, "itsoffset", "later", "Invalid duration specification for itsoffset: later"},
@@ -86,13 +96,16 @@ TEST(OptionHandlers, RejectedValuesKeepThePreviousSetting)
     engine.ParseOptions("qscale", "4");
     engine.ParseOptions("pass", "1");
     engine.ParseOptions("aspect", "4:3");
+    engine.ParseOptions("threads", "3");
     EXPECT_THROW(engine.ParseOptions("r", "fast"), TranscodeException);
+    EXPECT_THROW(engine.ParseOptions("threads", "65"), TranscodeException);
     EXPECT_THROW(engine.ParseOptions("qscale", "300"), TranscodeException);
     EXPECT_THROW(engine.ParseOptions("pass", "5"), TranscodeException);
     EXPECT_THROW(engine.ParseOptions("aspect", "x:y"), TranscodeException);
     EXPECT_EQ(engine.FrameRate.num, 25);
     EXPECT_EQ(engine.VideoQScale, 4.0f);
     EXPECT_EQ(engine.DoPass, 1);
+    EXPECT_EQ(engine.ThreadCount, 3);
     EXPECT_FLOAT_EQ(engine.FrameAspectRatio, 4.0f / 3.0f);
 }
 

@@ -57,6 +57,10 @@ const StoredRow StoredRows[] = {
     {"timestamp", "1970-01-02 00:00:00Z", 86400, SETTING(RecordingTimestamp)},
     {"timestamp", "1970-01-01 00:00:01.6Z", 2, SETTING(RecordingTimestamp)},
     {"vtag", "XVID", 1145656920, SETTING(VideoCodecTag)},
+    {"threads", "auto", AutoCodecThreads, SETTING(ThreadCount)},
+    {"threads", "1", 1, SETTING(ThreadCount)},
+    {"threads", "4", 4, SETTING(ThreadCount)},
+    {"threads", "64", 64, SETTING(ThreadCount)},
     {"atag", "mp4a", 'm' | 'p' << 8 | '4' << 16 | 'a' << 24, SETTING(AudioCodecTag)},
     {"aspect", "16:9", 16.0f / 9.0f, SETTING(FrameAspectRatio)},
     {"aspect", "1.5", 1.5, SETTING(FrameAspectRatio)},
@@ -123,12 +127,19 @@ TEST(OptionTable, IgnoredRowsOnlyLogTheNotice)
 
 TEST(OptionTable, RefusedRowsRaiseTheTodoMessage)
 {
-    for (const char *name : {"threads", "absf", "vbsf", "sbsf"}) {
+    for (const char *name : {"absf", "vbsf", "sbsf"}) {
         OptionsEngine engine;
         EXPECT_EQ(MessageOf<TranscodeException>([&] { engine.ParseOptions(name, "2"); }),
                   "TODO: option - " + std::string(name));
     }
+}
+
+TEST(OptionTable, WithoutTheThreadsOptionEveryCodecRunsOnOneThread)
+{
     OptionsEngine engine;
+    EXPECT_EQ(engine.ThreadCount, 1);
+    engine.ParseOptions("threads", "8");
+    engine.ResetSettings();
     EXPECT_EQ(engine.ThreadCount, 1);
 }
 

@@ -19,6 +19,7 @@ public:
     using TCustomTranscoder::DropFrames;
     using TCustomTranscoder::DupFrames;
     using TCustomTranscoder::InputCodecs;
+    using TCustomTranscoder::UseDecoderThreads;
     using TCustomTranscoder::OutputCodecs;
     using TCustomTranscoder::OutputStreamCopy;
 };

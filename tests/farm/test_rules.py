@@ -12,6 +12,7 @@ import farm_support as farm
 from quillon_farm.broker import BrokerAddress, BrokerUrlError
 from quillon_farm.job import Job, JobRefused
 from quillon_farm.naming import reserve_output
+from quillon_farm.worker import threads_per_file
 
 
 class OutputNames(unittest.TestCase):
@@ -64,6 +65,15 @@ def _previous_name(path):
 
 _GOOD = {'batch': 'b', 'index': 0, 'file': '/m/a.avi', 'output_folder': '/m/out', 'profile': 'P',
          'choices': [['--size', '640 x 480']], 'volume': 5}
+
+
+class CodecThreads(unittest.TestCase):
+    def test_each_file_gets_its_share_of_the_cores(self):
+        # (concurrency, cores, threads); concurrency 0 is one file per core
+        for concurrency, cores, threads in ((1, 1, 1), (1, 2, 2), (2, 2, 1), (0, 2, 1), (0, 16, 1), (4, 16, 4),
+                                            (3, 16, 5), (5, 4, 1), (1, 128, 64)):
+            with self.subTest(concurrency=concurrency, cores=cores):
+                self.assertEqual(threads_per_file(concurrency, cores), threads)
 
 
 class TaskFields(unittest.TestCase):
