@@ -47,8 +47,11 @@ AVFrame *TCustomTranscoder::TurnUpright(InputStream &Ist, AVFrame *Picture)
         }
         return Picture;
     }
-    // The buffer is reused while its size and format stay and no encoder still holds it.
-    if (TurnBuffer->format != Picture->format || TurnBuffer->width != width || TurnBuffer->height != height) {
+    // The buffer is reused while its size and format stay and no encoder still holds it;
+    // a pipelined run takes a fresh one, since the later stages let go of it on their
+    // own threads.
+    if (TurnBuffer->format != Picture->format || TurnBuffer->width != width || TurnBuffer->height != height ||
+        Stages) {
         ff.av_frame_unref(TurnBuffer);
         TurnBuffer->format = Picture->format;
         TurnBuffer->width = width;

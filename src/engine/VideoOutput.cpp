@@ -74,10 +74,12 @@ bool PaintBands(AVFrame *Picture, const int32_t Color[3], int Top, int Bottom, i
     return true;
 }
 
-// A picture of the output size that no encoder still holds.
-bool MakeWritable(AVFrame *Picture)
+// A picture of the output size that no encoder still holds. Reuse: its buffer may be
+// written again once nobody else holds it; a pipelined run takes a fresh one instead,
+// since the encoding stage lets go of it on another thread.
+bool MakeWritable(AVFrame *Picture, bool Reuse)
 {
-    if (ff.av_frame_is_writable(Picture))
+    if (Reuse && ff.av_frame_is_writable(Picture))
         return true;
     int format = Picture->format, width = Picture->width, height = Picture->height;
     ff.av_frame_unref(Picture);
@@ -126,7 +128,7 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
             Ost.PictTmp->height = enc->height;
         }
     }
-    if (!Ost.PictTmp || !MakeWritable(Ost.PictTmp)) {
+    if (!Ost.PictTmp || !MakeWritable(Ost.PictTmp, !Stages)) {
         if (LogHook)
             LogHook(this, elError, "error padding picture");
         return nullptr;
