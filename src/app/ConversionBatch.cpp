@@ -203,16 +203,21 @@ void TConversionBatch::Start(TBatchRequest NewRequest)
         return;
     Request = std::move(NewRequest);
     Simultaneous = std::clamp(Request.Simultaneous, 1, MaxSimultaneous);
-    Request.Settings.CodecThreads = CodecThreadsPerConversion(Simultaneous);
     Files.ResetConversionMarks();
     FProgress.Begin(TBatchClock::now());
     Reserved.clear();
+    int checked = 0;
     for (int row = 0; row < Files.Count(); ++row) {
         const TFileRow &record = Files.Row(row);
         Reserved.insert(ComparablePath(std::string(options::TrimBlanks(record.FileName))));
-        if (record.Checked)
+        if (record.Checked) {
             FProgress.Plan(row, DurationMs(record));
+            ++checked;
+        }
     }
+    // The cores are shared by the files that can run at once: fewer files than slots
+    // leave each more of them.
+    Request.Settings.CodecThreads = CodecThreadsPerConversion(std::clamp(checked, 1, Simultaneous));
     NextCandidate = 0;
     FStopRequested = false;
     FActive = true;

@@ -203,7 +203,10 @@ int JobsToRun(const TCliRequest &Request)
 
 int ThreadsPerFile(const TCliRequest &Request)
 {
-    return Request.Threads == AutomaticThreads ? CodecThreadsPerConversion(JobsToRun(Request)) : Request.Threads;
+    // The cores are shared by the files that can run at once: fewer files than jobs
+    // leave each more of them.
+    const int running = std::clamp(static_cast<int>(Request.Files.size()), 1, JobsToRun(Request));
+    return Request.Threads == AutomaticThreads ? CodecThreadsPerConversion(running) : Request.Threads;
 }
 
 std::string TargetFolder(const TCliRequest &Request)

@@ -132,12 +132,15 @@ void TCustomTranscoder::RunPipeline::AbortAndJoin()
         Encoder.join();
 }
 
-// Stages pay off only with a second core, and only where the output does not decide how
-// far the input is read: one input, no recording-time, frame-count or file-size limit, no
-// real-time reading, no subtitle to encode, and each output stream timed by its own source.
+// Stages pay off only with a second core the conversion may use (several conversions at
+// once share the cores through their thread counts), and only where the output does not
+// decide how far the input is read: one input, no recording-time, frame-count or
+// file-size limit, no real-time reading, no subtitle to encode, and each output stream
+// timed by its own source.
 bool TCustomTranscoder::PipelineSuits() const
 {
-    if (!Pipelined || std::thread::hardware_concurrency() < 2 || InputFileCount != 1 || InputRateEmu[0] ||
+    const bool wanted = Pipelined > 0 || (Pipelined < 0 && ThreadCount != 1);
+    if (!wanted || std::thread::hardware_concurrency() < 2 || InputFileCount != 1 || InputRateEmu[0] ||
         RecordingTime != MaxRecordingTime || LimitFileSize != 0)
         return false;
     if (std::any_of(std::begin(MaxFrames), std::end(MaxFrames), [](int32_t limit) { return limit != INT32_MAX; }))

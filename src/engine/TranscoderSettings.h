@@ -115,9 +115,10 @@ struct TranscoderSettings {
     // title, and the first input's chapters and file tags.
     bool KeepAllTracks = false;
     // pipeline: 1 runs reading and decoding, output, and video encoding on threads of
-    // their own where the run allows it and a second core is there; 0 runs them in turn.
-    // Both ways write the same bytes.
-    int32_t Pipelined = 1;
+    // their own where the run allows it and a second core is there; 0 runs them in turn;
+    // -1 (the default) pipelines when the conversion may use more than one core (threads
+    // "auto" or 2 and more). Both ways write the same bytes.
+    int32_t Pipelined = -1;
 };
 
 // The file metadata texts: the option that sets each, the setting that holds it and the

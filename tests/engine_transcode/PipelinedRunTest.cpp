@@ -79,18 +79,36 @@ TEST_P(SameBytes, AsTheSingleThreadedLoop)
 INSTANTIATE_TEST_SUITE_P(Pipeline, SameBytes, testing::ValuesIn(SameBytesCases),
                          [](const testing::TestParamInfo<SameBytesCase> &Info) { return Info.param.Name; });
 
-// Runs that the output decides the end of stay single-threaded.
-TEST(PipelineChoice, OutputLimitsKeepTheLoop)
+// Whether a run takes the pipeline: by default only when it may use more than one core
+// (its thread count), and never where the output decides how far the input is read.
+TEST(PipelineChoice, ThreadsAndOutputLimitsDecide)
 {
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "the pipeline needs a second core";
+    struct Choice {
+        Options Settings;
+        bool Pipelined;
+    };
+    const Choice choices[] = {
+        {{}, false},
+        {{{"threads", "1"}}, false},
+        {{{"threads", "2"}}, true},
+        {{{"threads", "auto"}}, true},
+        {{{"pipeline", "1"}}, true},
+        {{{"pipeline", "0"}, {"threads", "2"}}, false},
+        {{{"pipeline", "1"}, {"t", "1"}}, false},
+        {{{"pipeline", "1"}, {"vframes", "10"}}, false},
+        {{{"pipeline", "1"}, {"fs", "100000"}}, false},
+    };
     const std::string folder = Scratch("pipeline_choice");
-    const Options limits[] = {{{"t", "1"}}, {{"vframes", "10"}}, {{"fs", "100000"}}, {{"pipeline", "0"}}};
     int number = 0;
-    for (const Options &limit : limits) {
-        Options options = limit;
+    for (const Choice &choice : choices) {
+        Options options = choice.Settings;
         options.emplace_back("vcodec", "mpeg4");
-        Conversion run = Convert(SourceClip(Source::Avi), folder + "/out" + std::to_string(number++) + ".avi", options);
+        const std::string output = folder + "/out" + std::to_string(number++) + ".avi";
+        Conversion run = Convert(SourceClip(Source::Avi), output, options);
         EXPECT_TRUE(run.Finished) << run.ExceptionMessage;
-        EXPECT_FALSE(run.Pipelined) << limit.front().first;
+        EXPECT_EQ(run.Pipelined, choice.Pipelined) << output;
     }
 }
 
@@ -112,6 +130,7 @@ protected:
 
     void Start(const std::string &Output)
     {
+        Engine.ParseOptions("pipeline", "1");
         ASSERT_TRUE(Engine.OpenInputFile(SourceClip(Source::Long))) << Engine.LastError;
         Engine.ParseOptions("vcodec", "mpeg4");
         ASSERT_TRUE(Engine.OpenOutputFile(Output)) << Engine.LastError;
@@ -190,7 +209,7 @@ TEST_F(PipelinedRun, PauseHoldsEveryStageAndChangesNothing)
     ASSERT_TRUE(Engine.Finished) << Engine.ExceptionMessage;
     EXPECT_TRUE(Engine.RanPipelined);
 
-    Conversion plain = Convert(SourceClip(Source::Long), folder + "/plain.avi", {{"vcodec", "mpeg4"}});
+    Conversion plain = Convert(SourceClip(Source::Long), folder + "/plain.avi", {{"vcodec", "mpeg4"}, {"pipeline", "1"}});
     ASSERT_TRUE(plain.Finished) << plain.ExceptionMessage;
     EXPECT_TRUE(FileBytes(folder + "/plain.avi") == FileBytes(folder + "/paused.avi")) << "the pause changed the output";
 }
