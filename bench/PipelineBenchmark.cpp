@@ -11,44 +11,18 @@
 #include <vector>
 
 #include "BenchSupport.h"
-#include "ConversionQueue.h"
-#include "FileRows.h"
-#include "MediaProbe.h"
-#include "ProfileChoices.h"
-#include "TaskOptionsApply.h"
-#include "Transcoder.h"
+#include "ProfileRun.h"
 
 namespace {
 
 constexpr std::string_view Profile = "MP4 - MPEG4 Video (*.mp4)";
 
-bool PrepareProfileOptions(const std::string &Source, const std::string &Target, TOutputOptions &Options)
-{
-    TProfileChoices choices;
-    if (!choices.SelectOutputFormat(Profile))
-        return false;
-    choices.ApplyQualityPreset();
-    TMediaProbe probe;
-    const TFileRow row = DescribeFile(probe, Source, choices.OutputExtension, ".");
-    TQueueSettings settings;
-    PrepareTaskOutput(row, choices, settings, Options);
-    Options.FileName = Target;
-    return !ProbeFailed(row);
-}
-
+// One conversion of the profile, in turn or pipelined; false unless it ended "Done" the
+// way asked for.
 bool ProfileConversion(const std::string &Source, const TOutputOptions &Options, bool Pipelined)
 {
-    TCustomTranscoder engine;
-    engine.InitEngine();
-    engine.ParseOptions("v", "0");
-    engine.ParseOptions("pipeline", Pipelined ? "1" : "0");
-    if (!engine.OpenInputFile(Source))
-        return false;
-    ApplyOutputOptions(engine, Options, TFrameHookTargets{});
-    if (!engine.OpenOutputFile(Options.FileName))
-        return false;
-    engine.StartConversion(false);
-    return engine.Finished && !engine.ExceptionRaised && engine.RanPipelined == Pipelined;
+    bool ran = false;
+    return bench::ProfileConversion(Source, Options, {{"pipeline", Pipelined ? "1" : "0"}}, &ran) && ran == Pipelined;
 }
 
 struct Side {
@@ -79,8 +53,8 @@ int main(int argc, char **argv)
         return 1;
     const std::string folder = bench::BenchFolder();
     TOutputOptions sequentialOptions, pipelinedOptions;
-    if (!PrepareProfileOptions(source, folder + "/sequential.mp4", sequentialOptions) ||
-        !PrepareProfileOptions(source, folder + "/pipelined.mp4", pipelinedOptions)) {
+    if (!bench::PrepareProfileOptions(Profile, source, folder + "/sequential.mp4", sequentialOptions) ||
+        !bench::PrepareProfileOptions(Profile, source, folder + "/pipelined.mp4", pipelinedOptions)) {
         std::fprintf(stderr, "the profile's options could not be prepared\n");
         return 1;
     }

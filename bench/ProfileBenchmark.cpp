@@ -10,46 +10,11 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "ConversionQueue.h"
-#include "FileRows.h"
-#include "MediaProbe.h"
-#include "ProfileChoices.h"
-#include "TaskOptionsApply.h"
-#include "Transcoder.h"
+#include "ProfileRun.h"
 
 namespace {
 
 constexpr std::string_view Profile = "MP4 - H.264 Video (*.mp4)";
-
-// What the profile's option step gives the engine for this source, as the queue
-// prepares it for a file row.
-bool PrepareProfileOptions(const std::string &Source, const std::string &Target, TOutputOptions &Options)
-{
-    TProfileChoices choices;
-    if (!choices.SelectOutputFormat(Profile))
-        return false;
-    choices.ApplyQualityPreset();
-    TMediaProbe probe;
-    const TFileRow row = DescribeFile(probe, Source, choices.OutputExtension, ".");
-    TQueueSettings settings;
-    PrepareTaskOutput(row, choices, settings, Options);
-    Options.FileName = Target;
-    return !ProbeFailed(row);
-}
-
-bool ProfileConversion(const std::string &Source, const TOutputOptions &Options)
-{
-    TCustomTranscoder engine;
-    engine.InitEngine();
-    engine.ParseOptions("v", "0");
-    if (!engine.OpenInputFile(Source))
-        return false;
-    ApplyOutputOptions(engine, Options, TFrameHookTargets{});
-    if (!engine.OpenOutputFile(Options.FileName))
-        return false;
-    engine.StartConversion(false);
-    return engine.Finished && !engine.ExceptionRaised;
-}
 
 // The bare loop takes the settings the profile states; a profile that no longer states
 // them would make the comparison meaningless.
@@ -80,7 +45,7 @@ int main(int argc, char **argv)
     const std::string folder = bench::BenchFolder();
 
     TOutputOptions options;
-    if (!PrepareProfileOptions(source, folder + "/profile.mp4", options)) {
+    if (!bench::PrepareProfileOptions(Profile, source, folder + "/profile.mp4", options)) {
         std::fprintf(stderr, "the profile's options could not be prepared\n");
         return 1;
     }
@@ -97,6 +62,6 @@ int main(int argc, char **argv)
     const bool compared = bench::CompareRuns(
         "1920x1080, 10 s, MPEG-4 + AAC (mp4) -> \"" + std::string(Profile) + "\" (H.264 CRF 23 + AAC)", runs,
         [&] { return bench::BareConversion(source, folder + "/bare.mp4", bare); },
-        [&] { return ProfileConversion(source, options); });
+        [&] { return bench::ProfileConversion(source, options); });
     return compared ? 0 : 1;
 }

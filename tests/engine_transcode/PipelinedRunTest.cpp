@@ -14,6 +14,7 @@
 
 #include "Discoverer.h"
 #include "FrameBitmap.h"
+#include "OutcomeChecks.h"
 #include "PacketDigest.h"
 #include "TranscodeTestSupport.h"
 #include "TranscodeThread.h"
@@ -164,16 +165,7 @@ TEST_F(PipelinedRun, StopInTheMiddleLeavesADecodableFile)
     EXPECT_FALSE(Engine.Finished);
     EXPECT_FALSE(Engine.ExceptionRaised) << Engine.ExceptionMessage;
 
-    testing_support::MediaFacts facts = testing_support::InspectMedia(output);
-    ASSERT_TRUE(facts.Opened) << facts.Error;
-    const testing_support::StreamFacts *video = facts.Find("video");
-    const testing_support::StreamFacts *audio = facts.Find("audio");
-    ASSERT_NE(video, nullptr);
-    ASSERT_NE(audio, nullptr);
-    EXPECT_EQ(video->DecodeErrors, 0);
-    EXPECT_EQ(audio->DecodeErrors, 0);
-    EXPECT_GE(video->DecodedUnits, 20);
-    EXPECT_LT(video->Duration, 7.0);
+    testing_support::ExpectCleanVideoShorterThan(output, 7.0);
     testing_support::Discovery judged = testing_support::Discover(output);
     EXPECT_TRUE(judged.Ok) << judged.Error;
 }

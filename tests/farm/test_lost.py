@@ -45,7 +45,8 @@ class FarmLostWorkers(unittest.TestCase):
 
     def test_a_pool_process_killed_mid_file_takes_its_quillon_cli_along_and_the_file_runs_again(self):
         media, out = farm.media_and_out(self.folder, 'pool')
-        source = farm.make_clip(os.path.join(media, 'long.avi'), 2.0)
+        # Long enough to be caught converting, with every core the file may take.
+        source = farm.make_clip(os.path.join(media, 'long.avi'), 4.0)
 
         submit = farm.SubmitProcess(self.server.url, '--profile', farm.SLOW_PROFILE, '-o', out, source)
         submit.read_until(lambda event: event['event'] == 'progress')
@@ -60,7 +61,7 @@ class FarmLostWorkers(unittest.TestCase):
         ended = farm.ends(submit.events)[0]
         self.assertEqual(ended['status'], 'Done')
         self.assertEqual(os.listdir(out), ['long.mp4'])
-        farm.assert_decodes_to_its_end(self, ended['output'], 2.0)
+        farm.assert_decodes_to_its_end(self, ended['output'], 4.0)
 
 
 if __name__ == '__main__':
