@@ -8,6 +8,7 @@
 #include "FileRows.h"
 #include "MediaProbe.h"
 #include "ProfileChoices.h"
+#include "Simultaneous.h"
 #include "TaskOptionsApply.h"
 #include "Transcoder.h"
 
@@ -67,6 +68,9 @@ ConversionResult ConvertTo(const char *Profile, const std::string &Source, const
     TQueueSettings settings;
     settings.OutputFolder = Folder;   // apart from the source: the same extension must not name it
     settings.Overwrite = true;
+    // The cores the window gives a file converted alone: its codecs' threads, and the
+    // pipelined run where the machine has a second core.
+    settings.CodecThreads = CodecThreadsPerConversion(1);
     TConversionTask task;
     PrepareTaskInput(row, choices.OutputExtension, settings, task);
     result.Output = task.OutputFileName;
