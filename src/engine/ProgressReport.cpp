@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ConversionPipeline.h"
+#include "RunRecords.h"
 
 namespace {
 
