@@ -77,19 +77,11 @@ AVRational TCustomTranscoder::PlausibleFrameRate(const AVStream *Stream)
 void TCustomTranscoder::ConfigureVideoInput(AVStream *Stream, AVCodecContext *Decoder, const std::string &FileName)
 {
     AVCodecParameters *par = Stream->codecpar;
-    FrameWidth = par->width;
-    FrameHeight = par->height;
-    AVRational sar = par->sample_aspect_ratio.num ? par->sample_aspect_ratio : Stream->sample_aspect_ratio;
-    FrameAspectRatio = static_cast<float>(par->width * (static_cast<double>(sar.num) / sar.den) / par->height);
-    if (FrameAspectRatio == 0.0f || std::isnan(FrameAspectRatio))
-        ParseOptions("aspect", std::to_string(par->width) + ":" + std::to_string(par->height));
     if (par->format == AV_PIX_FMT_NONE && IsRealMediaExtension(FileName)) {
         par->format = AV_PIX_FMT_YUV420P;
         Decoder->pix_fmt = AV_PIX_FMT_YUV420P;
     }
-    FramePixelFormat = par->format;
-    FramePixelFormatFromSource = true;
-    FrameRate = PlausibleFrameRate(Stream);
+    RecordVideoSource(Stream, par);
     NoteSourceTurn(Stream);
     if (VideoDisable)
         Stream->discard = AVDISCARD_ALL;
@@ -116,8 +108,7 @@ void TCustomTranscoder::ConfigureInputStreams(int FileIndex, const std::string &
         case AVMEDIA_TYPE_AUDIO:
             ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_AUDIO],
                                  AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);
-            AudioChannels = par->ch_layout.nb_channels;
-            AudioSampleRate = par->sample_rate;
+            RecordAudioSource(par);
             if (AudioDisable)
                 stream->discard = AVDISCARD_ALL;
             break;
@@ -209,9 +200,11 @@ bool TCustomTranscoder::OpenInputFile(const std::string &FileName)
 
     int index = InputFileCount;
     InputFiles[index] = context;
+    const TSourceValues openedBefore = Source;
     try {
         ConfigureInputStreams(index, FileName);
     } catch (...) {
+        Source = openedBefore;   // a file that could not be opened says nothing
         InputFiles[index] = nullptr;
         FailInputOpen(context, "");
         throw;

@@ -338,6 +338,7 @@ void TCustomTranscoder::OptFrameRate(const std::string &Value)
     if (ff.av_parse_video_rate(&rate, Value.c_str()) < 0)
         throw TranscodeException("Incorrect frame rate");
     FrameRate = rate;
+    MarkGiven(TSourceSetting::FrameRate);
 }
 
 void TCustomTranscoder::OptFrameSize(const std::string &Value)
@@ -349,6 +350,7 @@ void TCustomTranscoder::OptFrameSize(const std::string &Value)
         throw TranscodeException("Incorrect frame size");
     FrameWidth = width;
     FrameHeight = height;
+    MarkGiven(TSourceSetting::FrameSize);
     if (width % 2 != 0 || height % 2 != 0)
         throw TranscodeException("Frame size must be a multiple of 2");
 }
@@ -369,6 +371,7 @@ void TCustomTranscoder::OptAspect(const std::string &Value)
     if (ratio == 0)
         throw TranscodeException("Incorrect aspect ratio specification.");
     FrameAspectRatio = static_cast<float>(ratio);
+    MarkGiven(TSourceSetting::FrameAspect);
 }
 
 void TCustomTranscoder::OptPixelFormat(const std::string &Value)
@@ -377,7 +380,7 @@ void TCustomTranscoder::OptPixelFormat(const std::string &Value)
         LogPixelFormats();
     else {
         FramePixelFormat = ff.av_get_pix_fmt(Value.c_str());
-        FramePixelFormatFromSource = false;
+        MarkGiven(TSourceSetting::PixelFormat);
     }
 }
 
@@ -457,11 +460,13 @@ void TCustomTranscoder::OptCrop(const std::string &Name, const std::string &Valu
         return;
     if (band % 2 != 0)
         throw TranscodeException(row.OddMessage);
-    int32_t &size = this->*row.Size;
-    if (band >= size)
-        throw TranscodeException(row.Size == &TranscoderSettings::FrameHeight ? VerticalRange : HorizontalRange);
+    const TOutputPictureValues now = OutputPictureValues();
+    const bool vertical = row.Size == &TranscoderSettings::FrameHeight;
+    if (band >= (vertical ? now.Height : now.Width))
+        throw TranscodeException(vertical ? VerticalRange : HorizontalRange);
+    TakeFrameSizeForCrop();
     this->*row.Band = band;
-    size -= band;
+    this->*row.Size -= band;
 }
 
 void TCustomTranscoder::OptPad(const std::string &Name, const std::string &Value)
@@ -615,14 +620,18 @@ void TCustomTranscoder::SetAudioVolume(int32_t Volume)
 
 void TCustomTranscoder::SetAudioChannels(int32_t Channels)
 {
-    if (Channels > 0)
+    if (Channels > 0) {
         AudioChannels = Channels;
+        MarkGiven(TSourceSetting::AudioChannels);
+    }
 }
 
 void TCustomTranscoder::SetAudioSampleRate(int32_t Rate)
 {
-    if (Rate > 0)
+    if (Rate > 0) {
         AudioSampleRate = Rate;
+        MarkGiven(TSourceSetting::AudioSampleRate);
+    }
 }
 
 void TCustomTranscoder::SetRecordingTimeMs(int64_t Milliseconds)

@@ -174,9 +174,9 @@ void TCustomTranscoder::ApplyRcOverride(AVCodecContext *Codec)
 }
 
 // The requested frame rate (25 when none), or the nearest the encoder takes.
-AVRational TCustomTranscoder::SupportedFrameRate(const AVCodec *Encoder, int Strictness)
+AVRational TCustomTranscoder::SupportedFrameRate(const AVCodec *Encoder, int Strictness, AVRational Rate)
 {
-    const AVRational requested = FrameRate.num ? FrameRate : AVRational{25, 1};
+    const AVRational requested = Rate.num ? Rate : AVRational{25, 1};
     AVRational chosen;
     if (!encoder_limits::FrameRate(Encoder, Strictness, requested, chosen))
         return requested;
@@ -196,11 +196,11 @@ encoder_limits::FrameSize TCustomTranscoder::SupportedFrameSize(const AVCodec *E
     return size;
 }
 
-int TCustomTranscoder::SupportedSampleRate(const AVCodec *Encoder)
+int TCustomTranscoder::SupportedSampleRate(const AVCodec *Encoder, int Requested)
 {
-    const int rate = encoder_limits::SampleRate(Encoder, AudioSampleRate);
-    if (rate != AudioSampleRate)
-        Log(elInfo, Printf("Sample rate %d Hz is not supported by %s, using %d Hz", AudioSampleRate, Encoder->name, rate));
+    const int rate = encoder_limits::SampleRate(Encoder, Requested);
+    if (rate != Requested)
+        Log(elInfo, Printf("Sample rate %d Hz is not supported by %s, using %d Hz", Requested, Encoder->name, rate));
     return rate;
 }
 
@@ -218,21 +218,21 @@ void TCustomTranscoder::ApplyVideoEncoderSettings(AVFormatContext *Output, AVCod
 {
     int fileIndex = OutputFileIndexOf(Output);
     int streamIndex = Output->nb_streams - 1;
-    const AVRational rate = SupportedFrameRate(Encoder, Codec->strict_std_compliance);
+    const TOutputPictureValues picture = OutputPictureValues();
+    const AVRational rate = SupportedFrameRate(Encoder, Codec->strict_std_compliance, picture.FrameRate);
     Codec->time_base = AVRational{rate.den, rate.num};
     Codec->framerate = rate;
-    const encoder_limits::FrameSize requested{FrameWidth + FramePadRight + FramePadLeft,
-                                              FrameHeight + FramePadTop + FramePadBottom};
+    const encoder_limits::FrameSize requested{picture.Width + FramePadRight + FramePadLeft,
+                                              picture.Height + FramePadTop + FramePadBottom};
     const encoder_limits::FrameSize size = SupportedFrameSize(Encoder, requested);
     Codec->width = size.Width;
     Codec->height = size.Height;
     // A size moved for the encoder keeps the picture's shape through its pixel aspect.
-    const double aspect = FrameAspectRatio != 0.0f || size == requested
-                              ? double(FrameAspectRatio) : double(requested.Width) / requested.Height;
+    const double aspect = picture.Aspect != 0.0f || size == requested
+                              ? double(picture.Aspect) : double(requested.Width) / requested.Height;
     if (Codec->width > 0)
         Codec->sample_aspect_ratio = SmallFraction(aspect * Codec->height / Codec->width);
-    Codec->pix_fmt = pixel_format_choice::OutputPixelFormat(Encoder, FramePixelFormat,
-                                                            FramePixelFormat >= 0 && !FramePixelFormatFromSource);
+    Codec->pix_fmt = pixel_format_choice::OutputPixelFormat(Encoder, picture.PixelFormat, picture.PixelFormatAsked);
     if (IntraOnly)
         Codec->gop_size = 0;
     if (VideoQScale != 0.0f || SameQuality) {
@@ -338,12 +338,13 @@ void TCustomTranscoder::NewAudioStream(AVFormatContext *Output)
         codec->sample_fmt = SupportedSampleFormat(encoder);
         UseEncoderThreads(codec);
     }
+    const int32_t channels = OutputAudioChannels(), sampleRate = OutputSampleRate();
     ff.av_channel_layout_uninit(&codec->ch_layout);
-    ff.av_channel_layout_default(&codec->ch_layout, AudioChannels);
-    codec->sample_rate = AudioStreamCopy ? AudioSampleRate : SupportedSampleRate(encoder);
+    ff.av_channel_layout_default(&codec->ch_layout, channels);
+    codec->sample_rate = AudioStreamCopy ? sampleRate : SupportedSampleRate(encoder, sampleRate);
     codec->time_base = AVRational{1, codec->sample_rate > 0 ? codec->sample_rate : 1};
     if (!AudioStreamCopy)
-        codec->bit_rate = SupportedAudioBitRate(encoder, codec->sample_rate, AudioChannels, codec->bit_rate);
+        codec->bit_rate = SupportedAudioBitRate(encoder, codec->sample_rate, channels, codec->bit_rate);
     SetLanguage(stream, AudioLanguage);
     AudioDisable = 0;
     ff.av_freep(&AudioCodecName);

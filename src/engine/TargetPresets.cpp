@@ -107,9 +107,10 @@ int TCustomTranscoder::NormOfTarget(const std::string &Norm, const std::string &
         if (Norm == named.Name)
             return named.Norm;
 
-    if (FrameRate.den == 0)
+    const AVRational rate = OutputPictureValues().FrameRate;
+    if (rate.den == 0)
         throw TranscodeException("frame_rate is invalid.");
-    int norm = NormOfRate(FrameRate);
+    int norm = NormOfRate(rate);
     // The inputs' video streams, in order, decide when the frame rate asked for does not.
     for (int file = 0; norm < 0 && file < InputFileCount; ++file) {
         const AVFormatContext *input = InputFiles[file];
@@ -155,19 +156,23 @@ void TCustomTranscoder::SetTarget(const std::string &Name, const std::string &No
             break;
         case StepKind::SampleRate:
             AudioSampleRate = options::StrToInt(value);
+            MarkGiven(TSourceSetting::AudioSampleRate);
             break;
         case StepKind::Channels:
             AudioChannels = options::StrToInt(value);
+            MarkGiven(TSourceSetting::AudioChannels);
             break;
         case StepKind::StereoIfMono:
-            if (AudioChannels == 1)
+            if (OutputAudioChannels() == 1) {
                 AudioChannels = 2;
+                MarkGiven(TSourceSetting::AudioChannels);
+            }
             break;
         case StepKind::MuxPreload:
             MuxPreload = static_cast<float>(options::StrToFloat(value));
             break;
         case StepKind::AspectIfUnset:
-            if (FrameAspectRatio == 0)
+            if (OutputPictureValues().Aspect == 0)
                 OptAspect(value);
             break;
         }

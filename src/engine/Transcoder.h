@@ -300,6 +300,7 @@ protected:
     void ConfigureInputStreams(int FileIndex, const std::string &FileName);
     void ConfigureVideoInput(AVStream *Stream, AVCodecContext *Decoder, const std::string &FileName);
     AVRational PlausibleFrameRate(const AVStream *Stream);
+    void ForgetSourceValues() { Source = TSourceValues{}; }
     bool FailOutputOpen(AVFormatContext *&Context, int FileIndex, const std::string &Message);
     bool OutputIsAnInput(const std::string &FileName, std::string &Message) const;
     void CheckInputStreamKinds(bool &HasVideo, bool &HasAudio, bool &HasSubtitle) const;
@@ -312,9 +313,9 @@ protected:
                               AVCodecContext *&Codec);
     void ApplyVideoEncoderSettings(AVFormatContext *Output, AVCodecContext *Codec, const AVCodec *Encoder);
     // What the encoder takes nearest to the requested values; a moved value is logged.
-    AVRational SupportedFrameRate(const AVCodec *Encoder, int Strictness);
+    AVRational SupportedFrameRate(const AVCodec *Encoder, int Strictness, AVRational Rate);
     encoder_limits::FrameSize SupportedFrameSize(const AVCodec *Encoder, encoder_limits::FrameSize Requested);
-    int SupportedSampleRate(const AVCodec *Encoder);
+    int SupportedSampleRate(const AVCodec *Encoder, int Requested);
     int64_t SupportedAudioBitRate(const AVCodec *Encoder, int SampleRate, int Channels, int64_t Requested);
     void ApplyRcOverride(AVCodecContext *Codec);
     void CopyFileMetaData(AVFormatContext *Output);
@@ -519,6 +520,25 @@ protected:
     void CopyChapters(const AVFormatContext *Input, AVFormatContext *Output);
     // The source's clock for an encoder whose pictures follow the input's timing.
     void KeepSourceClock(OutputStream &Ost, const InputStream &Ist);
+
+    // ---------------------------------------------------------------- source values (SourceValues.cpp)
+public:
+    // What the last opened video and audio streams say; the options keep what was given.
+    const TSourceValues &SourceValues() const { return Source; }
+    // The values a new output stream takes: an option given after the input that
+    // supplied the value, else the input's value, else the option (its default).
+    TOutputPictureValues OutputPictureValues() const;
+    int32_t OutputAudioChannels() const;
+    int32_t OutputSampleRate() const;
+
+protected:
+    TSourceValues Source;
+    void MarkGiven(TSourceSetting Setting);
+    bool GivenSinceSource(TSourceSetting Setting) const;
+    void RecordVideoSource(const AVStream *Stream, const AVCodecParameters *Parameters);
+    void RecordAudioSource(const AVCodecParameters *Parameters);
+    // A crop cuts the size the output would take now: the size is given from here on.
+    void TakeFrameSizeForCrop();
 
     // ---------------------------------------------------------------- upright pictures (UprightPictures.cpp)
     // Clockwise turn that shows each input video stream upright (0, 90, 180, 270).

@@ -70,6 +70,7 @@ void TCustomTranscoder::NotifyTerminatedOnWorker(TThreadPriority Priority)
 void TCustomTranscoder::ResetSettings()
 {
     static_cast<TranscoderSettings &>(*this) = TranscoderSettings{};
+    ForgetSourceValues();
     LogDemand.Release();
     VideoSize = AudioSize = ExtraSize = 0;
     DupFrames = DropFrames = 0;
@@ -134,6 +135,7 @@ void TCustomTranscoder::CleanupEngine()
         if (input)
             ff.avformat_close_input(&input);
     InputFileCount = 0;
+    ForgetSourceValues();
 
     ff.av_freep(&IntraMatrix);
     ff.av_freep(&InterMatrix);

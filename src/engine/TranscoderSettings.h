@@ -7,6 +7,7 @@
 
 #include "LogLevels.h"
 #include "MediaApi.h"
+#include "SourceValues.h"
 
 constexpr int MaxFiles = 20;         // input files, output files, stream maps, metadata maps
 constexpr int MaxStreams = 20;       // streams per file
@@ -44,7 +45,6 @@ struct TranscoderSettings {
     int32_t FrameWidth = 0, FrameHeight = 0;       // s
     float FrameAspectRatio = 0.0f;                 // aspect
     int32_t FramePixelFormat = -1;                 // pix_fmt (AV_PIX_FMT_NONE)
-    bool FramePixelFormatFromSource = false;       // pix_fmt holds the last input's format, not one asked for
     int32_t FramePadTop = 0, FramePadBottom = 0, FramePadLeft = 0, FramePadRight = 0;
     int32_t PadColor[3] = {16, 128, 128};          // padcolor as Y, Cb, Cr
     int32_t FrameTopBand = 0, FrameBottomBand = 0, FrameLeftBand = 0, FrameRightBand = 0;
@@ -119,6 +119,10 @@ struct TranscoderSettings {
     // -1 (the default) pipelines when the conversion may use more than one core (threads
     // "auto" or 2 and more). Both ways write the same bytes.
     int32_t Pipelined = -1;
+    // When each setting an output can take from its source was last given, as the count
+    // of such settings given so far (SourceValues.h); 0 = never given.
+    uint64_t GivenAt[SourceSettingCount] = {};
+    uint64_t GivenCount = 0;
 };
 
 // The file metadata texts: the option that sets each, the setting that holds it and the

@@ -19,9 +19,9 @@ void TCustomTranscoder::NoteSourceTurn(const AVStream *Stream)
     PictureTurns[file][Stream->index] = turn;
     if (!picture_rotation::SwapsSides(turn))
         return;
-    std::swap(FrameWidth, FrameHeight);
-    if (FrameAspectRatio > 0.0f)
-        FrameAspectRatio = 1.0f / FrameAspectRatio;
+    std::swap(Source.Width, Source.Height);
+    if (Source.Aspect > 0.0f)
+        Source.Aspect = 1.0f / Source.Aspect;
 }
 
 AVFrame *TCustomTranscoder::TurnUpright(InputStream &Ist, AVFrame *Picture)

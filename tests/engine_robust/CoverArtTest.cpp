@@ -79,8 +79,8 @@ TEST(CoverArtTest, CoverLeavesTheSettingsOfTheMovie)
     TestEngine engine;
     engine.InitEngine();
     ASSERT_TRUE(engine.OpenInputFile(MkvWithCoverAttachment())) << engine.LastError;
-    EXPECT_EQ(engine.FrameWidth, 160);
-    EXPECT_EQ(engine.FrameHeight, 120);
+    EXPECT_EQ(engine.SourceValues().Width, 160);
+    EXPECT_EQ(engine.SourceValues().Height, 120);
 }
 
 } // namespace

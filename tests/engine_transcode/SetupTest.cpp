@@ -13,20 +13,97 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(InputSetupTest, OpenedInputLeavesTheSourceValuesInTheSettings)
+TEST(InputSetupTest, OpenedInputRecordsTheSourceValuesAndLeavesTheOptions)
 {
     TestEngine engine;
     engine.InitEngine();
     ASSERT_TRUE(engine.OpenInputFile(SourceClip(Source::Avi))) << engine.LastError;
-    EXPECT_EQ(engine.FrameWidth, 160);
-    EXPECT_EQ(engine.FrameHeight, 120);
-    EXPECT_FLOAT_EQ(engine.FrameAspectRatio, 160.0f / 120.0f);
-    EXPECT_EQ(engine.FramePixelFormat, AV_PIX_FMT_YUV420P);
-    EXPECT_EQ(engine.FrameRate.num, 25);
-    EXPECT_EQ(engine.AudioSampleRate, 44100);
-    EXPECT_EQ(engine.AudioChannels, 2);
+    const TSourceValues &source = engine.SourceValues();
+    EXPECT_EQ(source.Width, 160);
+    EXPECT_EQ(source.Height, 120);
+    EXPECT_FLOAT_EQ(source.Aspect, 160.0f / 120.0f);
+    EXPECT_EQ(source.PixelFormat, AV_PIX_FMT_YUV420P);
+    EXPECT_EQ(source.FrameRate.num, 25);
+    EXPECT_EQ(source.SampleRate, 44100);
+    EXPECT_EQ(source.Channels, 2);
     EXPECT_NEAR(engine.TotalDuration, 2000, 60);
     EXPECT_EQ(engine.InputFileCount, 1);
+    // The options are still what was given: nothing, so their defaults.
+    EXPECT_EQ(engine.FrameWidth, 0);
+    EXPECT_EQ(engine.FrameHeight, 0);
+    EXPECT_EQ(engine.FrameAspectRatio, 0.0f);
+    EXPECT_EQ(engine.FramePixelFormat, -1);
+    EXPECT_EQ(engine.FrameRate.num, 0);
+    EXPECT_EQ(engine.AudioChannels, 2);
+    EXPECT_EQ(engine.AudioSampleRate, 44100);
+}
+
+// Options given before an input are hints for opening it; the input's own values then
+// win. Options given after it win over the input's values.
+struct OptionOrderCase {
+    const char *Name;
+    Options Before, After;
+    int Width, Height, RateNum, Channels, SampleRate;
+};
+
+const OptionOrderCase OptionOrderCases[] = {
+    {"Nothing", {}, {}, 160, 120, 25, 1, 8000},
+    {"SizeAfter", {}, {{"s", "320x240"}}, 320, 240, 25, 1, 8000},
+    {"SizeBefore", {{"s", "320x240"}}, {}, 160, 120, 25, 1, 8000},
+    {"RateAfter", {}, {{"r", "10"}}, 160, 120, 10, 1, 8000},
+    {"RateBefore", {{"r", "10"}}, {}, 160, 120, 25, 1, 8000},
+    {"ChannelsAfter", {}, {{"ac", "2"}}, 160, 120, 25, 2, 8000},
+    {"ChannelsBefore", {{"ac", "2"}}, {}, 160, 120, 25, 1, 8000},
+    {"SampleRateAfter", {}, {{"ar", "22050"}}, 160, 120, 25, 1, 22050},
+    {"CropCutsTheSourceSize", {}, {{"croptop", "20"}, {"cropleft", "32"}}, 128, 100, 25, 1, 8000},
+    {"CropCutsTheGivenSize", {}, {{"s", "320x240"}, {"croptop", "40"}}, 320, 200, 25, 1, 8000},
+    {"SizeAfterCropWins", {}, {{"croptop", "40"}, {"s", "320x240"}}, 320, 240, 25, 1, 8000},
+};
+
+class OptionOrderTest : public ::testing::TestWithParam<OptionOrderCase> {};
+
+// Two inputs: the video of one clip and the mono sound of another.
+TEST_P(OptionOrderTest, OutputStreamsTakeTheLaterOfOptionAndInput)
+{
+    const OptionOrderCase &c = GetParam();
+    TestEngine engine;
+    engine.InitEngine();
+    for (const auto &[name, value] : c.Before)
+        engine.ParseOptions(name, value);
+    ASSERT_TRUE(engine.OpenInputFile(SourceClip(Source::Avi))) << engine.LastError;
+    ASSERT_TRUE(engine.OpenInputFile(SourceClip(Source::MonoWav))) << engine.LastError;
+    engine.ParseOptions("map", "0.0");
+    engine.ParseOptions("map", "1.0");
+    for (const auto &[name, value] : c.After)
+        engine.ParseOptions(name, value);
+    engine.ParseOptions("acodec", "pcm_s16le");
+    ASSERT_TRUE(engine.OpenOutputFile(Scratch(std::string("option_order_") + c.Name) + "/out.avi"))
+        << engine.LastError;
+    const AVCodecContext *video = engine.OutputCodecs[0][0];
+    const AVCodecContext *audio = engine.OutputCodecs[0][1];
+    EXPECT_EQ(video->width, c.Width);
+    EXPECT_EQ(video->height, c.Height);
+    EXPECT_EQ(video->framerate.num, c.RateNum);
+    EXPECT_EQ(audio->ch_layout.nb_channels, c.Channels);
+    EXPECT_EQ(audio->sample_rate, c.SampleRate);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, OptionOrderTest, ::testing::ValuesIn(OptionOrderCases),
+                         [](const ::testing::TestParamInfo<OptionOrderCase> &info) { return info.param.Name; });
+
+// A run does not hand its source's values to the next set-up of the same engine.
+TEST(InputSetupTest, NextSetUpDoesNotInheritTheLastSource)
+{
+    TestEngine engine;
+    engine.InitEngine();
+    ASSERT_TRUE(engine.OpenInputFile(SourceClip(Source::MonoWav))) << engine.LastError;
+    ASSERT_TRUE(engine.OpenOutputFile(Scratch("no_inherit") + "/first.wav")) << engine.LastError;
+    EXPECT_EQ(engine.OutputCodecs[0][0]->ch_layout.nb_channels, 1);
+    engine.CleanupEngine();
+    EXPECT_FALSE(engine.SourceValues().HasAudio);
+    EXPECT_EQ(engine.SourceValues().Channels, 0);
+    EXPECT_EQ(engine.AudioChannels, 2);
+    EXPECT_EQ(engine.AudioSampleRate, 44100);
 }
 
 TEST(InputSetupTest, StartTimeSeeksAndIsConsumedByTheInput)
