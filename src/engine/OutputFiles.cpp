@@ -66,8 +66,9 @@ AVSampleFormat SupportedSampleFormat(const AVCodec *Encoder)
 uint16_t *CopyMatrix(const uint16_t *Matrix)
 {
     auto *copy = static_cast<uint16_t *>(ff.av_malloc(64 * sizeof(uint16_t)));
-    if (copy)
-        std::memcpy(copy, Matrix, 64 * sizeof(uint16_t));
+    if (!copy)
+        throw TranscodeException("av_mallocz fail");   // an encoder without its matrix is not what was asked
+    std::memcpy(copy, Matrix, 64 * sizeof(uint16_t));
     return copy;
 }
 

@@ -19,6 +19,29 @@
 //   VideoOutput.cpp            DoVideoOut, DoSubtitleOut, WriteFrame
 //   ProgressReport.cpp         PrintReport, DoVideoStats
 //   FrameHooks.cpp             PreProcessVideoFrame and the hook stage
+//   SourceValues.cpp           which values output streams take from the opened inputs
+//
+// What holds what:
+//   - TranscoderSettings (the base) holds the options as the owner gave them; only option
+//     handlers and the owner write them. Per-file options (codec names, stream copy,
+//     languages, formats) are consumed by the file or stream they were given for.
+//   - TSourceValues (Source) holds what the opened inputs say; it goes with the inputs.
+//   - TranscodeRun (RunRecords.h) holds a run's streams, clocks and buffers; Transcode()
+//     creates it and drops it before it returns.
+// How a failure travels:
+//   - Inside the engine a failure is a thrown TranscodeException whose text says what
+//     failed (with the library's reason where it gave one, EngineText.cpp).
+//   - Opening files (OpenInputFile, OpenOutputFile) catches it at the call: the call
+//     returns false, LastError holds the text and nothing half-opened is kept.
+//   - A run catches it once, in RunConversion: ExceptionRaised and ExceptionMessage are set,
+//     the files are closed, and TerminateHook reports the end. Start checks end the same way.
+//   - ParseOptions lets its caller see an option's error as thrown (TranscodeException,
+//     or EConvertError / EAssertionFailed for malformed numbers and codec tags).
+//   - A packet the decoder refuses is not a failure of the run: it is counted, logged and
+//     skipped. An exception from an owner's frame hook stops the hook, not the run.
+// Threads: the owner's thread sets options and opens files; a run goes on the owner's
+// thread or on a worker the engine owns and joins (TTranscodeThread); a pipelined run adds
+// two stage threads that the run itself starts and joins (ConversionPipeline.cpp).
 #pragma once
 
 #include <atomic>

@@ -162,17 +162,13 @@ TTranscodeThread *TCustomTranscoder::StartConversion(bool Threaded, TThreadPrior
 {
     if (Running || Terminated)
         return nullptr;
-    try {
-        if (OutputFileCount <= 0) {
-            CleanupEngine();
-            throw TranscodeException("Must supply at least one output file");
-        }
-        if (InputFileCount == 0) {
-            CleanupEngine();
-            throw TranscodeException("Must supply at least one input file");
-        }
-    } catch (const TranscodeException &error) {
-        ReportException(error.what());
+    const char *missing = OutputFileCount <= 0 ? "Must supply at least one output file"
+                          : InputFileCount == 0 ? "Must supply at least one input file"
+                                                : nullptr;
+    if (missing) {
+        // Ends like a run that failed at once: the message, the end notice, nothing kept.
+        CleanupEngine();
+        ReportException(missing);
         NotifyTerminated();
         return nullptr;
     }
