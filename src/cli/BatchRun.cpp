@@ -145,7 +145,8 @@ private:
 
 void TBatch::ConnectEvents()
 {
-    // The handlers run on worker threads under the component's lock: they only queue.
+    // The handlers run on worker threads, one at a time: they only queue, and the main
+    // thread reports.
     Converter.OnProgress = [this](int Index, int Frame, int Fps, int TimeMs, float Quality, float BitRate,
                                   int64_t Size, int TotalMs) {
         TBatchEvent event(TBatchEvent::TKind::Progress);
