@@ -392,42 +392,32 @@ void TCustomTranscoder::LogPixelFormats()
 
 // ------------------------------------------------------------------ crop and pad bands
 
-namespace {
-
-const char *const VerticalRange =
-    "Vertical crop dimensions are outside the range of the original image.\nRemember to crop first and scale second.";
-const char *const HorizontalRange =
-    "Horizontal crop dimensions are outside the range of the original image.\nRemember to crop first and scale second.";
-
-} // namespace
-
 // A negative band leaves the band as it is.
-void TCustomTranscoder::OptCrop(const TBandOption &Band, int32_t Size)
+void TCustomTranscoder::OptCrop(const TBandOption &Band, int32_t Pixels)
 {
-    if (Size < 0)
+    if (Pixels < 0)
         return;
-    if (Size % 2 != 0)
+    if (Pixels % 2 != 0)
         throw TranscodeException(Band.OddMessage);
     int32_t &frameSize = this->*Band.Size;
-    if (Size >= frameSize)
-        throw TranscodeException(Band.Size == &TranscoderSettings::FrameHeight ? VerticalRange : HorizontalRange);
-    this->*Band.Band = Size;
-    frameSize -= Size;
+    if (Pixels >= frameSize)
+        throw TranscodeException(Band.OutsideMessage);
+    this->*Band.Band = Pixels;
+    frameSize -= Pixels;
 }
 
-void TCustomTranscoder::OptPad(const TBandOption &Band, int32_t Size)
+void TCustomTranscoder::OptPad(const TBandOption &Band, int32_t Pixels)
 {
-    if (Size < 0)
+    if (Pixels < 0)
         return;
-    if (Size % 2 != 0)
+    if (Pixels % 2 != 0)
         throw TranscodeException(Band.OddMessage);
-    this->*Band.Band = Size;
+    this->*Band.Band = Pixels;
 }
 
 void TCustomTranscoder::OptPadColor(int32_t Rgb)
 {
-    int32_t rgb = Rgb;
-    int r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
+    int r = Rgb & 0xFF, g = (Rgb >> 8) & 0xFF, b = (Rgb >> 16) & 0xFF;
     constexpr int Shift = 10;
     constexpr int Half = 1 << (Shift - 1);
     PadColor[0] = (FixedCoefficient(0.299f) * r + FixedCoefficient(0.587f) * g + FixedCoefficient(0.114f) * b +

@@ -243,11 +243,12 @@ public:
         int64_t WordValue = 0;
     };
     // A crop or pad band: its setting, the frame size it is cut from (crop only) and the
-    // message for an odd size.
+    // messages for an odd size and for a crop that leaves nothing of the frame.
     struct TBandOption {
         int32_t TranscoderSettings::*Band;
         int32_t TranscoderSettings::*Size;
         const char *OddMessage;
+        const char *OutsideMessage = nullptr;
     };
     struct TOptionRow;
     // An option with logic of its own; it gets the row (what the option is about) and
@@ -294,8 +295,8 @@ protected:
     void OptFrameSize(const std::string &Value);
     void OptAspect(const std::string &Value);
     void OptPixelFormat(const std::string &Value);
-    void OptCrop(const TBandOption &Band, int32_t Size);
-    void OptPad(const TBandOption &Band, int32_t Size);
+    void OptCrop(const TBandOption &Band, int32_t Pixels);
+    void OptPad(const TBandOption &Band, int32_t Pixels);
     void OptPadColor(int32_t Rgb);
     void OptRcOverride(const std::string &Value);
     void OptCodecName(AVMediaType Kind, const std::string &Value);

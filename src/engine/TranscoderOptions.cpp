@@ -36,10 +36,14 @@ const char *const VerticalRange =
 const char *const HorizontalRange =
     "Horizontal crop dimensions are outside the range of the original image.\nRemember to crop first and scale second.";
 
-const Band CropTop{&Settings::FrameTopBand, &Settings::FrameHeight, "Top crop size must be a multiple of 2"};
-const Band CropBottom{&Settings::FrameBottomBand, &Settings::FrameHeight, "Bottom crop size must be a multiple of 2"};
-const Band CropLeft{&Settings::FrameLeftBand, &Settings::FrameWidth, "Left crop size must be a multiple of 2"};
-const Band CropRight{&Settings::FrameRightBand, &Settings::FrameWidth, "Right crop size must be a multiple of 2"};
+const Band CropTop{&Settings::FrameTopBand, &Settings::FrameHeight, "Top crop size must be a multiple of 2",
+                  VerticalRange};
+const Band CropBottom{&Settings::FrameBottomBand, &Settings::FrameHeight, "Bottom crop size must be a multiple of 2",
+                  VerticalRange};
+const Band CropLeft{&Settings::FrameLeftBand, &Settings::FrameWidth, "Left crop size must be a multiple of 2",
+                  HorizontalRange};
+const Band CropRight{&Settings::FrameRightBand, &Settings::FrameWidth, "Right crop size must be a multiple of 2",
+                  HorizontalRange};
 const Band PadTop{&Settings::FramePadTop, nullptr, "Top pad size must be a multiple of 2"};
 const Band PadBottom{&Settings::FramePadBottom, nullptr, "Bottom pad size must be a multiple of 2"};
 const Band PadLeft{&Settings::FramePadLeft, nullptr, "Left pad size must be a multiple of 2"};
@@ -255,69 +259,81 @@ int64_t WholeNumber(const Row &row, const std::string &text)
     return row.Type == Type::Int32 ? options::StrToInt(text) : options::StrToInt64(text);
 }
 
-// The text parsed by the row's type; a typed value as it is, checked to fit the type.
-Value ParsedValue(const Row &row, const Value &given)
+// Whether the value is the row's word: spelled out, or typed as the word's value.
+bool IsWord(const Row &row, const Value &given)
 {
-    const std::string *text = std::get_if<std::string>(&given);
+    if (!row.Range || !row.Range->Word)
+        return false;
+    if (const std::string *text = std::get_if<std::string>(&given))
+        return *text == row.Range->Word;
+    const int64_t *whole = std::get_if<int64_t>(&given);
+    return whole && *whole == row.Range->WordValue;
+}
+
+// A text read by the row's type. A row with a word gives its range's message for a
+// text that is neither the word nor a number.
+Value ParsedText(const Row &row, const std::string &text)
+{
     switch (row.Type) {
     case Type::None:
     case Type::Flag:
         return {};
     case Type::Text:
-        if (!text)
-            throw EAssertionFailed(std::string("option ") + row.Name + " takes a text");
-        return given;
+        return text;
     case Type::Float:
-        if (text)
-            return options::StrToFloat(*text);
-        if (const int64_t *number = std::get_if<int64_t>(&given))
-            return static_cast<double>(*number);
+        return options::StrToFloat(text);
+    case Type::Int32:
+    case Type::Int64:
+        break;
+    }
+    if (!row.Range || !row.Range->Word)
+        return WholeNumber(row, text);
+    try {
+        return WholeNumber(row, text);
+    } catch (const EConvertError &) {
+        throw TranscodeException(row.Range->Message);
+    }
+}
+
+// A typed value as the row's type holds it, with the checks its text would get: whole
+// numbers of a 32-bit row must fit 32 bits.
+Value TypedValue(const Row &row, const Value &given)
+{
+    const int64_t *whole = std::get_if<int64_t>(&given);
+    switch (row.Type) {
+    case Type::None:
+    case Type::Flag:
+        return {};
+    case Type::Text:
+        throw EAssertionFailed(std::string("option ") + row.Name + " takes a text");
+    case Type::Float:
+        if (whole)
+            return static_cast<double>(*whole);
         if (std::holds_alternative<double>(given))
             return given;
         break;
     case Type::Int32:
+        if (whole && (*whole < INT32_MIN || *whole > INT32_MAX))
+            throw EConvertError("'" + std::to_string(*whole) + "' is not a valid integer value");
+        [[fallthrough]];
     case Type::Int64:
-        if (text && row.Range && row.Range->Word) {
-            if (*text == row.Range->Word)
-                return row.Range->WordValue;
-            try {
-                return WholeNumber(row, *text);
-            } catch (const EConvertError &) {
-                throw TranscodeException(row.Range->Message);
-            }
-        }
-        if (text)
-            return WholeNumber(row, *text);
-        if (const int64_t *number = std::get_if<int64_t>(&given)) {
-            // A typed number takes the checks its text would: whole and within 32 bits.
-            if (row.Type == Type::Int32 && (*number < INT32_MIN || *number > INT32_MAX))
-                throw EConvertError("'" + std::to_string(*number) + "' is not a valid integer value");
+        if (whole)
             return given;
-        }
         break;
     }
     throw EAssertionFailed(std::string("option ") + row.Name + " takes a number");
 }
 
-// Whether the value is one the row takes; throws the range's message where it has one.
-bool InRange(const Row &row, const Value &value, const Value &given)
+// Whether a number is one the row takes; throws the range's message where it has one.
+bool InRange(const Row &row, const Value &value)
 {
     const Range *range = row.Range;
-    if (!range)
-        return true;
     double number = 0;
-    if (const int64_t *whole = std::get_if<int64_t>(&value)) {
-        // The word's value stands for the word: spelled out, or typed.
-        if (range->Word && *whole == range->WordValue &&
-            (!std::holds_alternative<std::string>(given) || std::get<std::string>(given) == range->Word))
-            return true;
+    if (const int64_t *whole = std::get_if<int64_t>(&value))
         number = static_cast<double>(*whole);
-    } else if (const double *real = std::get_if<double>(&value)) {
+    else if (const double *real = std::get_if<double>(&value))
         number = *real;
-    } else {
-        return true;
-    }
-    if (number >= range->Min && number <= range->Max)
+    if (!range || (number >= range->Min && number <= range->Max))
         return true;
     if (range->Message)
         throw TranscodeException(range->Message);
@@ -340,8 +356,14 @@ void Store(Engine &engine, Setting setting, const Value &value)
 
 void TCustomTranscoder::ApplyOptionRow(const TOptionRow &Row, const TOptionValue &Value)
 {
-    TOptionValue value = ParsedValue(Row, Value);
-    if (!InRange(Row, value, Value))
+    TOptionValue value;
+    if (IsWord(Row, Value))
+        value = Row.Range->WordValue;
+    else if (const std::string *text = std::get_if<std::string>(&Value))
+        value = ParsedText(Row, *text);
+    else
+        value = TypedValue(Row, Value);
+    if (!IsWord(Row, Value) && !InRange(Row, value))
         return;
     if (Row.Handler) {
         Row.Handler(*this, Row, value);
