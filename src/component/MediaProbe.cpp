@@ -54,7 +54,7 @@ const char *MetadataText(AVDictionary *Metadata, const char *const (&Keys)[2])
 {
     for (const char *key : Keys) {
         if (!key)
-            break;
+            continue;
         if (AVDictionaryEntry *entry = ff.av_dict_get(Metadata, key, nullptr, 0))
             return entry->value;
     }
@@ -208,11 +208,8 @@ void TMediaProbe::GetFileInfo(TFileInfo &Info) const
     Info.Duration = FormatContext->duration;
     Info.BitRate = ClampToInt32(FormatContext->bit_rate);
     Info.FileTimestamp = CreationTime(metadata);
-    for (const TextField &text : TextFields) {
-        const char *const keys[2] = {text.OlderKey ? text.OlderKey : text.Metadata.Key,
-                                     text.OlderKey ? text.Metadata.Key : nullptr};
-        CopyText(Info.*text.Field, MetadataText(metadata, keys));
-    }
+    for (const TextField &text : TextFields)
+        CopyText(Info.*text.Field, MetadataText(metadata, {text.OlderKey, text.Metadata.Key}));
     for (const NumberField &number : NumberFields)
         Info.*number.Field = LeadingNumber(MetadataText(metadata, number.Keys));
     CopyText(Info.Genre, MetadataText(metadata, {MetadataFieldOf(&Settings::StrGenre).Key, nullptr}));

@@ -219,7 +219,7 @@ public:
     // libraries' log (TLogDemand): other engines' levels stay as they are.
     void SetVerbosity(int Level);
 
-    // What an option row holds: a plain setting, or none (handlers, flags without one).
+    // How an option row reads its value, and so what its setting or handler gets.
     enum class TOptionType : uint8_t {
         None,    // no value: the option alone is the request
         Flag,    // sets its setting to 1, whatever the value
@@ -268,7 +268,8 @@ protected:
     // The table's row handlers reach the option methods below.
     friend struct TOptionRowHandlers;
     static const TOptionRow *FindOptionRow(const std::string &Name);
-    // Parses a text by the row's type, checks the row's range, then stores or hands over.
+    // Reads the value by the row's type (a text parsed, a typed value checked to fit),
+    // checks the row's range, then stores it or hands it to the row's handler.
     void ApplyOptionRow(const TOptionRow &Row, const TOptionValue &Value);
 
     std::vector<std::pair<std::string, std::string>> PrivateOptions;
