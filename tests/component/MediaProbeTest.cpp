@@ -92,6 +92,7 @@ TEST_F(MediaProbeTest, FileMetadataFillsTheTexts)
 TEST_F(MediaProbeTest, AnOlderAuthorTagComesBeforeTheArtist)
 {
     ClipSpec recipe;
+    recipe.Container = "matroska";
     recipe.Metadata = {{"artist", "An artist"}, {"author", "An author"}};
     ASSERT_TRUE(Probe.LoadFile(Clip("both.mkv", recipe))) << Probe.ProbeError;
     TFileInfo info;
