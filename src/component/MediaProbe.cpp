@@ -24,18 +24,21 @@ const RequiredLibrary RequiredLibraries[] = {
     {binding::SwScaleLibrary, "LibSwScale not loaded."},
 };
 
-// Metadata texts of TFileInfo and the keys that carry them today, first match wins
-// ("artist" is where most demuxers put what older files called the author).
+// Metadata texts of TFileInfo, each read from the key the engine writes its field under
+// (MetadataFields), after an older key where files may carry it: first match wins
+// ("author" is what older files called the "artist" most demuxers use now).
+using Settings = TranscoderSettings;
 struct TextField {
     char (TFileInfo::*Field)[512];
-    const char *Keys[2];
+    const TMetadataField &Metadata;
+    const char *OlderKey;
 };
 const TextField TextFields[] = {
-    {&TFileInfo::Title, {"title", nullptr}},
-    {&TFileInfo::Author, {"author", "artist"}},
-    {&TFileInfo::Copyright, {"copyright", nullptr}},
-    {&TFileInfo::Comment, {"comment", nullptr}},
-    {&TFileInfo::Album, {"album", nullptr}},
+    {&TFileInfo::Title, MetadataFieldOf(&Settings::StrTitle), nullptr},
+    {&TFileInfo::Author, MetadataFieldOf(&Settings::StrAuthor), "author"},
+    {&TFileInfo::Copyright, MetadataFieldOf(&Settings::StrCopyright), nullptr},
+    {&TFileInfo::Comment, MetadataFieldOf(&Settings::StrComment), nullptr},
+    {&TFileInfo::Album, MetadataFieldOf(&Settings::StrAlbum), nullptr},
 };
 
 struct NumberField {
@@ -51,7 +54,7 @@ const char *MetadataText(AVDictionary *Metadata, const char *const (&Keys)[2])
 {
     for (const char *key : Keys) {
         if (!key)
-            break;
+            continue;
         if (AVDictionaryEntry *entry = ff.av_dict_get(Metadata, key, nullptr, 0))
             return entry->value;
     }
@@ -206,10 +209,10 @@ void TMediaProbe::GetFileInfo(TFileInfo &Info) const
     Info.BitRate = ClampToInt32(FormatContext->bit_rate);
     Info.FileTimestamp = CreationTime(metadata);
     for (const TextField &text : TextFields)
-        CopyText(Info.*text.Field, MetadataText(metadata, text.Keys));
+        CopyText(Info.*text.Field, MetadataText(metadata, {text.OlderKey, text.Metadata.Key}));
     for (const NumberField &number : NumberFields)
         Info.*number.Field = LeadingNumber(MetadataText(metadata, number.Keys));
-    CopyText(Info.Genre, MetadataText(metadata, {"genre", nullptr}));
+    CopyText(Info.Genre, MetadataText(metadata, {MetadataFieldOf(&Settings::StrGenre).Key, nullptr}));
 }
 
 void TMediaProbe::GetVideoStreamInfoAt(int StreamIndex, TVideoStreamInfo &Info) const

@@ -39,7 +39,7 @@ void ApplyOption(TCustomTranscoder &Engine, const char *Name, const std::string 
 void ApplyFlag(TCustomTranscoder &Engine, const char *Name, bool Set)
 {
     if (Set)
-        Engine.ParseOptions(Name, "1");
+        Engine.SetOption(Name, int64_t{1});
 }
 
 void ApplyPositiveLibraryOption(TCustomTranscoder &Engine, const char *Name, int32_t Value)
@@ -51,7 +51,7 @@ void ApplyPositiveLibraryOption(TCustomTranscoder &Engine, const char *Name, int
 // Crop and pad handlers ignore negative values themselves.
 void ApplyBand(TCustomTranscoder &Engine, const char *Name, int32_t Value)
 {
-    Engine.ParseOptions(Name, std::to_string(Value));
+    Engine.SetOption(Name, int64_t{Value});
 }
 
 // A colour of the original toolkit's form (0x00BBGGRR) as the plain RGB value the pad
@@ -82,18 +82,19 @@ const IntegerField BandFields[] = {
     {"padleft", &TOutputOptions::PadLeft}, {"padright", &TOutputOptions::PadRight},
 };
 
-// The record's metadata texts, by the engine's metadata option names (MetadataFields).
+// The record's metadata texts, each by the engine's metadata field it fills.
 struct RecordMetadataText {
-    const char *Name;
+    const TMetadataField &Field;
     std::string (*Text)(const TOutputOptions &);
 };
+using Settings = TranscoderSettings;
 const RecordMetadataText RecordMetadataTexts[] = {
-    {"title", [](const TOutputOptions &o) { return o.Title.Text(); }},
-    {"author", [](const TOutputOptions &o) { return o.Author.Text(); }},
-    {"copyright", [](const TOutputOptions &o) { return o.Copyright.Text(); }},
-    {"comment", [](const TOutputOptions &o) { return o.Comment.Text(); }},
-    {"album", [](const TOutputOptions &o) { return o.Album.Text(); }},
-    {"genre", [](const TOutputOptions &o) { return o.Genre.Text(); }},
+    {MetadataFieldOf(&Settings::StrTitle), [](const TOutputOptions &o) { return o.Title.Text(); }},
+    {MetadataFieldOf(&Settings::StrAuthor), [](const TOutputOptions &o) { return o.Author.Text(); }},
+    {MetadataFieldOf(&Settings::StrCopyright), [](const TOutputOptions &o) { return o.Copyright.Text(); }},
+    {MetadataFieldOf(&Settings::StrComment), [](const TOutputOptions &o) { return o.Comment.Text(); }},
+    {MetadataFieldOf(&Settings::StrAlbum), [](const TOutputOptions &o) { return o.Album.Text(); }},
+    {MetadataFieldOf(&Settings::StrGenre), [](const TOutputOptions &o) { return o.Genre.Text(); }},
 };
 
 const char *const TargetNames[] = {nullptr, "vcd", "svcd", "dvd"};
@@ -136,7 +137,7 @@ void ApplyVideo(TCustomTranscoder &Engine, const TOutputOptions &Options)
         ApplyBand(Engine, band.Name, Options.*band.Field);
     // Black is the field's unset value: left alone, the engine keeps its own pad colour.
     if (Options.PadColor != 0)
-        Engine.ParseOptions("padcolor", std::to_string(PlainRgb(Options.PadColor)));
+        Engine.SetOption("padcolor", int64_t{PlainRgb(Options.PadColor)});
     for (const IntegerField &option : VideoRateOptions)
         ApplyPositiveLibraryOption(Engine, option.Name, Options.*option.Field);
     Engine.SetVideoSyncMethod(Options.VideoSyncMethod);
@@ -161,7 +162,7 @@ void ApplyMetadata(TCustomTranscoder &Engine, const TOutputOptions &Options)
     Engine.SetYear(Options.Year);
     Engine.SetTrack(Options.Track);
     for (const RecordMetadataText &field : RecordMetadataTexts)
-        Engine.SetMetadata(field.Name, field.Text(Options));
+        Engine.SetMetadata(field.Field, field.Text(Options));
 }
 
 void ApplyTarget(TCustomTranscoder &Engine, const TOutputOptions &Options)
@@ -233,10 +234,9 @@ void ApplyInputOptions(TCustomTranscoder &Engine, const TInputOptions &Options)
         Engine.SetInputFormat(Options.FileFormat);
     Engine.SetStartTimeUs(static_cast<int64_t>(Options.StartTime) * 1000);
     Engine.SetProgramId(Options.ProgramID);
-    if (Options.CodecThreads == AutoCodecThreads)
-        Engine.ParseOptions("threads", "auto");
-    else if (Options.CodecThreads > 0)
-        Engine.ParseOptions("threads", std::to_string(Options.CodecThreads));
+    // AutoCodecThreads is the threads option's "auto"; other values below one are unset.
+    if (Options.CodecThreads == AutoCodecThreads || Options.CodecThreads > 0)
+        Engine.SetOption("threads", int64_t{Options.CodecThreads});
 }
 
 void ApplyOutputOptions(TCustomTranscoder &Engine, const TOutputOptions &Options, const TFrameHookTargets &Hooks)

@@ -1,4 +1,5 @@
-// The threads option and the threads it gives the codec contexts of a conversion.
+// The threads the threads option ("auto" or 1..64, a row of the option table) gives the
+// codec contexts of a conversion.
 //
 // Without the option every codec runs on the conversion's own thread, one thread each,
 // which keeps outputs the same from run to run and machine to machine. With it, the
@@ -12,33 +13,7 @@
 // frames late against the sound (and the first ones doubled). For the same reason the
 // decoders that thread on their own (the external AV1 decoder holds pictures back by its
 // thread count) are asked for low delay: each picture as soon as it is decoded.
-#include <string>
-
-#include "OptionConversions.h"
 #include "Transcoder.h"
-
-namespace {
-
-constexpr char AutoThreadsText[] = "auto";
-
-} // namespace
-
-void TCustomTranscoder::OptThreads(const std::string &Value)
-{
-    if (Value == AutoThreadsText) {
-        ThreadCount = AutoCodecThreads;
-        return;
-    }
-    int32_t count = 0;
-    try {
-        count = options::StrToInt(Value);
-    } catch (const EConvertError &) {
-        count = -1;
-    }
-    if (count < 1 || count > MaxCodecThreads)
-        throw TranscodeException("threads must be auto or a number from 1 to " + std::to_string(MaxCodecThreads));
-    ThreadCount = count;
-}
 
 void TCustomTranscoder::UseDecoderThreads(AVCodecContext *Decoder) const
 {

@@ -1,5 +1,6 @@
 // The option handlers: each checks its value and writes its setting.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -256,21 +257,11 @@ void TCustomTranscoder::OptInputTsScale(const std::string &Value)
     InputTsScales[InputFileCount][stream] = scale;
 }
 
-void TCustomTranscoder::OptNewStream(const std::string &Name)
+void TCustomTranscoder::OptNewStream(void (TCustomTranscoder::*Create)(AVFormatContext *))
 {
-    static const struct {
-        const char *Option;
-        void (TCustomTranscoder::*Create)(AVFormatContext *);
-    } creators[] = {
-        {"newvideo", &TCustomTranscoder::NewVideoStream},
-        {"newaudio", &TCustomTranscoder::NewAudioStream},
-        {"newsubtitle", &TCustomTranscoder::NewSubtitleStream},
-    };
     if (OutputFileCount <= 0)
         throw TranscodeException("At least one output file must be specified");
-    for (const auto &creator : creators)
-        if (Name == creator.Option)
-            (this->*creator.Create)(OutputFiles[OutputFileCount - 1]);
+    (this->*Create)(OutputFiles[OutputFileCount - 1]);
 }
 
 // ------------------------------------------------------------------ times
@@ -313,19 +304,14 @@ void TCustomTranscoder::SetVerbosity(int Level)
     LogDemand.Set(Level);
 }
 
-void TCustomTranscoder::OptVerbose(const std::string &Value)
-{
-    SetVerbosity(StrToInt(Value));
-}
-
 // ------------------------------------------------------------------ rates and sizes
 
-void TCustomTranscoder::OptBitRate(const std::string &Name, const std::string &Value)
+void TCustomTranscoder::OptBitRate(const std::string &Name, AVMediaType Kind, const std::string &Value)
 {
-    if (Name.empty() || Value.empty() || !SetLibraryOption(Name, Value) || !LogHook)
+    if (Value.empty() || !SetLibraryOption(Name, Value) || !LogHook)
         return;
     int64_t bitRate = 0;
-    AVCodecContext *kindTemplate = CodecTemplates[Name[0] == 'a' ? AVMEDIA_TYPE_AUDIO : AVMEDIA_TYPE_VIDEO];
+    AVCodecContext *kindTemplate = CodecTemplates[Kind];
     if (kindTemplate && ff.av_opt_get_int(kindTemplate, "b", 0, &bitRate) >= 0 && bitRate < 1000)
         Log(elInfo, "WARNING: The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s");
 }
@@ -409,81 +395,33 @@ void TCustomTranscoder::LogPixelFormats()
 
 // ------------------------------------------------------------------ crop and pad bands
 
-namespace {
-
-struct BandRow {
-    const char *Option;
-    int32_t TranscoderSettings::*Band;
-    int32_t TranscoderSettings::*Size;   // the frame size the band is cut from (crop only)
-    const char *OddMessage;
-};
-
-const char *const VerticalRange =
-    "Vertical crop dimensions are outside the range of the original image.\nRemember to crop first and scale second.";
-const char *const HorizontalRange =
-    "Horizontal crop dimensions are outside the range of the original image.\nRemember to crop first and scale second.";
-
-const BandRow CropRows[] = {
-    {"croptop", &TranscoderSettings::FrameTopBand, &TranscoderSettings::FrameHeight,
-     "Top crop size must be a multiple of 2"},
-    {"cropbottom", &TranscoderSettings::FrameBottomBand, &TranscoderSettings::FrameHeight,
-     "Bottom crop size must be a multiple of 2"},
-    {"cropleft", &TranscoderSettings::FrameLeftBand, &TranscoderSettings::FrameWidth,
-     "Left crop size must be a multiple of 2"},
-    {"cropright", &TranscoderSettings::FrameRightBand, &TranscoderSettings::FrameWidth,
-     "Right crop size must be a multiple of 2"},
-};
-
-const BandRow PadRows[] = {
-    {"padtop", &TranscoderSettings::FramePadTop, nullptr, "Top pad size must be a multiple of 2"},
-    {"padbottom", &TranscoderSettings::FramePadBottom, nullptr, "Bottom pad size must be a multiple of 2"},
-    {"padleft", &TranscoderSettings::FramePadLeft, nullptr, "Left pad size must be a multiple of 2"},
-    {"padright", &TranscoderSettings::FramePadRight, nullptr, "Right pad size must be a multiple of 2"},
-};
-
-template <size_t N>
-const BandRow &RowOf(const BandRow (&rows)[N], const std::string &option)
+// A negative band leaves the band as it is.
+void TCustomTranscoder::OptCrop(const TBandOption &Band, int32_t Pixels)
 {
-    for (const BandRow &row : rows)
-        if (option == row.Option)
-            return row;
-    throw TranscodeException("Unknown band option: " + option);
-}
-
-} // namespace
-
-void TCustomTranscoder::OptCrop(const std::string &Name, const std::string &Value)
-{
-    const BandRow &row = RowOf(CropRows, Name);
-    int32_t band = StrToInt(Value);
-    if (band < 0)
+    if (Pixels < 0)
         return;
-    if (band % 2 != 0)
-        throw TranscodeException(row.OddMessage);
+    if (Pixels % 2 != 0)
+        throw TranscodeException(Band.OddMessage);
     const TOutputPictureValues now = OutputPictureValues();
-    const bool vertical = row.Size == &TranscoderSettings::FrameHeight;
-    if (band >= (vertical ? now.Height : now.Width))
-        throw TranscodeException(vertical ? VerticalRange : HorizontalRange);
+    if (Pixels >= (Band.Size == &TranscoderSettings::FrameHeight ? now.Height : now.Width))
+        throw TranscodeException(Band.OutsideMessage);
     TakeFrameSizeForCrop();
-    this->*row.Band = band;
-    this->*row.Size -= band;
+    this->*Band.Band = Pixels;
+    this->*Band.Size -= Pixels;
 }
 
-void TCustomTranscoder::OptPad(const std::string &Name, const std::string &Value)
+void TCustomTranscoder::OptPad(const TBandOption &Band, int32_t Pixels)
 {
-    const BandRow &row = RowOf(PadRows, Name);
-    int32_t band = StrToInt(Value);
-    if (band < 0)
+    if (Pixels < 0)
         return;
-    if (band % 2 != 0)
-        throw TranscodeException(row.OddMessage);
-    this->*row.Band = band;
+    if (Pixels % 2 != 0)
+        throw TranscodeException(Band.OddMessage);
+    this->*Band.Band = Pixels;
 }
 
-void TCustomTranscoder::OptPadColor(const std::string &Value)
+void TCustomTranscoder::OptPadColor(int32_t Rgb)
 {
-    int32_t rgb = StrToInt(Value);
-    int r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
+    int r = Rgb & 0xFF, g = (Rgb >> 8) & 0xFF, b = (Rgb >> 16) & 0xFF;
     constexpr int Shift = 10;
     constexpr int Half = 1 << (Shift - 1);
     PadColor[0] = (FixedCoefficient(0.299f) * r + FixedCoefficient(0.587f) * g + FixedCoefficient(0.114f) * b +
@@ -495,14 +433,6 @@ void TCustomTranscoder::OptPadColor(const std::string &Value)
 }
 
 // ------------------------------------------------------------------ quantisers and codecs
-
-void TCustomTranscoder::OptQScale(const std::string &Value)
-{
-    double scale = StrToFloat(Value);
-    if (!(scale > 0 && scale <= 255))
-        throw TranscodeException("qscale must be > 0.0 and <= 255");
-    VideoQScale = static_cast<float>(scale);
-}
 
 void TCustomTranscoder::OptRcOverride(const std::string &Value)
 {
@@ -516,35 +446,41 @@ void TCustomTranscoder::OptTvStandard(const std::string &Value)
     VideoStandard = ff.av_strdup(Value.c_str());
 }
 
-void TCustomTranscoder::OptCodecName(const std::string &Name, const std::string &Value)
+namespace {
+
+// The codec name and stream-copy settings of each stream kind the codec options name.
+struct CodecChoice {
+    char *TranscoderSettings::*CodecName = nullptr;
+    int32_t TranscoderSettings::*Copy = nullptr;
+};
+constexpr std::array<CodecChoice, AVMEDIA_TYPE_NB> CodecChoices = [] {
+    std::array<CodecChoice, AVMEDIA_TYPE_NB> choices{};
+    choices[AVMEDIA_TYPE_VIDEO] = {&TranscoderSettings::VideoCodecName, &TranscoderSettings::VideoStreamCopy};
+    choices[AVMEDIA_TYPE_AUDIO] = {&TranscoderSettings::AudioCodecName, &TranscoderSettings::AudioStreamCopy};
+    choices[AVMEDIA_TYPE_SUBTITLE] = {&TranscoderSettings::SubtitleCodecName, &TranscoderSettings::SubtitleStreamCopy};
+    return choices;
+}();
+
+} // namespace
+
+void TCustomTranscoder::OptCodecName(AVMediaType Kind, const std::string &Value)
 {
-    static const struct {
-        const char *Option;
-        char *TranscoderSettings::*CodecName;
-        int32_t TranscoderSettings::*Copy;
-    } kinds[] = {
-        {"vcodec", &TranscoderSettings::VideoCodecName, &TranscoderSettings::VideoStreamCopy},
-        {"acodec", &TranscoderSettings::AudioCodecName, &TranscoderSettings::AudioStreamCopy},
-        {"scodec", &TranscoderSettings::SubtitleCodecName, &TranscoderSettings::SubtitleStreamCopy},
-    };
     if (Value.empty())
         return;
-    for (const auto &kind : kinds) {
-        if (Name != kind.Option)
-            continue;
-        ff.av_freep(&(this->*kind.CodecName));
-        if (Value == "copy")
-            this->*kind.Copy = 1;
-        else
-            this->*kind.CodecName = ff.av_strdup(Value.c_str());
-    }
+    const CodecChoice &choice = CodecChoices[Kind];
+    ff.av_freep(&(this->*choice.CodecName));
+    if (Value == "copy")
+        this->*choice.Copy = 1;
+    else
+        this->*choice.CodecName = ff.av_strdup(Value.c_str());
 }
 
-void TCustomTranscoder::OptCodecTag(const std::string &Name, const std::string &Value)
+// The video tag (vtag) or the audio tag (atag).
+void TCustomTranscoder::OptCodecTag(AVMediaType Kind, const std::string &Value)
 {
     if (Value.empty())
         return;
-    bool video = Name == "vtag";
+    bool video = Kind == AVMEDIA_TYPE_VIDEO;
     if (Value.size() != 4)
         throw EAssertionFailed(video ? "video tag parameter must be 4 chars" : "audio tag parameter must be 4 chars");
     auto byte = [&](int i) { return static_cast<uint32_t>(static_cast<unsigned char>(Value[i])); };
@@ -552,17 +488,16 @@ void TCustomTranscoder::OptCodecTag(const std::string &Name, const std::string &
     (video ? VideoCodecTag : AudioCodecTag) = tag;
 }
 
-void TCustomTranscoder::OptMatrix(const std::string &Name, const std::string &Value)
+void TCustomTranscoder::OptMatrix(uint16_t *&Matrix, const std::string &Value)
 {
     constexpr int Coefficients = 64;
-    uint16_t *&matrix = Name == "intra_matrix" ? IntraMatrix : InterMatrix;
-    ff.av_freep(&matrix);
-    matrix = static_cast<uint16_t *>(ff.av_mallocz(Coefficients * sizeof(uint16_t)));
-    if (!matrix)
+    ff.av_freep(&Matrix);
+    Matrix = static_cast<uint16_t *>(ff.av_mallocz(Coefficients * sizeof(uint16_t)));
+    if (!Matrix)
         throw TranscodeException("Out of memory");
     const char *item = Value.c_str();
     for (int i = 0; i < Coefficients; ++i) {
-        matrix[i] = static_cast<uint16_t>(std::strtol(item, nullptr, 10));
+        Matrix[i] = static_cast<uint16_t>(std::strtol(item, nullptr, 10));
         if (i == Coefficients - 1)
             break;
         item = std::strchr(item, ',');
@@ -570,14 +505,6 @@ void TCustomTranscoder::OptMatrix(const std::string &Name, const std::string &Va
             throw TranscodeException(Printf("Syntax error in matrix \"%s\" at coeff %d", Value.c_str(), i));
         ++item;
     }
-}
-
-void TCustomTranscoder::OptPass(const std::string &Value)
-{
-    int32_t pass = StrToInt(Value);
-    if (pass != 1 && pass != 2)
-        throw TranscodeException("pass number can be only 1 or 2");
-    DoPass = pass;
 }
 
 // ------------------------------------------------------------------ files named by options
@@ -600,38 +527,36 @@ void TCustomTranscoder::OptVStatsFile(const std::string &Value)
 
 // ------------------------------------------------------------------ setters of the task options
 
+// The setters with an option of their own go through its row: one way to each setting.
+// Their guards say which record values mean "unset".
+
 void TCustomTranscoder::SetMuxDelay(float Seconds)
 {
     if (Seconds > 0)
-        MuxMaxDelay = Seconds;
+        SetOption("muxdelay", static_cast<double>(Seconds));
 }
 
 void TCustomTranscoder::SetMuxPreload(float Seconds)
 {
     if (Seconds > 0)
-        MuxPreload = Seconds;
+        SetOption("muxpreload", static_cast<double>(Seconds));
 }
 
 void TCustomTranscoder::SetAudioVolume(int32_t Volume)
 {
     if (Volume >= 0)
-        AudioVolume = Volume;
+        SetOption("vol", int64_t{Volume});
 }
 
+// The row leaves counts below one alone.
 void TCustomTranscoder::SetAudioChannels(int32_t Channels)
 {
-    if (Channels > 0) {
-        AudioChannels = Channels;
-        MarkGiven(TSourceSetting::AudioChannels);
-    }
+    SetOption("ac", int64_t{Channels});
 }
 
 void TCustomTranscoder::SetAudioSampleRate(int32_t Rate)
 {
-    if (Rate > 0) {
-        AudioSampleRate = Rate;
-        MarkGiven(TSourceSetting::AudioSampleRate);
-    }
+    SetOption("ar", int64_t{Rate});
 }
 
 void TCustomTranscoder::SetRecordingTimeMs(int64_t Milliseconds)
@@ -657,12 +582,12 @@ void TCustomTranscoder::SetTrack(int32_t Value)
 
 void TCustomTranscoder::SetVideoSyncMethod(int32_t Method)
 {
-    VideoSyncMethod = Method;
+    SetOption("vsync", int64_t{Method});
 }
 
 void TCustomTranscoder::SetAudioSyncMethod(int32_t Method)
 {
-    AudioSyncMethod = Method;
+    SetOption("async", int64_t{Method});
 }
 
 void TCustomTranscoder::SetStartTimeUs(int64_t Microseconds)
@@ -674,14 +599,11 @@ void TCustomTranscoder::SetStartTimeUs(int64_t Microseconds)
 void TCustomTranscoder::SetProgramId(int32_t Program)
 {
     if (Program >= 0)
-        OptProgramId = Program;
+        SetOption("programid", int64_t{Program});
 }
 
-void TCustomTranscoder::SetMetadata(const std::string &Name, const std::string &Text)
+void TCustomTranscoder::SetMetadata(const TMetadataField &Field, const std::string &Text)
 {
-    if (Text.empty())
-        return;
-    for (const TMetadataField &field : MetadataFields)
-        if (Name == field.Option)
-            this->*field.Setting = Text;
+    if (!Text.empty())
+        this->*Field.Setting = Text;
 }

@@ -155,18 +155,14 @@ void TCustomTranscoder::SetTarget(const std::string &Name, const std::string &No
             SetLibraryOption(step.Name, value);
             break;
         case StepKind::SampleRate:
-            AudioSampleRate = options::StrToInt(value);
-            MarkGiven(TSourceSetting::AudioSampleRate);
+            ParseOptions("ar", value);
             break;
         case StepKind::Channels:
-            AudioChannels = options::StrToInt(value);
-            MarkGiven(TSourceSetting::AudioChannels);
+            ParseOptions("ac", value);
             break;
         case StepKind::StereoIfMono:
-            if (OutputAudioChannels() == 1) {
-                AudioChannels = 2;
-                MarkGiven(TSourceSetting::AudioChannels);
-            }
+            if (OutputAudioChannels() == 1)
+                SetOption("ac", int64_t{2});
             break;
         case StepKind::MuxPreload:
             MuxPreload = static_cast<float>(options::StrToFloat(value));

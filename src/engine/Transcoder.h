@@ -1,9 +1,9 @@
 // TCustomTranscoder: one engine object per conversion task.
 //
 // The class spans several source files, one per behaviour:
-//   TranscoderOptions.cpp      option table and ParseOptions
+//   TranscoderOptions.cpp      option table, ParseOptions and SetOption
 //   OptionHandlers.cpp         the option handlers and their checks
-//   CodecThreads.cpp           the threads option and the threads of every codec context
+//   CodecThreads.cpp           the threads of every codec context
 //   LibraryOptions.cpp         SetLibraryOption, ApplyRecordedOptions, LookupCodec
 //   TargetPresets.cpp          SetTarget (vcd, svcd, dvd, dv, dv50)
 //   TranscoderLifecycle.cpp    creation, reset, start, run, stop, clean-up
@@ -52,6 +52,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "EncoderLimits.h"
@@ -123,7 +124,14 @@ public:
     std::string EndMessage;
 
     // ---------------------------------------------------------------- options (Part of the option table)
+    // An option's value: its text as typed (ParseOptions), or a number handed over as
+    // such (SetOption). Rows parse text by their type; a number skips the parsing only.
+    using TOptionValue = std::variant<std::monostate, int64_t, double, std::string>;
     void ParseOptions(const std::string &Name, const std::string &Value);
+    // The option Name given a typed value: an integer or a number takes the same row,
+    // checks and setting as ParseOptions with that value written out; a text is
+    // ParseOptions. A name that no row knows goes to the libraries (an integer or a text).
+    void SetOption(const std::string &Name, const TOptionValue &Value);
     bool SetLibraryOption(const std::string &Name, const std::string &Value);
     bool SetLibraryOption(const std::string &Name, int64_t Value);
     void ApplyRecordedOptions(void *Target, void *Template, int Flags);
@@ -223,8 +231,8 @@ public:
     void SetAudioSyncMethod(int32_t Method);      // always
     void SetStartTimeUs(int64_t Microseconds);    // > 0
     void SetProgramId(int32_t Program);           // >= 0
-    // title, author, copyright, comment, genre or album; an empty text changes nothing.
-    void SetMetadata(const std::string &Name, const std::string &Text);
+    // One of the file metadata texts (MetadataFields); an empty text changes nothing.
+    void SetMetadata(const TMetadataField &Field, const std::string &Text);
     // LookupCodec that also gives the codec to use: for an encoder, a non-experimental one
     // of the same format where the named one is experimental.
     bool LookupCodec(const char *Name, AVMediaType Kind, bool Encoder, AVCodecID &Id, const AVCodec *&Codec);
@@ -234,13 +242,60 @@ public:
     // libraries' log (TLogDemand): other engines' levels stay as they are.
     void SetVerbosity(int Level);
 
-protected:
-    using TOptionAction = void (*)(TCustomTranscoder &Engine, const std::string &Name, const std::string &Value);
-    struct TOptionRow {
-        const char *Name;
-        TOptionAction Action;
+    // How an option row reads its value, and so what its setting or handler gets.
+    enum class TOptionType : uint8_t {
+        None,    // no value: the option alone is the request
+        Flag,    // sets its setting to 1, whatever the value
+        Int32,   // a whole 32-bit number (options::StrToInt)
+        Int64,   // a whole 64-bit number (options::StrToInt64)
+        Float,   // a decimal number (options::StrToFloat)
+        Text,    // the text as given
     };
+    using TOptionSetting = std::variant<std::monostate, int32_t TranscoderSettings::*, uint8_t TranscoderSettings::*,
+                                        int64_t TranscoderSettings::*, float TranscoderSettings::*,
+                                        std::string TranscoderSettings::*>;
+    // The numbers a row takes. Outside them the row refuses the value with Message
+    // (TranscodeException), or, without a message, leaves the setting as it is.
+    // Word names one value the row takes besides (threads "auto"): a row with a word
+    // gives Message for a text that is neither the word nor a number.
+    struct TOptionRange {
+        double Min;
+        double Max;
+        const char *Message = nullptr;
+        const char *Word = nullptr;
+        int64_t WordValue = 0;
+    };
+    // A crop or pad band: its setting, the frame size it is cut from (crop only) and the
+    // messages for an odd size and for a crop that leaves nothing of the frame.
+    struct TBandOption {
+        int32_t TranscoderSettings::*Band;
+        int32_t TranscoderSettings::*Size;
+        const char *OddMessage;
+        const char *OutsideMessage = nullptr;
+    };
+    struct TOptionRow;
+    // An option with logic of its own; it gets the row (what the option is about) and
+    // the value already parsed by the row's type.
+    using TOptionHandler = void (*)(TCustomTranscoder &Engine, const TOptionRow &Row, const TOptionValue &Value);
+    struct TOptionRow {
+        const char *Name = nullptr;
+        TOptionType Type = TOptionType::None;
+        TOptionSetting Setting = {};               // what a row without handler stores into
+        TOptionHandler Handler = nullptr;
+        const TOptionRange *Range = nullptr;        // checked before storing or handling
+        AVMediaType Kind = AVMEDIA_TYPE_UNKNOWN;    // the stream kind the option is about
+        const TBandOption *Band = nullptr;          // crop and pad bands
+        const TMetadataField *Metadata = nullptr;   // metadata texts
+        // A setting an output otherwise takes from its source: storing it marks it given.
+        TSourceSetting Given = TSourceSetting::Count;
+    };
+protected:
+    // The table's row handlers reach the option methods below.
+    friend struct TOptionRowHandlers;
     static const TOptionRow *FindOptionRow(const std::string &Name);
+    // Reads the value by the row's type (a text parsed, a typed value checked to fit),
+    // checks the row's range, then stores it or hands it to the row's handler.
+    void ApplyOptionRow(const TOptionRow &Row, const TOptionValue &Value);
 
     std::vector<std::pair<std::string, std::string>> PrivateOptions;
     TLogDemand LogDemand;               // what this engine's verbosity asks of the libraries' log
@@ -255,32 +310,28 @@ protected:
     void OptStreamMap(const std::string &Value);
     void OptMetaDataMap(const std::string &Value);
     void OptTarget(const std::string &Value);
-    void OptNewStream(const std::string &Name);
+    void OptNewStream(void (TCustomTranscoder::*Create)(AVFormatContext *));
     void OptRecordingTime(const std::string &Name, const std::string &Value);
     void OptStartTime(const std::string &Name, const std::string &Value);
     void OptInputTsOffset(const std::string &Name, const std::string &Value);
     void OptTimestamp(const std::string &Name, const std::string &Value);
     void OptInputTsScale(const std::string &Value);
-    void OptVerbose(const std::string &Value);
-    void OptBitRate(const std::string &Name, const std::string &Value);
+    void OptBitRate(const std::string &Name, AVMediaType Kind, const std::string &Value);
     void OptFrameRate(const std::string &Value);
     void OptFrameSize(const std::string &Value);
     void OptAspect(const std::string &Value);
     void OptPixelFormat(const std::string &Value);
-    void OptCrop(const std::string &Name, const std::string &Value);
-    void OptPad(const std::string &Name, const std::string &Value);
-    void OptPadColor(const std::string &Value);
-    void OptQScale(const std::string &Value);
+    void OptCrop(const TBandOption &Band, int32_t Pixels);
+    void OptPad(const TBandOption &Band, int32_t Pixels);
+    void OptPadColor(int32_t Rgb);
     void OptRcOverride(const std::string &Value);
-    void OptCodecName(const std::string &Name, const std::string &Value);
-    void OptPass(const std::string &Value);
-    void OptThreads(const std::string &Value);
+    void OptCodecName(AVMediaType Kind, const std::string &Value);
     void UseDecoderThreads(AVCodecContext *Decoder) const;
     void UseEncoderThreads(AVCodecContext *Encoder) const;
     void OptVStats();
     void OptVStatsFile(const std::string &Value);
-    void OptMatrix(const std::string &Name, const std::string &Value);
-    void OptCodecTag(const std::string &Name, const std::string &Value);
+    void OptMatrix(uint16_t *&Matrix, const std::string &Value);
+    void OptCodecTag(AVMediaType Kind, const std::string &Value);
     void OptTvStandard(const std::string &Value);
     int64_t ParseTimeText(const std::string &Name, const std::string &Text, bool IsDuration);
     void LogPixelFormats();

@@ -1,6 +1,10 @@
-// The option table: every option name the engine knows and what it does, as data.
-// ParseOptions looks a name up here; a name that no row knows goes to the libraries.
+// The option table: every option name the engine knows, what it sets and how its value
+// is checked, as data. ParseOptions and SetOption look a name up here; a name that no
+// row knows goes to the libraries.
+#include <array>
+#include <limits>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 
 #include "OptionConversions.h"
@@ -10,177 +14,237 @@ namespace {
 
 using Engine = TCustomTranscoder;
 using Settings = TranscoderSettings;
-using Text = std::string;
+using Row = TCustomTranscoder::TOptionRow;
+using Type = TCustomTranscoder::TOptionType;
+using Value = TCustomTranscoder::TOptionValue;
+using Range = TCustomTranscoder::TOptionRange;
+using Band = TCustomTranscoder::TBandOption;
 
-// Row actions for settings that need no checks of their own.
-template <auto Field>
-void SetFlag(Engine &engine, const Text &, const Text &)
+// ------------------------------------------------------------------ checks of the rows
+
+const Range ThreadCounts{1, MaxCodecThreads, "threads must be auto or a number from 1 to 64", "auto",
+                         AutoCodecThreads};
+static_assert(MaxCodecThreads == 64, "the threads message names the largest count");
+// Above zero: the smallest positive double is the bound.
+const Range QScales{std::numeric_limits<double>::denorm_min(), 255, "qscale must be > 0.0 and <= 255"};
+const Range PassNumbers{1, 2, "pass number can be only 1 or 2"};
+// Audio rates and channel counts below one leave the setting as it is.
+const Range PositiveCounts{1, std::numeric_limits<int32_t>::max()};
+
+const char *const VerticalRange =
+    "Vertical crop dimensions are outside the range of the original image.\nRemember to crop first and scale second.";
+const char *const HorizontalRange =
+    "Horizontal crop dimensions are outside the range of the original image.\nRemember to crop first and scale second.";
+
+const Band CropTop{&Settings::FrameTopBand, &Settings::FrameHeight, "Top crop size must be a multiple of 2",
+                  VerticalRange};
+const Band CropBottom{&Settings::FrameBottomBand, &Settings::FrameHeight, "Bottom crop size must be a multiple of 2",
+                  VerticalRange};
+const Band CropLeft{&Settings::FrameLeftBand, &Settings::FrameWidth, "Left crop size must be a multiple of 2",
+                  HorizontalRange};
+const Band CropRight{&Settings::FrameRightBand, &Settings::FrameWidth, "Right crop size must be a multiple of 2",
+                  HorizontalRange};
+const Band PadTop{&Settings::FramePadTop, nullptr, "Top pad size must be a multiple of 2"};
+const Band PadBottom{&Settings::FramePadBottom, nullptr, "Bottom pad size must be a multiple of 2"};
+const Band PadLeft{&Settings::FramePadLeft, nullptr, "Left pad size must be a multiple of 2"};
+const Band PadRight{&Settings::FramePadRight, nullptr, "Right pad size must be a multiple of 2"};
+
+// ------------------------------------------------------------------ the parsed value
+
+const std::string &TextOf(const Value &value)
 {
-    engine.*Field = 1;
+    return std::get<std::string>(value);
 }
 
-template <auto Field>
-void StoreInt(Engine &engine, const Text &, const Text &value)
+int32_t Int32Of(const Value &value)
 {
-    engine.*Field = options::StrToInt(value);
+    return static_cast<int32_t>(std::get<int64_t>(value));
 }
 
-template <auto Field>
-void StoreInt64(Engine &engine, const Text &, const Text &value)
-{
-    engine.*Field = options::StrToInt64(value);
-}
+} // namespace
 
-template <auto Field>
-void StoreFloat(Engine &engine, const Text &, const Text &value)
-{
-    engine.*Field = static_cast<float>(options::StrToFloat(value));
-}
+// ------------------------------------------------------------------ handlers of rows
 
-template <auto Field>
-void StoreText(Engine &engine, const Text &, const Text &value)
-{
-    engine.*Field = value;
-}
+struct TOptionRowHandlers {
+    static void Ignored(Engine &e, const Row &row, const Value &) { e.OptIgnored(row.Name); }
+    static void Refused(Engine &e, const Row &row, const Value &) { e.OptRefused(row.Name); }
+    static void BitRate(Engine &e, const Row &row, const Value &v) { e.OptBitRate(row.Name, row.Kind, TextOf(v)); }
+    static void CodecName(Engine &e, const Row &row, const Value &v) { e.OptCodecName(row.Kind, TextOf(v)); }
+    static void CodecTag(Engine &e, const Row &row, const Value &v) { e.OptCodecTag(row.Kind, TextOf(v)); }
+    static void Crop(Engine &e, const Row &row, const Value &v) { e.OptCrop(*row.Band, Int32Of(v)); }
+    static void Pad(Engine &e, const Row &row, const Value &v) { e.OptPad(*row.Band, Int32Of(v)); }
+    static void PadColor(Engine &e, const Row &, const Value &v) { e.OptPadColor(Int32Of(v)); }
+    static void Verbosity(Engine &e, const Row &, const Value &v) { e.SetVerbosity(Int32Of(v)); }
+    static void VStats(Engine &e, const Row &, const Value &) { e.OptVStats(); }
+    static void Metadata(Engine &e, const Row &row, const Value &v) { e.SetMetadata(*row.Metadata, TextOf(v)); }
+    // Frame limits are kept per stream kind: video, audio, data.
+    static void FrameLimit(Engine &e, const Row &row, const Value &v) { e.MaxFrames[row.Kind] = Int32Of(v); }
 
-template <int Kind>
-void StoreFrameLimit(Engine &engine, const Text &, const Text &value)
+    template <void (Engine::*Method)(const std::string &)>
+    static void Text(Engine &e, const Row &, const Value &v)
+    {
+        (e.*Method)(TextOf(v));
+    }
+
+    // Handlers whose messages name the option (times): the name is text here, not a choice.
+    template <void (Engine::*Method)(const std::string &, const std::string &)>
+    static void NamedText(Engine &e, const Row &row, const Value &v)
+    {
+        (e.*Method)(row.Name, TextOf(v));
+    }
+
+    template <void (Engine::*Create)(AVFormatContext *)>
+    static void NewStream(Engine &e, const Row &, const Value &)
+    {
+        e.OptNewStream(Create);
+    }
+
+    template <uint16_t *Settings::*Matrix>
+    static void QuantMatrix(Engine &e, const Row &, const Value &v)
+    {
+        e.OptMatrix(e.*Matrix, TextOf(v));
+    }
+};
+
+namespace {
+
+using H = TOptionRowHandlers;
+
+// The rows of the file metadata texts, one per MetadataFields entry.
+std::array<Row, std::size(MetadataFields)> MetadataRows()
 {
-    engine.MaxFrames[Kind] = options::StrToInt(value);
+    std::array<Row, std::size(MetadataFields)> rows;
+    for (size_t i = 0; i < rows.size(); ++i)
+        rows[i] = {.Name = MetadataFields[i].Option, .Type = Type::Text, .Handler = H::Metadata,
+                   .Metadata = &MetadataFields[i]};
+    return rows;
 }
 
 } // namespace
 
 const TCustomTranscoder::TOptionRow *TCustomTranscoder::FindOptionRow(const std::string &Name)
 {
-    // Handlers that take the value only, the name only, or both.
-#define VALUE_HANDLER(method) [](Engine &e, const Text &, const Text &v) { e.method(v); }
-#define NAME_HANDLER(method) [](Engine &e, const Text &n, const Text &) { e.method(n); }
-#define NAME_VALUE_HANDLER(method) [](Engine &e, const Text &n, const Text &v) { e.method(n, v); }
-    static const TOptionRow rows[] = {
+    constexpr AVMediaType Video = AVMEDIA_TYPE_VIDEO, Audio = AVMEDIA_TYPE_AUDIO, Subtitle = AVMEDIA_TYPE_SUBTITLE;
+    static const Row rows[] = {
         // informational options of a command line: nothing to do inside the engine
-        {"L", NAME_HANDLER(OptIgnored)},
-        {"h", NAME_HANDLER(OptIgnored)},
-        {"version", NAME_HANDLER(OptIgnored)},
-        {"formats", NAME_HANDLER(OptIgnored)},
-        {"i", NAME_HANDLER(OptIgnored)},
-        {"y", NAME_HANDLER(OptIgnored)},
-        {"benchmark", NAME_HANDLER(OptIgnored)},
-        {"apre", NAME_HANDLER(OptIgnored)},
-        {"vpre", NAME_HANDLER(OptIgnored)},
-        {"spre", NAME_HANDLER(OptIgnored)},
+        {"L", Type::None, {}, H::Ignored},
+        {"h", Type::None, {}, H::Ignored},
+        {"version", Type::None, {}, H::Ignored},
+        {"formats", Type::None, {}, H::Ignored},
+        {"i", Type::None, {}, H::Ignored},
+        {"y", Type::None, {}, H::Ignored},
+        {"benchmark", Type::None, {}, H::Ignored},
+        {"apre", Type::None, {}, H::Ignored},
+        {"vpre", Type::None, {}, H::Ignored},
+        {"spre", Type::None, {}, H::Ignored},
         // codec threads: "auto" or 1..64
-        {"threads", VALUE_HANDLER(OptThreads)},
+        {"threads", Type::Int32, &Settings::ThreadCount, nullptr, &ThreadCounts},
         // refused: the engine has no bitstream filters
-        {"absf", NAME_HANDLER(OptRefused)},
-        {"vbsf", NAME_HANDLER(OptRefused)},
-        {"sbsf", NAME_HANDLER(OptRefused)},
+        {"absf", Type::None, {}, H::Refused},
+        {"vbsf", Type::None, {}, H::Refused},
+        {"sbsf", Type::None, {}, H::Refused},
         // files, maps, targets
-        {"f", VALUE_HANDLER(OptFormat)},
-        {"map", VALUE_HANDLER(OptStreamMap)},
-        {"map_meta_data", VALUE_HANDLER(OptMetaDataMap)},
-        {"target", VALUE_HANDLER(OptTarget)},
-        {"newvideo", NAME_HANDLER(OptNewStream)},
-        {"newaudio", NAME_HANDLER(OptNewStream)},
-        {"newsubtitle", NAME_HANDLER(OptNewStream)},
+        {"f", Type::Text, {}, H::Text<&Engine::OptFormat>},
+        {"map", Type::Text, {}, H::Text<&Engine::OptStreamMap>},
+        {"map_meta_data", Type::Text, {}, H::Text<&Engine::OptMetaDataMap>},
+        {"target", Type::Text, {}, H::Text<&Engine::OptTarget>},
+        {"newvideo", Type::None, {}, H::NewStream<&Engine::NewVideoStream>},
+        {"newaudio", Type::None, {}, H::NewStream<&Engine::NewAudioStream>},
+        {"newsubtitle", Type::None, {}, H::NewStream<&Engine::NewSubtitleStream>},
         // times and limits
-        {"t", NAME_VALUE_HANDLER(OptRecordingTime)},
-        {"fs", StoreInt64<&Settings::LimitFileSize>},
-        {"ss", NAME_VALUE_HANDLER(OptStartTime)},
-        {"itsoffset", NAME_VALUE_HANDLER(OptInputTsOffset)},
-        {"itsscale", VALUE_HANDLER(OptInputTsScale)},
-        {"timestamp", NAME_VALUE_HANDLER(OptTimestamp)},
-        // metadata
-        {"title", NAME_VALUE_HANDLER(SetMetadata)},
-        {"author", NAME_VALUE_HANDLER(SetMetadata)},
-        {"copyright", NAME_VALUE_HANDLER(SetMetadata)},
-        {"comment", NAME_VALUE_HANDLER(SetMetadata)},
-        {"genre", NAME_VALUE_HANDLER(SetMetadata)},
-        {"album", NAME_VALUE_HANDLER(SetMetadata)},
+        {"t", Type::Text, {}, H::NamedText<&Engine::OptRecordingTime>},
+        {"fs", Type::Int64, &Settings::LimitFileSize},
+        {"ss", Type::Text, {}, H::NamedText<&Engine::OptStartTime>},
+        {"itsoffset", Type::Text, {}, H::NamedText<&Engine::OptInputTsOffset>},
+        {"itsscale", Type::Text, {}, H::Text<&Engine::OptInputTsScale>},
+        {"timestamp", Type::Text, {}, H::NamedText<&Engine::OptTimestamp>},
         // general
-        {"vframes", StoreFrameLimit<0>},
-        {"aframes", StoreFrameLimit<1>},
-        {"dframes", StoreFrameLimit<2>},
-        {"dump", SetFlag<&Settings::DoPktDump>},
-        {"hex", SetFlag<&Settings::DoHexDump>},
-        {"re", SetFlag<&Settings::RateEmu>},
-        {"pipeline", StoreInt<&Settings::Pipelined>},
-        {"loop_input", SetFlag<&Settings::LoopInput>},
-        {"loop_output", StoreInt<&Settings::LoopOutput>},
-        {"v", VALUE_HANDLER(OptVerbose)},
-        {"vsync", StoreInt<&Settings::VideoSyncMethod>},
-        {"async", StoreInt<&Settings::AudioSyncMethod>},
-        {"adrift_threshold", StoreFloat<&Settings::AudioDriftThreshold>},
-        {"vglobal", StoreInt<&Settings::VideoGlobalHeader>},
-        {"copyts", SetFlag<&Settings::CopyTs>},
-        {"shortest", SetFlag<&Settings::OptShortest>},
-        {"dts_delta_threshold", StoreFloat<&Settings::DtsDeltaThreshold>},
-        {"programid", StoreInt<&Settings::OptProgramId>},
+        {"vframes", Type::Int32, {}, H::FrameLimit, nullptr, Video},
+        {"aframes", Type::Int32, {}, H::FrameLimit, nullptr, Audio},
+        {"dframes", Type::Int32, {}, H::FrameLimit, nullptr, AVMEDIA_TYPE_DATA},
+        {"dump", Type::Flag, &Settings::DoPktDump},
+        {"hex", Type::Flag, &Settings::DoHexDump},
+        {"re", Type::Flag, &Settings::RateEmu},
+        {"pipeline", Type::Int32, &Settings::Pipelined},
+        {"loop_input", Type::Flag, &Settings::LoopInput},
+        {"loop_output", Type::Int32, &Settings::LoopOutput},
+        {"v", Type::Int32, {}, H::Verbosity},
+        {"vsync", Type::Int32, &Settings::VideoSyncMethod},
+        {"async", Type::Int32, &Settings::AudioSyncMethod},
+        {"adrift_threshold", Type::Float, &Settings::AudioDriftThreshold},
+        {"vglobal", Type::Int32, &Settings::VideoGlobalHeader},
+        {"copyts", Type::Flag, &Settings::CopyTs},
+        {"shortest", Type::Flag, &Settings::OptShortest},
+        {"dts_delta_threshold", Type::Float, &Settings::DtsDeltaThreshold},
+        {"programid", Type::Int32, &Settings::OptProgramId},
         // video
-        {"b", NAME_VALUE_HANDLER(OptBitRate)},
-        {"vb", NAME_VALUE_HANDLER(OptBitRate)},
-        {"r", VALUE_HANDLER(OptFrameRate)},
-        {"s", VALUE_HANDLER(OptFrameSize)},
-        {"aspect", VALUE_HANDLER(OptAspect)},
-        {"pix_fmt", VALUE_HANDLER(OptPixelFormat)},
-        {"croptop", NAME_VALUE_HANDLER(OptCrop)},
-        {"cropbottom", NAME_VALUE_HANDLER(OptCrop)},
-        {"cropleft", NAME_VALUE_HANDLER(OptCrop)},
-        {"cropright", NAME_VALUE_HANDLER(OptCrop)},
-        {"padtop", NAME_VALUE_HANDLER(OptPad)},
-        {"padbottom", NAME_VALUE_HANDLER(OptPad)},
-        {"padleft", NAME_VALUE_HANDLER(OptPad)},
-        {"padright", NAME_VALUE_HANDLER(OptPad)},
-        {"padcolor", VALUE_HANDLER(OptPadColor)},
-        {"intra", SetFlag<&Settings::IntraOnly>},
-        {"vn", SetFlag<&Settings::VideoDisable>},
-        {"vdt", StoreInt<&Settings::VideoDiscard>},
-        {"qscale", VALUE_HANDLER(OptQScale)},
-        {"rc_override", VALUE_HANDLER(OptRcOverride)},
-        {"vcodec", NAME_VALUE_HANDLER(OptCodecName)},
-        {"me_threshold", StoreInt<&Settings::MeThreshold>},
-        {"sameq", SetFlag<&Settings::SameQuality>},
-        {"pass", VALUE_HANDLER(OptPass)},
-        {"passlogfile", StoreText<&Settings::PassLogFileName>},
-        {"deinterlace", SetFlag<&Settings::DoDeinterlace>},
-        {"psnr", SetFlag<&Settings::DoPsnr>},
-        {"vstats", [](Engine &e, const Text &, const Text &) { e.OptVStats(); }},
-        {"vstats_file", VALUE_HANDLER(OptVStatsFile)},
-        {"vhook", VALUE_HANDLER(AddVideoHookOption)},
-        {"intra_matrix", NAME_VALUE_HANDLER(OptMatrix)},
-        {"inter_matrix", NAME_VALUE_HANDLER(OptMatrix)},
-        {"top", StoreInt<&Settings::TopFieldFirst>},
-        {"dc", StoreInt<&Settings::IntraDcPrecision>},
-        {"vtag", NAME_VALUE_HANDLER(OptCodecTag)},
-        {"qphist", SetFlag<&Settings::QpHist>},
+        {"b", Type::Text, {}, H::BitRate, nullptr, Video},
+        {"vb", Type::Text, {}, H::BitRate, nullptr, Video},
+        {"r", Type::Text, {}, H::Text<&Engine::OptFrameRate>},
+        {"s", Type::Text, {}, H::Text<&Engine::OptFrameSize>},
+        {"aspect", Type::Text, {}, H::Text<&Engine::OptAspect>},
+        {"pix_fmt", Type::Text, {}, H::Text<&Engine::OptPixelFormat>},
+        {"croptop", Type::Int32, {}, H::Crop, nullptr, Video, &CropTop},
+        {"cropbottom", Type::Int32, {}, H::Crop, nullptr, Video, &CropBottom},
+        {"cropleft", Type::Int32, {}, H::Crop, nullptr, Video, &CropLeft},
+        {"cropright", Type::Int32, {}, H::Crop, nullptr, Video, &CropRight},
+        {"padtop", Type::Int32, {}, H::Pad, nullptr, Video, &PadTop},
+        {"padbottom", Type::Int32, {}, H::Pad, nullptr, Video, &PadBottom},
+        {"padleft", Type::Int32, {}, H::Pad, nullptr, Video, &PadLeft},
+        {"padright", Type::Int32, {}, H::Pad, nullptr, Video, &PadRight},
+        {"padcolor", Type::Int32, {}, H::PadColor},
+        {"intra", Type::Flag, &Settings::IntraOnly},
+        {"vn", Type::Flag, &Settings::VideoDisable},
+        {"vdt", Type::Int32, &Settings::VideoDiscard},
+        {"qscale", Type::Float, &Settings::VideoQScale, nullptr, &QScales},
+        {"rc_override", Type::Text, {}, H::Text<&Engine::OptRcOverride>},
+        {"vcodec", Type::Text, {}, H::CodecName, nullptr, Video},
+        {"me_threshold", Type::Int32, &Settings::MeThreshold},
+        {"sameq", Type::Flag, &Settings::SameQuality},
+        {"pass", Type::Int32, &Settings::DoPass, nullptr, &PassNumbers},
+        {"passlogfile", Type::Text, &Settings::PassLogFileName},
+        {"deinterlace", Type::Flag, &Settings::DoDeinterlace},
+        {"psnr", Type::Flag, &Settings::DoPsnr},
+        {"vstats", Type::None, {}, H::VStats},
+        {"vstats_file", Type::Text, {}, H::Text<&Engine::OptVStatsFile>},
+        {"vhook", Type::Text, {}, H::Text<&Engine::AddVideoHookOption>},
+        {"intra_matrix", Type::Text, {}, H::QuantMatrix<&Settings::IntraMatrix>},
+        {"inter_matrix", Type::Text, {}, H::QuantMatrix<&Settings::InterMatrix>},
+        {"top", Type::Int32, &Settings::TopFieldFirst},
+        {"dc", Type::Int32, &Settings::IntraDcPrecision},
+        {"vtag", Type::Text, {}, H::CodecTag, nullptr, Video},
+        {"qphist", Type::Flag, &Settings::QpHist},
         // audio
-        {"ab", NAME_VALUE_HANDLER(OptBitRate)},
-        {"aq", StoreFloat<&Settings::AudioQScale>},
-        {"ar", [](Engine &e, const Text &, const Text &v) { e.SetAudioSampleRate(options::StrToInt(v)); }},
-        {"ac", [](Engine &e, const Text &, const Text &v) { e.SetAudioChannels(options::StrToInt(v)); }},
-        {"an", SetFlag<&Settings::AudioDisable>},
-        {"acodec", NAME_VALUE_HANDLER(OptCodecName)},
-        {"vol", StoreInt<&Settings::AudioVolume>},
-        {"atag", NAME_VALUE_HANDLER(OptCodecTag)},
-        {"alang", StoreText<&Settings::AudioLanguage>},
+        {"ab", Type::Text, {}, H::BitRate, nullptr, Audio},
+        {"aq", Type::Float, &Settings::AudioQScale},
+        {"ar", Type::Int32, &Settings::AudioSampleRate, nullptr, &PositiveCounts, AVMEDIA_TYPE_AUDIO, nullptr, nullptr,
+         TSourceSetting::AudioSampleRate},
+        {"ac", Type::Int32, &Settings::AudioChannels, nullptr, &PositiveCounts, AVMEDIA_TYPE_AUDIO, nullptr, nullptr,
+         TSourceSetting::AudioChannels},
+        {"an", Type::Flag, &Settings::AudioDisable},
+        {"acodec", Type::Text, {}, H::CodecName, nullptr, Audio},
+        {"vol", Type::Int32, &Settings::AudioVolume},
+        {"atag", Type::Text, {}, H::CodecTag, nullptr, Audio},
+        {"alang", Type::Text, &Settings::AudioLanguage},
         // subtitles
-        {"sn", SetFlag<&Settings::SubtitleDisable>},
-        {"scodec", NAME_VALUE_HANDLER(OptCodecName)},
-        {"slang", StoreText<&Settings::SubtitleLanguage>},
+        {"sn", Type::Flag, &Settings::SubtitleDisable},
+        {"scodec", Type::Text, {}, H::CodecName, nullptr, Subtitle},
+        {"slang", Type::Text, &Settings::SubtitleLanguage},
         // capture
-        {"vc", StoreInt<&Settings::VideoChannel>},
-        {"tvstd", VALUE_HANDLER(OptTvStandard)},
-        {"isync", SetFlag<&Settings::InputSync>},
+        {"vc", Type::Int32, &Settings::VideoChannel},
+        {"tvstd", Type::Text, {}, H::Text<&Engine::OptTvStandard>},
+        {"isync", Type::Flag, &Settings::InputSync},
         // muxer
-        {"muxdelay", StoreFloat<&Settings::MuxMaxDelay>},
-        {"muxpreload", StoreFloat<&Settings::MuxPreload>},
+        {"muxdelay", Type::Float, &Settings::MuxMaxDelay},
+        {"muxpreload", Type::Float, &Settings::MuxPreload},
     };
-#undef VALUE_HANDLER
-#undef NAME_HANDLER
-#undef NAME_VALUE_HANDLER
-    static const std::unordered_map<std::string_view, const TOptionRow *> byName = [] {
-        std::unordered_map<std::string_view, const TOptionRow *> index;
-        for (const TOptionRow &row : rows)
+    // metadata: title, author, ... as the engine's list of metadata texts has them
+    static const auto metadataRows = MetadataRows();
+    static const std::unordered_map<std::string_view, const Row *> byName = [] {
+        std::unordered_map<std::string_view, const Row *> index;
+        for (const Row &row : rows)
+            index.emplace(row.Name, &row);
+        for (const Row &row : metadataRows)
             index.emplace(row.Name, &row);
         return index;
     }();
@@ -188,12 +252,157 @@ const TCustomTranscoder::TOptionRow *TCustomTranscoder::FindOptionRow(const std:
     return found == byName.end() ? nullptr : found->second;
 }
 
+// ------------------------------------------------------------------ applying a row
+
+namespace {
+
+int64_t WholeNumber(const Row &row, const std::string &text)
+{
+    return row.Type == Type::Int32 ? options::StrToInt(text) : options::StrToInt64(text);
+}
+
+// Whether the value is the row's word: spelled out, or typed as the word's value.
+bool IsWord(const Row &row, const Value &given)
+{
+    if (!row.Range || !row.Range->Word)
+        return false;
+    if (const std::string *text = std::get_if<std::string>(&given))
+        return *text == row.Range->Word;
+    const int64_t *whole = std::get_if<int64_t>(&given);
+    return whole && *whole == row.Range->WordValue;
+}
+
+// A text read by the row's type. A row with a word gives its range's message for a
+// text that is neither the word nor a number.
+Value ParsedText(const Row &row, const std::string &text)
+{
+    switch (row.Type) {
+    case Type::None:
+    case Type::Flag:
+        return {};
+    case Type::Text:
+        return text;
+    case Type::Float:
+        return options::StrToFloat(text);
+    case Type::Int32:
+    case Type::Int64:
+        break;
+    }
+    if (!row.Range || !row.Range->Word)
+        return WholeNumber(row, text);
+    try {
+        return WholeNumber(row, text);
+    } catch (const EConvertError &) {
+        throw TranscodeException(row.Range->Message);
+    }
+}
+
+// A typed value as the row's type holds it, with the checks its text would get: whole
+// numbers of a 32-bit row must fit 32 bits.
+Value TypedValue(const Row &row, const Value &given)
+{
+    const int64_t *whole = std::get_if<int64_t>(&given);
+    switch (row.Type) {
+    case Type::None:
+    case Type::Flag:
+        return {};
+    case Type::Text:
+        throw EAssertionFailed(std::string("option ") + row.Name + " takes a text");
+    case Type::Float:
+        if (whole)
+            return static_cast<double>(*whole);
+        if (std::holds_alternative<double>(given))
+            return given;
+        break;
+    case Type::Int32:
+        if (whole && (*whole < INT32_MIN || *whole > INT32_MAX))
+            throw EConvertError("'" + std::to_string(*whole) + "' is not a valid integer value");
+        [[fallthrough]];
+    case Type::Int64:
+        if (whole)
+            return given;
+        break;
+    }
+    throw EAssertionFailed(std::string("option ") + row.Name + " takes a number");
+}
+
+// Whether a number is one the row takes; throws the range's message where it has one.
+bool InRange(const Row &row, const Value &value)
+{
+    const Range *range = row.Range;
+    double number = 0;
+    if (const int64_t *whole = std::get_if<int64_t>(&value))
+        number = static_cast<double>(*whole);
+    else if (const double *real = std::get_if<double>(&value))
+        number = *real;
+    if (!range || (number >= range->Min && number <= range->Max))
+        return true;
+    if (range->Message)
+        throw TranscodeException(range->Message);
+    return false;
+}
+
+template <typename Setting>
+void Store(Engine &engine, Setting setting, const Value &value)
+{
+    using Field = std::remove_reference_t<decltype(engine.*setting)>;
+    if constexpr (std::is_same_v<Field, std::string>)
+        engine.*setting = std::get<std::string>(value);
+    else if constexpr (std::is_same_v<Field, float>)
+        engine.*setting = static_cast<float>(std::get<double>(value));
+    else
+        engine.*setting = static_cast<Field>(std::get<int64_t>(value));
+}
+
+} // namespace
+
+void TCustomTranscoder::ApplyOptionRow(const TOptionRow &Row, const TOptionValue &Value)
+{
+    TOptionValue value;
+    if (IsWord(Row, Value))
+        value = Row.Range->WordValue;
+    else if (const std::string *text = std::get_if<std::string>(&Value))
+        value = ParsedText(Row, *text);
+    else
+        value = TypedValue(Row, Value);
+    if (!IsWord(Row, Value) && !InRange(Row, value))
+        return;
+    if (Row.Handler) {
+        Row.Handler(*this, Row, value);
+        return;
+    }
+    if (Row.Type == TOptionType::Flag)
+        value = int64_t{1};
+    std::visit(
+        [&](auto setting) {
+            if constexpr (!std::is_same_v<decltype(setting), std::monostate>)
+                Store(*this, setting, value);
+        },
+        Row.Setting);
+    if (Row.Given != TSourceSetting::Count)
+        MarkGiven(Row.Given);
+}
+
 void TCustomTranscoder::ParseOptions(const std::string &Name, const std::string &Value)
 {
     if (const TOptionRow *row = FindOptionRow(Name)) {
-        row->Action(*this, Name, Value);
+        ApplyOptionRow(*row, Value);
         return;
     }
     // Neither the table nor, possibly, the libraries know the name: ignored on purpose.
     SetLibraryOption(Name, Value);
+}
+
+void TCustomTranscoder::SetOption(const std::string &Name, const TOptionValue &Value)
+{
+    if (const TOptionRow *row = FindOptionRow(Name)) {
+        ApplyOptionRow(*row, Value);
+        return;
+    }
+    if (const int64_t *number = std::get_if<int64_t>(&Value))
+        SetLibraryOption(Name, *number);
+    else if (const std::string *text = std::get_if<std::string>(&Value))
+        SetLibraryOption(Name, *text);
+    else
+        throw EAssertionFailed("option " + Name + " takes a text or an integer");
 }

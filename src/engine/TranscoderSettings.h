@@ -132,7 +132,7 @@ struct TMetadataField {
     std::string TranscoderSettings::*Setting;
     const char *Key;
 };
-inline const TMetadataField MetadataFields[] = {
+inline constexpr TMetadataField MetadataFields[] = {
     {"title", &TranscoderSettings::StrTitle, "title"},
     {"author", &TranscoderSettings::StrAuthor, "artist"},
     {"copyright", &TranscoderSettings::StrCopyright, "copyright"},
@@ -140,3 +140,12 @@ inline const TMetadataField MetadataFields[] = {
     {"album", &TranscoderSettings::StrAlbum, "album"},
     {"genre", &TranscoderSettings::StrGenre, "genre"},
 };
+
+// The entry of MetadataFields that holds Setting: the others' lists point here.
+constexpr const TMetadataField &MetadataFieldOf(std::string TranscoderSettings::*Setting)
+{
+    for (const TMetadataField &field : MetadataFields)
+        if (field.Setting == Setting)
+            return field;
+    throw "not a metadata text";   // unreachable in a constant expression: a compile error
+}

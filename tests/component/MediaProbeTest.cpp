@@ -89,6 +89,18 @@ TEST_F(MediaProbeTest, FileMetadataFillsTheTexts)
     EXPECT_STREQ(info.Album, "");
 }
 
+TEST_F(MediaProbeTest, AnOlderAuthorTagComesBeforeTheArtist)
+{
+    ClipSpec recipe;
+    recipe.Container = "matroska";
+    recipe.Metadata = {{"artist", "An artist"}, {"author", "An author"}};
+    ASSERT_TRUE(Probe.LoadFile(Clip("both.mkv", recipe))) << Probe.ProbeError;
+    TFileInfo info;
+    Probe.GetFileInfo(info);
+    EXPECT_STREQ(info.Author, "An author");
+    EXPECT_STREQ(info.Title, "");
+}
+
 TEST_F(MediaProbeTest, VideoQuestionsThatCannotBeAnsweredLogAndLeaveDefaults)
 {
     ASSERT_TRUE(Probe.LoadFile(AudioThenVideo())) << Probe.ProbeError;

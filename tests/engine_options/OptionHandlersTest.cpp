@@ -412,7 +412,7 @@ TEST(OptionHandlers, GuardedSettersApplyOnlyValidValues)
     engine.SetTrack(-3);
     engine.SetStartTimeUs(0);
     engine.SetProgramId(-1);
-    engine.SetMetadata("title", "");
+    engine.SetMetadata(MetadataFieldOf(&TranscoderSettings::StrTitle), "");
     TranscoderSettings defaults;
     EXPECT_EQ(engine.MuxMaxDelay, defaults.MuxMaxDelay);
     EXPECT_EQ(engine.MuxPreload, defaults.MuxPreload);
@@ -438,7 +438,7 @@ TEST(OptionHandlers, GuardedSettersApplyOnlyValidValues)
     engine.SetAudioSyncMethod(-5);
     engine.SetStartTimeUs(1);
     engine.SetProgramId(0);
-    engine.SetMetadata("comment", "note");
+    engine.SetMetadata(MetadataFieldOf(&TranscoderSettings::StrComment), "note");
     EXPECT_EQ(engine.MuxMaxDelay, 0.2f);
     EXPECT_EQ(engine.MuxPreload, 0.4f);
     EXPECT_EQ(engine.AudioVolume, 0);

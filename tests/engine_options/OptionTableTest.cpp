@@ -1,6 +1,9 @@
 // The option table: plain rows store their converted value, flag rows set 1, ignored
 // rows log, refused rows raise, and malformed numbers raise the conversion error.
 #include <functional>
+#include <string>
+#include <typeinfo>
+#include <utility>
 
 #include "OptionsEngine.h"
 
@@ -211,3 +214,79 @@ TEST(OptionTable, WellFormedNumberSpellings)
 }
 
 } // namespace
+
+// A number handed over typed goes through the same row as its text: the same setting,
+// the same refusals and messages.
+struct TypedCase {
+    const char *Name;
+    int64_t Value;
+    std::function<double(const OptionsEngine &)> Setting;
+};
+
+TEST(OptionTable, TypedNumbersTakeTheSameRowAsTheirText)
+{
+    const TypedCase cases[] = {
+        {"threads", 4, SETTING(ThreadCount)},
+        {"threads", 65, SETTING(ThreadCount)},
+        {"threads", -1, SETTING(ThreadCount)},
+        {"croptop", 16, SETTING(FrameTopBand)},
+        {"croptop", 16, SETTING(FrameHeight)},
+        {"cropright", 640, SETTING(FrameRightBand)},
+        {"cropleft", 3, SETTING(FrameLeftBand)},
+        {"padbottom", 8, SETTING(FramePadBottom)},
+        {"padbottom", -1, SETTING(FramePadBottom)},
+        {"padleft", 5, SETTING(FramePadLeft)},
+        {"padcolor", 0x0000FF, SETTING(PadColor[0])},
+        {"padcolor", 0x0000FF, SETTING(PadColor[2])},
+        {"ar", 8000, SETTING(AudioSampleRate)},
+        {"ac", 0, SETTING(AudioChannels)},
+        {"pass", 3, SETTING(DoPass)},
+        {"qscale", 0, SETTING(VideoQScale)},
+        {"qscale", 31, SETTING(VideoQScale)},
+        {"muxdelay", 2, SETTING(MuxMaxDelay)},
+        {"vframes", 5000000000, SETTING(MaxFrames[0])},
+        {"vframes", -2147483648LL, SETTING(MaxFrames[0])},
+        {"fs", 5000000000, SETTING(LimitFileSize)},
+        {"vn", 1, SETTING(VideoDisable)},
+        {"copyts", 0, SETTING(CopyTs)},
+    };
+    auto outcome = [](const TypedCase &c, const std::function<void(OptionsEngine &)> &apply) {
+        OptionsEngine engine;
+        engine.ParseOptions("s", "640x480");
+        std::string message;
+        try {
+            apply(engine);
+        } catch (const std::exception &error) {
+            message = std::string(typeid(error).name()) + ": " + error.what();
+        }
+        return std::make_pair(message, c.Setting(engine));
+    };
+    for (const TypedCase &c : cases) {
+        auto typed = outcome(c, [&](OptionsEngine &e) { e.SetOption(c.Name, c.Value); });
+        auto text = outcome(c, [&](OptionsEngine &e) { e.ParseOptions(c.Name, std::to_string(c.Value)); });
+        EXPECT_EQ(typed, text) << c.Name << " " << c.Value;
+    }
+}
+
+TEST(OptionTable, TypedAutoThreadsIsTheWordAuto)
+{
+    OptionsEngine engine;
+    engine.SetOption("threads", int64_t{AutoCodecThreads});
+    EXPECT_EQ(engine.ThreadCount, AutoCodecThreads);
+    // Spelled as a number, the same value is out of range.
+    EXPECT_EQ(MessageOf<TranscodeException>([&] { engine.ParseOptions("threads", "0"); }),
+              "threads must be auto or a number from 1 to 64");
+}
+
+TEST(OptionTable, TypedValuesForTextRowsAreRefusedAndUnknownNamesGoToTheLibraries)
+{
+    OptionsEngine engine;
+    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { engine.SetOption("vcodec", int64_t{1}); }).rfind("option vcodec takes a text", 0),
+              0u);
+    EXPECT_EQ(engine.VideoCodecName, nullptr);
+    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { engine.SetOption("nosuchoption", 1.5); })
+                  .rfind("option nosuchoption takes a text or an integer", 0),
+              0u);
+    engine.SetOption("g", int64_t{25});
+    EXPECT_EQ(engine.IntOption(AVMEDIA_TYPE_VIDEO, "g"), 25);
+}
