@@ -160,11 +160,13 @@ bool TCustomTranscoder::OpenInputFile(const std::string &FileName)
         ff.av_dict_set(&demuxerOptions, "standard", VideoStandard, 0);
 
     AVCodecID videoId = AV_CODEC_ID_NONE, audioId = AV_CODEC_ID_NONE, subtitleId = AV_CODEC_ID_NONE;
-    if (!LookupCodec(VideoCodecName, AVMEDIA_TYPE_VIDEO, false, videoId) ||
-        !LookupCodec(AudioCodecName, AVMEDIA_TYPE_AUDIO, false, audioId) ||
-        !LookupCodec(SubtitleCodecName, AVMEDIA_TYPE_SUBTITLE, false, subtitleId)) {
+    try {
+        videoId = NamedCodecId(VideoCodecName, AVMEDIA_TYPE_VIDEO, false);
+        audioId = NamedCodecId(AudioCodecName, AVMEDIA_TYPE_AUDIO, false);
+        subtitleId = NamedCodecId(SubtitleCodecName, AVMEDIA_TYPE_SUBTITLE, false);
+    } catch (const TranscodeException &error) {
         ff.av_dict_free(&demuxerOptions);
-        return FailInputOpen(context, LastError);
+        return FailInputOpen(context, error.what());
     }
     if (UsingImage2 && videoId == AV_CODEC_ID_NONE)
         videoId = AV_CODEC_ID_PGMYUV;

@@ -188,23 +188,35 @@ bool TCustomTranscoder::LookupCodec(const char *Name, AVMediaType Kind, bool Enc
                                     const AVCodec *&Codec)
 {
     Codec = nullptr;
-    if (!Name || !*Name) {
-        Id = AV_CODEC_ID_NONE;
-        return true;
+    try {
+        Codec = NamedCodec(Name, Kind, Encoder);
+    } catch (const TranscodeException &error) {
+        LastError = error.what();
+        return false;
     }
+    Id = Codec ? Codec->id : AV_CODEC_ID_NONE;
+    return true;
+}
+
+AVCodecID TCustomTranscoder::NamedCodecId(const char *Name, AVMediaType Kind, bool Encoder)
+{
+    const AVCodec *codec = NamedCodec(Name, Kind, Encoder);
+    return codec ? codec->id : AV_CODEC_ID_NONE;
+}
+
+// The codec a name stands for (aliases resolved; for an encoder, a stable one of the same
+// format where the named one is experimental), or none without a name.
+const AVCodec *TCustomTranscoder::NamedCodec(const char *Name, AVMediaType Kind, bool Encoder)
+{
+    if (!Name || !*Name)
+        return nullptr;
     std::string name = Resolve(CodecAliases, Name);
     const AVCodec *codec =
         Encoder ? ff.avcodec_find_encoder_by_name(name.c_str()) : ff.avcodec_find_decoder_by_name(name.c_str());
     const char *role = Encoder ? "encoder" : "decoder";
-    if (!codec) {
-        LastError = std::string("Unknown ") + role + " '" + Name + "'";
-        return false;
-    }
-    if (codec->type != Kind) {
-        LastError = std::string("Invalid ") + role + " type '" + Name + "'";
-        return false;
-    }
-    Codec = Encoder ? PreferStableEncoder(codec) : codec;
-    Id = Codec->id;
-    return true;
+    if (!codec)
+        throw TranscodeException(std::string("Unknown ") + role + " '" + Name + "'");
+    if (codec->type != Kind)
+        throw TranscodeException(std::string("Invalid ") + role + " type '" + Name + "'");
+    return Encoder ? PreferStableEncoder(codec) : codec;
 }

@@ -264,8 +264,7 @@ void TCustomTranscoder::NewVideoStream(AVFormatContext *Output)
     const AVCodec *encoder = nullptr;
     if (!VideoStreamCopy) {
         if (VideoCodecName) {
-            if (!LookupCodec(VideoCodecName, AVMEDIA_TYPE_VIDEO, true, id))
-                throw TranscodeException(LastError);
+            id = NamedCodecId(VideoCodecName, AVMEDIA_TYPE_VIDEO, true);
         } else {
             id = ff.av_guess_codec(Output->oformat, nullptr, Output->url, nullptr, AVMEDIA_TYPE_VIDEO);
         }
@@ -307,8 +306,8 @@ void TCustomTranscoder::NewAudioStream(AVFormatContext *Output)
     const AVCodec *encoder = nullptr;
     if (!AudioStreamCopy) {
         id = ff.av_guess_codec(Output->oformat, nullptr, Output->url, nullptr, AVMEDIA_TYPE_AUDIO);
-        if (AudioCodecName && !LookupCodec(AudioCodecName, AVMEDIA_TYPE_AUDIO, true, id))
-            throw TranscodeException(LastError);
+        if (AudioCodecName)
+            id = NamedCodecId(AudioCodecName, AVMEDIA_TYPE_AUDIO, true);
         encoder = ChooseEncoder(AudioCodecName, id);
     }
     AVCodecContext *codec = nullptr;
@@ -357,8 +356,8 @@ void TCustomTranscoder::NewSubtitleStream(AVFormatContext *Output)
     AVCodecID id = AV_CODEC_ID_NONE;
     const AVCodec *encoder = nullptr;
     if (!SubtitleStreamCopy) {
-        if (SubtitleCodecName && !LookupCodec(SubtitleCodecName, AVMEDIA_TYPE_SUBTITLE, true, id))
-            throw TranscodeException(LastError);
+        if (SubtitleCodecName)
+            id = NamedCodecId(SubtitleCodecName, AVMEDIA_TYPE_SUBTITLE, true);
         // Without a name the format's own subtitle codec is used, so that a source with
         // subtitles still converts to a format that asks for them.
         if (!SubtitleCodecName)

@@ -236,6 +236,10 @@ public:
     // LookupCodec that also gives the codec to use: for an encoder, a non-experimental one
     // of the same format where the named one is experimental.
     bool LookupCodec(const char *Name, AVMediaType Kind, bool Encoder, AVCodecID &Id, const AVCodec *&Codec);
+    // The codec id a name given for a stream stands for (none without a name); an unknown
+    // name or one of another stream kind throws, with the text LookupCodec leaves in LastError.
+    AVCodecID NamedCodecId(const char *Name, AVMediaType Kind, bool Encoder);
+    const AVCodec *NamedCodec(const char *Name, AVMediaType Kind, bool Encoder);
     // Options that no template knows, kept for the real muxer, demuxer or codec context.
     const std::vector<std::pair<std::string, std::string>> &KeptPrivateOptions() const { return PrivateOptions; }
     // Sets this engine's log level (Verbose), and holds it as this engine's demand on the
