@@ -405,7 +405,7 @@ void TCustomTranscoder::OptCrop(const TBandOption &Band, int32_t Pixels)
     const TOutputPictureValues now = OutputPictureValues();
     if (Pixels >= (Band.Size == &TranscoderSettings::FrameHeight ? now.Height : now.Width))
         throw TranscodeException(Band.OutsideMessage);
-    TakeFrameSizeForCrop();
+    TakeFrameSizeForCrop(now);
     this->*Band.Band = Pixels;
     this->*Band.Size -= Pixels;
 }

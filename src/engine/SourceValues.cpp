@@ -37,9 +37,9 @@ TOutputPictureValues TCustomTranscoder::OutputPictureValues() const
     values.Width = givenSize ? FrameWidth : Source.Width;
     values.Height = givenSize ? FrameHeight : Source.Height;
     values.Aspect = GivenSinceSource(TSourceSetting::FrameAspect) ? FrameAspectRatio : Source.Aspect;
-    values.PixelFormatAsked = GivenSinceSource(TSourceSetting::PixelFormat);
-    values.PixelFormat = values.PixelFormatAsked ? FramePixelFormat : Source.PixelFormat;
-    values.PixelFormatAsked = values.PixelFormatAsked && values.PixelFormat >= 0;
+    const bool givenPixelFormat = GivenSinceSource(TSourceSetting::PixelFormat);
+    values.PixelFormat = givenPixelFormat ? FramePixelFormat : Source.PixelFormat;
+    values.PixelFormatAsked = givenPixelFormat && FramePixelFormat >= 0;
     values.FrameRate = GivenSinceSource(TSourceSetting::FrameRate) ? FrameRate : Source.FrameRate;
     return values;
 }
@@ -54,11 +54,10 @@ int32_t TCustomTranscoder::OutputSampleRate() const
     return GivenSinceSource(TSourceSetting::AudioSampleRate) ? AudioSampleRate : Source.SampleRate;
 }
 
-void TCustomTranscoder::TakeFrameSizeForCrop()
+void TCustomTranscoder::TakeFrameSizeForCrop(const TOutputPictureValues &Now)
 {
-    const TOutputPictureValues now = OutputPictureValues();
-    FrameWidth = now.Width;
-    FrameHeight = now.Height;
+    FrameWidth = Now.Width;
+    FrameHeight = Now.Height;
     MarkGiven(TSourceSetting::FrameSize);
 }
 

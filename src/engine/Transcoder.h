@@ -616,7 +616,7 @@ protected:
     void RecordVideoSource(const AVStream *Stream, const AVCodecParameters *Parameters);
     void RecordAudioSource(const AVCodecParameters *Parameters);
     // A crop cuts the size the output would take now: the size is given from here on.
-    void TakeFrameSizeForCrop();
+    void TakeFrameSizeForCrop(const TOutputPictureValues &Now);
 
     // ---------------------------------------------------------------- upright pictures (UprightPictures.cpp)
     // Clockwise turn that shows each input video stream upright (0, 90, 180, 270).
