@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # tool chain and test frameworks
   build-essential cmake pkg-config binutils libgtest-dev libgmock-dev libbenchmark-dev
+  ccache  # optional compiler cache: -DCMAKE_CXX_COMPILER_LAUNCHER=ccache for several checkouts
   libc6-dbg  # names the dynamic linker's frames in sanitizer reports (leak suppressions)
   # media libraries (development headers; the program binds them at run time)
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
@@ -14,11 +15,15 @@ PACKAGES=(
   qt6-base-dev qt6-multimedia-dev libgl-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  # gst-discoverer-1.0: the tests' second, independent judge of every output file
+  gstreamer1.0-plugins-base-apps
   # a virtual display for screenshots of the real window
   xvfb xauth
   # the desktop's validators of the installed .desktop entry and AppStream data; cpack's
   # Debian packages take their library dependencies from dpkg-shlibdeps (dpkg-dev)
   desktop-file-utils appstream dpkg-dev
+  # Debian's own judge of the packages cpack makes
+  lintian
   # a private session bus for the tests of the window's desktop notifications
   dbus-daemon
   # a locale with a decimal comma, for the tests of locale-independent option texts
