@@ -32,6 +32,13 @@ bool IsEmptyFolder(const std::string &Folder)
     return fs::is_empty(Folder);
 }
 
+TEST(CliCommand, VersionIsTheProjectsOne)
+{
+    const cli_testing::CliResult run = RunCli({"--version"});
+    ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+    EXPECT_EQ(run.Out, "quillon-cli " QUILLON_PROJECT_VERSION "\n");
+}
+
 TEST(CliProfiles, ListsTheOfferedProfilesInDropDownOrderWithTheirExtensions)
 {
     const cli_testing::CliResult run = RunCli({"--list-profiles"});

@@ -21,6 +21,8 @@ FARM_COMMAND = os.environ['FARM_COMMAND']
 SCRATCH = os.environ['FARM_SCRATCH']
 
 sys.path.insert(0, os.path.dirname(FARM_COMMAND))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+from outside_programs import outside_program  # noqa: E402
 
 MP4_PROFILE = 'MP4 - MPEG4 Video (*.mp4)'
 # H.264 at 720x480: two seconds of a small clip take a few seconds to convert, long
@@ -87,7 +89,7 @@ class RedisServer:
         self.folder = folder
         self.port = free_port()
         self.tls_files = _make_certificate(folder) if tls else None
-        arguments = ['redis-server', '--bind', '127.0.0.1', '--save', '', '--appendonly', 'no',
+        arguments = [outside_program('redis-server'), '--bind', '127.0.0.1', '--save', '', '--appendonly', 'no',
                      '--requirepass', PASSWORD, '--dir', folder, '--logfile', os.path.join(folder, 'redis.log')]
         if self.tls_files:
             certificate, key = self.tls_files
@@ -124,7 +126,7 @@ class RedisServer:
 
 def _make_certificate(folder):
     certificate, key = os.path.join(folder, 'redis.crt'), os.path.join(folder, 'redis.key')
-    subprocess.run(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1', '-subj', '/CN=127.0.0.1',
+    subprocess.run([outside_program('openssl'), 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1', '-subj', '/CN=127.0.0.1',
                     '-addext', 'subjectAltName=IP:127.0.0.1', '-keyout', key, '-out', certificate],
                    check=True, capture_output=True)
     return certificate, key
