@@ -136,8 +136,9 @@ class Worker:
     def __init__(self, server, name, roots, log_folder, concurrency=1):
         self.name = f'{name}@farm-test'
         self.log = os.path.join(log_folder, f'{name}.log')
+        # The tests run as root here: the worker must be told.
         arguments = [FARM_COMMAND, 'worker', '--name', self.name, '--concurrency', str(concurrency),
-                     '--lost-after', LOST_AFTER, '--quillon-cli', QUILLON_CLI]
+                     '--lost-after', LOST_AFTER, '--quillon-cli', QUILLON_CLI, '--allow-root']
         for root in roots:
             arguments += ['--root', root]
         with open(self.log, 'w') as log:
@@ -272,6 +273,27 @@ def processes_running(*words):
             if all(word in arguments for word in words):
                 found.append(int(entry))
     return found
+
+
+def open_files(pid):
+    """The real paths of the files the process holds open."""
+    found = []
+    try:
+        entries = os.listdir(f'/proc/{pid}/fd')
+    except OSError:
+        return found
+    for entry in entries:
+        try:
+            found.append(os.readlink(f'/proc/{pid}/fd/{entry}'))
+        except OSError:
+            continue
+    return found
+
+
+def converting(source):
+    """The quillon-cli processes converting source: the worker hands it the open file."""
+    real = os.path.realpath(source)
+    return [pid for pid in processes_running(QUILLON_CLI) if real in open_files(pid)]
 
 
 def gone(pid):
