@@ -31,6 +31,8 @@ PACKAGES=(
   # quillon-farm: Celery and the Redis client for Debian's Python, the Redis server its
   # tests start, and openssl for their TLS certificate
   python3-celery python3-redis redis-server openssl
+  # systemd-analyze, which the farm's tests run on the worker's service unit
+  systemd
 )
 
 missing=()
