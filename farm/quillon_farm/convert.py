@@ -148,6 +148,10 @@ class TaskRun:
                 return earlier
             given_up = self.begin_attempt()
             if given_up:
+                earlier = self.recorded_output()
+                if earlier:
+                    self.remove_lost_run(earlier)
+                self.client.set(keys.ended(self.task_id), json.dumps(given_up), ex=keys.RECORD_SECONDS)
                 return self.finished(given_up)
             return self.finished(self.open_and_convert(lease, extension))
         except LeaseLost:
@@ -273,22 +277,26 @@ class TaskRun:
         if not lease.try_acquire():
             return
         try:
-            if self.earlier_end():
-                return
-            try:
-                folder = self.settings.roots.open_folder(self.job.output_folder)
-            except PathRefused:
-                return
-            try:
-                if earlier.get('reservation'):
-                    from_record(earlier['reservation']).discard(folder)
-                if earlier.get('staging'):
-                    remove_left_over(folder, earlier['staging'])
-            finally:
-                os.close(folder)
-            self.client.delete(keys.output(self.task_id))
+            if not self.earlier_end():
+                self.remove_lost_run(earlier)
         finally:
             lease.release()
+
+    def remove_lost_run(self, earlier):
+        """Removes the reserved name and the staging folder of a run that never ended (the
+        lease held)."""
+        try:
+            folder = self.settings.roots.open_folder(self.job.output_folder)
+        except PathRefused:
+            return
+        try:
+            if earlier.get('reservation'):
+                from_record(earlier['reservation']).discard(folder)
+            if earlier.get('staging'):
+                remove_left_over(folder, earlier['staging'])
+        finally:
+            os.close(folder)
+        self.client.delete(keys.output(self.task_id))
 
     def shown_output(self, reservation):
         """The output as the batch names it: in the submitted folder, not its real path."""

@@ -257,7 +257,9 @@ class WriterSampler(threading.Thread):
         while not self.done.wait(0.02):
             per_source, writers = {}, {}
             for pid in processes_running(QUILLON_CLI, '--json'):
-                files = open_files(pid)
+                # A process holds the source twice (the descriptor it was given and the
+                # one it opened through it): counted once.
+                files = set(open_files(pid))
                 for file in files:
                     if file in self.sources:
                         per_source[file] = per_source.get(file, 0) + 1
