@@ -36,6 +36,9 @@ PACKAGES=(
   # outside programs the tests start that come with every Debian system; named so that
   # scripts/check-outside-programs.sh finds each program's package here
   coreutils dpkg apt gzip
+  # systemd-analyze, which the farm's tests run on the worker's service unit; mount, with
+  # which they give a conversion a small, full disk
+  systemd mount
 )
 
 if [ "${1:-}" = "--list" ]; then

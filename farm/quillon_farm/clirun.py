@@ -9,9 +9,12 @@ quillon-cli writing on behind the next run of the same file.
 
 import ctypes
 import json
+import os
 import signal
 import subprocess
 import tempfile
+
+from .broker import ENVIRONMENT_VARIABLE
 
 _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -19,6 +22,11 @@ _libc = ctypes.CDLL(None, use_errno=True)
 USAGE_ERROR = 2
 _PROGRAM_PREFIX = 'quillon-cli: '
 _CHECK_SECONDS = 60
+
+
+def environment():
+    """The worker's environment without the broker's URL, which may hold its password."""
+    return {name: value for name, value in os.environ.items() if name != ENVIRONMENT_VARIABLE}
 
 
 class Refused(Exception):
@@ -41,7 +49,7 @@ def check_options(cli, choice_arguments):
     """Lets quillon-cli check the profile and the choices without converting; returns the
     profile's extension ("MP4"). Raises Refused with quillon-cli's message."""
     try:
-        run = subprocess.run([cli, '--list-choices', *choice_arguments], stdin=subprocess.DEVNULL,
+        run = subprocess.run([cli, '--list-choices', *choice_arguments], stdin=subprocess.DEVNULL, env=environment(),
                              capture_output=True, text=True, errors='replace', timeout=_CHECK_SECONDS)
     except (OSError, subprocess.TimeoutExpired) as error:
         raise Refused(f'cannot run quillon-cli: {error}') from None
@@ -55,15 +63,21 @@ def check_options(cli, choice_arguments):
 
 
 class Conversion:
-    """One quillon-cli --json run converting Source into Output (replacing it), its codecs
-    on Threads threads (the worker shares its cores out among the files it converts at
-    once; quillon-cli converting one file would otherwise take them all)."""
+    """One quillon-cli --json run converting the open source file into the staging
+    folder, its codecs on Threads threads (the worker shares its cores out among the files
+    it converts at once; quillon-cli converting one file would otherwise take them all).
 
-    def __init__(self, cli, choice_arguments, source, output, threads):
+    quillon-cli inherits the two descriptors and is given paths through them
+    (/proc/self/fd/N), so it opens exactly the file and the folder the worker opened,
+    whatever names are changed meanwhile."""
+
+    def __init__(self, cli, choice_arguments, source, staging, threads):
         self.errors = tempfile.TemporaryFile(mode='w+', errors='replace')
         self.process = subprocess.Popen(
-            [cli, '--json', '--threads', str(threads), *choice_arguments, '--output-file', output, '--', source],
+            [cli, '--json', '--threads', str(threads), *choice_arguments, '--output-file', staging.cli_path,
+             '--', f'/proc/self/fd/{source}'],
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.errors, text=True, errors='replace',
+            pass_fds=(source, staging.descriptor), env=environment(),
             start_new_session=True, preexec_fn=_die_with_parent)
         self.interrupted = False
 

@@ -1,14 +1,24 @@
 """A lease on a task in Redis: only its holder converts the task's file. The holder
 renews it while converting; a holder that could not renew it in time must stop at once,
 because the lease may have passed to another worker (its own clock runs from before each
-renewal was sent, so it always gives up first)."""
+renewal was sent, so it always gives up first).
+
+The lease's token is also its fencing token: the output is put in place only after a
+renewal that found the token still there (confirm). A lease the broker forgot (a Redis
+restarted without its data) is taken again by its holder at the next renewal, unless
+another worker took it first: a broker's restart does not stop a running conversion."""
 
 import time
 import uuid
 
 _RENEW = """
-if redis.call('get', KEYS[1]) == ARGV[1] then
+local holder = redis.call('get', KEYS[1])
+if holder == ARGV[1] then
     return redis.call('pexpire', KEYS[1], ARGV[2])
+end
+if not holder then
+    redis.call('set', KEYS[1], ARGV[1], 'px', ARGV[2])
+    return 1
 end
 return 0
 """
@@ -19,6 +29,10 @@ if redis.call('get', KEYS[1]) == ARGV[1] then
 end
 return 0
 """
+
+
+# A confirmed lease has at least this long left (seconds): enough for a rename.
+CONFIRM_MARGIN = 1.0
 
 
 class Lease:
@@ -48,6 +62,11 @@ class Lease:
             return True
         self.valid_until = 0.0
         return False
+
+    def confirm(self):
+        """Renews the lease and checks it has time left: True when its holder may put the
+        output in place now. Connection errors pass to the caller."""
+        return self.renew() and time.monotonic() < self.valid_until - CONFIRM_MARGIN
 
     def release(self):
         self.release_script(keys=[self.key], args=[self.token])

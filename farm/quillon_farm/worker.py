@@ -6,6 +6,11 @@ from . import keys
 from .convert import WorkerSettings, run_task
 from .farmapp import make_app
 from .keeper import HeldTaskKeeper
+from .presence import Presence
+
+
+class NameInUse(Exception):
+    pass
 
 
 def register_task(app):
@@ -32,20 +37,43 @@ def threads_per_file(concurrency, cores):
     return min(max(cores // max(running, 1), 1), 64)
 
 
-def run_worker(broker, roots, cli, concurrency, name, lost_after, log_level):
+def connection_retries(broker_wait):
+    """Celery's reconnection tries that fill broker_wait seconds: it waits 2 s, then 2 s
+    longer each time, at most 30 s."""
+    tries, waited, interval = 0, 0.0, 2.0
+    while waited + interval <= broker_wait:
+        waited += interval
+        tries += 1
+        interval = min(interval + 2.0, 30.0)
+    return max(tries, 1)
+
+
+def run_worker(broker, roots, cli, concurrency, name, lost_after, broker_wait, log_level):
     """Runs until the worker is shut down (Ctrl-C or SIGTERM: it waits for the running
-    conversions; a second Ctrl-C stops at once and their files run again elsewhere)."""
+    conversions; a second Ctrl-C stops at once and their files run again elsewhere).
+    Raises NameInUse when another worker online has the name."""
     app = make_app(broker, lost_after)
+    app.conf.broker_connection_max_retries = connection_retries(broker_wait)
     app.conf.quillon_worker = WorkerSettings(broker=broker, roots=roots, cli=cli, lost_after=lost_after,
                                              threads=threads_per_file(concurrency, available_cores()))
     register_task(app)
     app.steps['consumer'].add(HeldTaskKeeper)
+    # Celery expands %h and the like in the name; the key holds the name it will answer to.
+    from celery.utils.nodenames import host_format, default_nodename
+    full_name = host_format(default_nodename(name))
+    presence = Presence(broker.client(), full_name, roots.folders, lost_after, concurrency or available_cores())
+    if not presence.claim():
+        raise NameInUse(f'a worker named "{full_name}" is online already: give this one another --name')
+    presence.start()
+    queues = [keys.QUEUE, *(keys.root_queue(root) for root in roots.folders)]
     arguments = [
         'worker',
-        f'--hostname={name}',
-        f'--queues={keys.QUEUE}',
+        f'--hostname={full_name}',
+        f'--queues={",".join(queues)}',
         '--pool=prefork',
         f'--loglevel={log_level}',
+        # Task events and heartbeats, for "celery inspect" and monitors.
+        '--task-events',
         # Workers find out about each other through the broker's queue alone; the
         # batch's stop is a key of its own, so no revoked list needs syncing at start.
         '--without-gossip',
@@ -53,4 +81,7 @@ def run_worker(broker, roots, cli, concurrency, name, lost_after, log_level):
     ]
     if concurrency:
         arguments.append(f'--concurrency={concurrency}')
-    app.worker_main(arguments)
+    try:
+        app.worker_main(arguments)
+    finally:
+        presence.leave()

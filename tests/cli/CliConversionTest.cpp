@@ -236,6 +236,11 @@ TEST(CliConversion, OutputFileIsWrittenUnderItsOwnNameReplacingWhatIsThere)
     EXPECT_EQ(JsonField(run.OutLines().back(), "output"), named);
     EXPECT_FALSE(fs::exists(folder + "/clip.mp4"));
     ExpectPlayable(named);
+    // Written beside it under a temporary name, which is gone once the file took its place.
+    std::set<std::string> left;
+    for (const auto &entry : fs::directory_iterator(folder))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"clip.avi", "chosen-7.mp4"}));
 }
 
 TEST(CliConversion, NamedChoicesReachTheOutput)

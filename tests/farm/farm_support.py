@@ -13,6 +13,7 @@ import signal
 import socket
 import subprocess
 import sys
+import threading
 import time
 
 QUILLON_CLI = os.environ['QUILLON_CLI']
@@ -85,21 +86,30 @@ class RedisServer:
     """redis-server on a free port of the loopback, with a password; with tls_folder,
     on TLS only (a certificate for 127.0.0.1 made there)."""
 
-    def __init__(self, folder, tls=False):
+    def __init__(self, folder, tls=False, appendonly=False):
         self.folder = folder
         self.port = free_port()
         self.tls_files = _make_certificate(folder) if tls else None
-        arguments = [outside_program('redis-server'), '--bind', '127.0.0.1', '--save', '', '--appendonly', 'no',
-                     '--requirepass', PASSWORD, '--dir', folder, '--logfile', os.path.join(folder, 'redis.log')]
+        self.arguments = [outside_program('redis-server'), '--bind', '127.0.0.1', '--save', '',
+                          '--appendonly', 'yes' if appendonly else 'no', '--appendfsync', 'always',
+                          '--requirepass', PASSWORD, '--dir', folder, '--logfile', os.path.join(folder, 'redis.log')]
         if self.tls_files:
             certificate, key = self.tls_files
-            arguments += ['--port', '0', '--tls-port', str(self.port), '--tls-cert-file', certificate,
-                          '--tls-key-file', key, '--tls-ca-cert-file', certificate, '--tls-auth-clients', 'no']
+            self.arguments += ['--port', '0', '--tls-port', str(self.port), '--tls-cert-file', certificate,
+                               '--tls-key-file', key, '--tls-ca-cert-file', certificate, '--tls-auth-clients', 'no']
         else:
-            arguments += ['--port', str(self.port)]
-        self.process = subprocess.Popen(arguments, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            self.arguments += ['--port', str(self.port)]
+        self.start()
+
+    def start(self):
+        self.process = subprocess.Popen(self.arguments, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL, preexec_fn=_die_with_test)
         wait_until(self._answers, 'redis-server to answer', 20)
+
+    def kill(self):
+        """Like a crash: nothing is saved on the way out."""
+        self.process.kill()
+        self.process.wait(20)
 
     @property
     def url(self):
@@ -133,18 +143,21 @@ def _make_certificate(folder):
 
 
 class Worker:
-    """quillon-farm worker in a process group of its own (its pool processes with it)."""
+    """quillon-farm worker in a process group of its own (its pool processes with it).
+    broker_url: another way to the server than its own (a proxy)."""
 
-    def __init__(self, server, name, roots, log_folder, concurrency=1):
+    def __init__(self, server, name, roots, log_folder, concurrency=1, broker_url=None):
         self.name = f'{name}@farm-test'
         self.log = os.path.join(log_folder, f'{name}.log')
+        # The tests run as root here: the worker must be told.
         arguments = [FARM_COMMAND, 'worker', '--name', self.name, '--concurrency', str(concurrency),
-                     '--lost-after', LOST_AFTER, '--quillon-cli', QUILLON_CLI]
+                     '--lost-after', LOST_AFTER, '--quillon-cli', QUILLON_CLI, '--allow-root']
         for root in roots:
             arguments += ['--root', root]
         with open(self.log, 'w') as log:
             self.process = subprocess.Popen(arguments, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                                            env=environment(QUILLON_FARM_BROKER=server.url), start_new_session=True,
+                                            env=environment(QUILLON_FARM_BROKER=broker_url or server.url),
+                                            start_new_session=True,
                                             preexec_fn=_die_with_test)
 
     def log_text(self):
@@ -176,6 +189,90 @@ class Worker:
             self.process.wait(30)
         except subprocess.TimeoutExpired:
             self.kill()
+
+
+class PausingProxy(threading.Thread):
+    """A TCP proxy on the loopback to the Redis server; paused, it forwards nothing in
+    either direction and keeps every connection open: a connection that froze."""
+
+    def __init__(self, port):
+        super().__init__(daemon=True)
+        self.target = port
+        self.listener = socket.socket()
+        self.listener.bind(('127.0.0.1', 0))
+        self.listener.listen(64)
+        self.port = self.listener.getsockname()[1]
+        self.running = threading.Event()
+        self.running.set()
+        self.start()
+
+    def url(self):
+        return f'redis://:{PASSWORD}@127.0.0.1:{self.port}/0'
+
+    def pause(self):
+        self.running.clear()
+
+    def resume(self):
+        self.running.set()
+
+    def run(self):
+        while True:
+            client, _ = self.listener.accept()
+            try:
+                server = socket.create_connection(('127.0.0.1', self.target))
+            except OSError:
+                client.close()
+                continue
+            for source, sink in ((client, server), (server, client)):
+                threading.Thread(target=self.pump, args=(source, sink), daemon=True).start()
+
+    def pump(self, source, sink):
+        try:
+            while True:
+                data = source.recv(65536)
+                if not data:
+                    break
+                self.running.wait()
+                sink.sendall(data)
+        except OSError:
+            pass
+        for end in (source, sink):
+            try:
+                end.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+
+class WriterSampler(threading.Thread):
+    """Samples the converting quillon-cli processes every few milliseconds: the most that
+    held one source open at once, and whether two ever held one output file open."""
+
+    def __init__(self, sources):
+        super().__init__(daemon=True)
+        self.sources = {os.path.realpath(source) for source in sources}
+        self.most_per_source = 0
+        self.shared_output = []
+        self.done = threading.Event()
+        self.start()
+
+    def run(self):
+        while not self.done.wait(0.02):
+            per_source, writers = {}, {}
+            for pid in processes_running(QUILLON_CLI, '--json'):
+                # A process holds the source twice (the descriptor it was given and the
+                # one it opened through it): counted once.
+                files = set(open_files(pid))
+                for file in files:
+                    if file in self.sources:
+                        per_source[file] = per_source.get(file, 0) + 1
+                    elif file.endswith('.mp4'):
+                        writers.setdefault(file, set()).add(pid)
+            self.most_per_source = max([self.most_per_source, *per_source.values()])
+            self.shared_output += [file for file, pids in writers.items() if len(pids) > 1]
+
+    def stop(self):
+        self.done.set()
+        self.join()
 
 
 def start_workers(server, names, roots, log_folder):
@@ -274,6 +371,27 @@ def processes_running(*words):
             if all(word in arguments for word in words):
                 found.append(int(entry))
     return found
+
+
+def open_files(pid):
+    """The real paths of the files the process holds open."""
+    found = []
+    try:
+        entries = os.listdir(f'/proc/{pid}/fd')
+    except OSError:
+        return found
+    for entry in entries:
+        try:
+            found.append(os.readlink(f'/proc/{pid}/fd/{entry}'))
+        except OSError:
+            continue
+    return found
+
+
+def converting(source):
+    """The quillon-cli processes converting source: the worker hands it the open file."""
+    real = os.path.realpath(source)
+    return [pid for pid in processes_running(QUILLON_CLI, '--json') if real in open_files(pid)]
 
 
 def gone(pid):

@@ -69,7 +69,9 @@ std::vector<std::string> FarmPackageFiles()
     std::vector<std::string> files{std::string(QUILLON_INSTALL_BIN_DIR) + "/quillon-farm",
                                    std::string(QUILLON_INSTALL_MAN_DIR) + "/man1/quillon-farm.1.gz",
                                    std::string(QUILLON_INSTALL_DATA_DIR) + "/doc/quillon-farm/copyright",
-                                   std::string(QUILLON_INSTALL_DATA_DIR) + "/doc/quillon-farm/changelog.gz"};
+                                   std::string(QUILLON_INSTALL_DATA_DIR) + "/doc/quillon-farm/changelog.gz",
+                                   "lib/systemd/system/quillon-farm-worker.service",
+                                   std::string(QUILLON_INSTALL_DATA_DIR) + "/quillon-farm/redis-quillon-farm.conf"};
     for (const auto &entry : std::filesystem::directory_iterator(QUILLON_FARM_PACKAGE_SOURCE))
         if (entry.path().extension() == ".py")
             files.push_back("lib/quillon-farm/quillon_farm/" + entry.path().filename().string());
