@@ -62,15 +62,20 @@ def end_event(index, file, worker, status, message='', output=''):
             'message': message, 'worker': worker}
 
 
-def progress_event(job, worker, values):
-    event = {'event': 'progress', 'index': job.index, 'file': job.file}
+def progress_values(values):
+    """A progress event's figures, each of its type (0 for one missing or of another
+    type: unknown): quillon-cli's own from a worker, the worker's from submit."""
+    checked = {}
     for name in ('frame', 'fps', 'time_ms', 'size', 'total_ms', 'eta_ms'):
         value = values.get(name, 0)
-        event[name] = value if type(value) is int else 0
+        checked[name] = value if type(value) is int else 0
     speed = values.get('speed', 0)
-    event['speed'] = speed if type(speed) in (int, float) else 0
-    event['worker'] = worker
-    return event
+    checked['speed'] = speed if type(speed) in (int, float) and speed == speed else 0
+    return checked
+
+
+def progress_event(job, worker, values):
+    return {'event': 'progress', 'index': job.index, 'file': job.file, **progress_values(values), 'worker': worker}
 
 
 def renewal_interval(lost_after):
