@@ -425,8 +425,8 @@ class Watch(threading.Thread):
     def run(self):
         next_renewal = clock() + self.renew_every
         while not self.finished.wait(_WATCH_INTERVAL):
-            if not self.lease.lasts(_LEASE_MARGIN):
-                return self.lose()
+            if not self.lease.lasts(0):
+                return self.lose()   # it ran out while this worker was stopped, say
             try:
                 if not self.conversion.interrupted and self.client.exists(self.stop_key):
                     self.conversion.interrupt()
