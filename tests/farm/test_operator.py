@@ -118,16 +118,17 @@ class FarmWorkerOptions(unittest.TestCase):
 
     def test_celery_inspect_reaches_the_workers(self):
         media, out = farm.media_and_out(self.folder, 'inspect')
-        clip = farm.make_clip(os.path.join(media, 'long.avi'), 4.0)
+        clip = farm.make_clip(os.path.join(media, 'long.avi'), 6.0)
         name = self.workers[0].name
         events = _EventWatch(self.server.url, {('worker-heartbeat', name), ('task-started', name),
                                                ('task-succeeded', name)})
         submit = farm.SubmitProcess(self.server.url, '--profile', farm.SLOW_PROFILE, '-o', out, clip)
         submit.read_until(lambda event: event['event'] == 'progress')
         answers = {}
-        for command in ('ping', 'active', 'stats'):
+        # While the file converts; the worker named, so that each answer comes at once.
+        for command in ('active', 'ping', 'stats'):
             run = subprocess.run([farm.outside_program('/usr/bin/python3'), '-m', 'celery', '-A', 'quillon_farm',
-                                  'inspect', command, '--json', '--timeout', '5'],
+                                  'inspect', command, '--json', '--timeout', '10', '--destination', name],
                                  stdin=subprocess.DEVNULL, capture_output=True, text=True, timeout=60,
                                  env=farm.environment(QUILLON_FARM_BROKER=self.server.url,
                                                       PYTHONPATH=os.path.dirname(farm.FARM_COMMAND)))
