@@ -8,9 +8,9 @@ import sys
 from celery.exceptions import Ignore
 
 from . import keys
+from .clirun import die_with_parent, environment
 from .convert import WorkerSettings, run_task
 from .farmapp import make_app
-from .clirun import die_with_parent, environment
 from .keeper import HeldTaskKeeper
 from .presence import Presence
 
