@@ -2,9 +2,11 @@
 --json, one file per run.
 
 The converting quillon-cli runs in a session of its own, so that a Ctrl-C meant for the
-worker's terminal does not stop it (the worker's own shutdown waits for it), and it dies
-with the process that started it: a pool process killed mid-file must not leave a
-quillon-cli writing on behind the next run of the same file.
+worker's terminal does not stop it (the worker's own shutdown waits for it), yet it stays
+in the control of the process that started it: it dies with it (a pool process killed
+mid-file must not leave a quillon-cli writing on behind the next run of the same file),
+it is stopped while that process is stopped (guard.py), and it goes on after that only
+when the process, running again, finds its lease still good (convert.py's Watch).
 """
 
 import ctypes
@@ -15,6 +17,7 @@ import subprocess
 import tempfile
 
 from .broker import ENVIRONMENT_VARIABLE
+from .guard import state
 
 _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -33,7 +36,8 @@ class Refused(Exception):
     """quillon-cli refused the options; the text is its message."""
 
 
-def _die_with_parent():
+def die_with_parent():
+    """In a child before it runs its program: it is killed when its parent ends."""
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
@@ -78,7 +82,7 @@ class Conversion:
              '--', f'/proc/self/fd/{source}'],
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.errors, text=True, errors='replace',
             pass_fds=(source, staging.descriptor), env=environment(),
-            start_new_session=True, preexec_fn=_die_with_parent)
+            start_new_session=True, preexec_fn=die_with_parent)
         self.interrupted = False
 
     def events(self):
@@ -100,6 +104,11 @@ class Conversion:
     def kill(self):
         """At once, leaving the output as it is."""
         self._signal(signal.SIGKILL)
+
+    def resume_if_stopped(self):
+        """Lets it go on if it was stopped (with its worker, by guard.py)."""
+        if state(self.process.pid) == 'T':
+            self._signal(signal.SIGCONT)
 
     def _signal(self, number):
         try:

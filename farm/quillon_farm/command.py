@@ -215,7 +215,9 @@ def _submit(options, broker):
                                       .choice_arguments())
         except Refused as refusal:
             raise UsageError(str(refusal)) from None
-        request = leave_out_existing(request, extension, replace=options.overwrite)
+        request, left_out = leave_out_existing(request, extension, replace=options.overwrite)
+        for file, output in left_out:
+            print(f'quillon-farm: left out {file}: its output {output} is there already', file=sys.stderr)
         if not request.files:
             print('quillon-farm: every file\'s output is there already', file=sys.stderr)
             return ALL_DONE

@@ -28,7 +28,7 @@ from .clirun import Conversion, Refused, check_options
 from .confined import Refused as PathRefused
 from .confined import Roots
 from .job import Job, JobRefused
-from .lease import Lease
+from .lease import Lease, clock
 from .naming import from_record, output_extension, replacement, reserve_output
 from .record import ABORT, DONE, FAIL, FINAL, RUNNING, BatchRecord
 from .staging import Staging, StagingError, remove_left_over
@@ -62,15 +62,20 @@ def end_event(index, file, worker, status, message='', output=''):
             'message': message, 'worker': worker}
 
 
-def progress_event(job, worker, values):
-    event = {'event': 'progress', 'index': job.index, 'file': job.file}
+def progress_values(values):
+    """A progress event's figures, each of its type (0 for one missing or of another
+    type: unknown): quillon-cli's own from a worker, the worker's from submit."""
+    checked = {}
     for name in ('frame', 'fps', 'time_ms', 'size', 'total_ms', 'eta_ms'):
         value = values.get(name, 0)
-        event[name] = value if type(value) is int else 0
+        checked[name] = value if type(value) is int else 0
     speed = values.get('speed', 0)
-    event['speed'] = speed if type(speed) in (int, float) else 0
-    event['worker'] = worker
-    return event
+    checked['speed'] = speed if type(speed) in (int, float) and speed == speed else 0
+    return checked
+
+
+def progress_event(job, worker, values):
+    return {'event': 'progress', 'index': job.index, 'file': job.file, **progress_values(values), 'worker': worker}
 
 
 def renewal_interval(lost_after):
@@ -374,7 +379,7 @@ class TaskRun:
             except (redis.RedisError, OSError):
                 # The broker may come back while the lease lasts; no one else can take
                 # the lease without it.
-                if time.monotonic() >= lease.valid_until - _LEASE_MARGIN:
+                if not lease.lasts(_LEASE_MARGIN):
                     raise LeaseLost() from None
                 time.sleep(_WATCH_INTERVAL)
         if not reservation.still_ours(folder):
@@ -403,7 +408,9 @@ class TaskRun:
 class Watch(threading.Thread):
     """Beside a running conversion: stops it like Ctrl-C when the batch is stopped, renews
     the lease, and kills the conversion at once when the lease cannot be kept. A broker
-    away for a while is waited for as long as the lease lasts."""
+    away for a while is waited for as long as the lease lasts. After a stop of the worker
+    (its conversion stopped with it by guard.py), the lease is looked at first: the
+    conversion goes on only while the lease lasts, and is killed when it ran out."""
 
     def __init__(self, conversion, lease, client, stop_key, lost_after):
         super().__init__(daemon=True)
@@ -416,19 +423,22 @@ class Watch(threading.Thread):
         self.lost = False
 
     def run(self):
-        next_renewal = time.monotonic() + self.renew_every
+        next_renewal = clock() + self.renew_every
         while not self.finished.wait(_WATCH_INTERVAL):
+            if not self.lease.lasts(0):
+                return self.lose()   # it ran out while this worker was stopped, say
             try:
                 if not self.conversion.interrupted and self.client.exists(self.stop_key):
                     self.conversion.interrupt()
-                if time.monotonic() >= next_renewal:
+                if clock() >= next_renewal:
                     if not self.lease.renew():
                         return self.lose()
-                    next_renewal = time.monotonic() + self.renew_every
+                    next_renewal = clock() + self.renew_every
             except (redis.RedisError, OSError):
                 pass   # the broker may come back before the lease runs out
-            if time.monotonic() >= self.lease.valid_until - _LEASE_MARGIN:
+            if not self.lease.lasts(_LEASE_MARGIN):
                 return self.lose()
+            self.conversion.resume_if_stopped()
 
     def lose(self):
         self.lost = True

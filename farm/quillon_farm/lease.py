@@ -6,7 +6,13 @@ renewal was sent, so it always gives up first).
 The lease's token is also its fencing token: the output is put in place only after a
 renewal that found the token still there (confirm). A lease the broker forgot (a Redis
 restarted without its data) is taken again by its holder at the next renewal, unless
-another worker took it first: a broker's restart does not stop a running conversion."""
+another worker took it first: a broker's restart does not stop a running conversion. A
+lease whose time ran out by its holder's own clock is lost for good, even when the key is
+gone: its holder was stopped or frozen meanwhile, and another worker may have converted the
+file and let the lease go.
+
+The holder's clock counts the time the machine was suspended too (CLOCK_BOOTTIME), as the
+broker's own does."""
 
 import time
 import uuid
@@ -35,6 +41,11 @@ return 0
 CONFIRM_MARGIN = 1.0
 
 
+def clock():
+    """Seconds on a clock that runs on while the machine is suspended."""
+    return time.clock_gettime(time.CLOCK_BOOTTIME)
+
+
 class Lease:
     def __init__(self, client, key, seconds, holder):
         self.client = client
@@ -46,7 +57,7 @@ class Lease:
         self.release_script = client.register_script(_RELEASE)
 
     def try_acquire(self):
-        sent = time.monotonic()
+        sent = clock()
         if self.client.set(self.key, self.token, nx=True, px=self.milliseconds):
             self.valid_until = sent + self.milliseconds / 1000
             return True
@@ -55,8 +66,11 @@ class Lease:
     def renew(self):
         """True when the lease is still ours and was extended; False when it is gone.
         Connection errors pass to the caller, who keeps the lease while valid_until
-        lasts."""
-        sent = time.monotonic()
+        lasts. A lease that ran out is not renewed, whatever the broker holds."""
+        sent = clock()
+        if sent >= self.valid_until:
+            self.valid_until = 0.0
+            return False
         if self.renew_script(keys=[self.key], args=[self.token, self.milliseconds]):
             self.valid_until = sent + self.milliseconds / 1000
             return True
@@ -66,7 +80,11 @@ class Lease:
     def confirm(self):
         """Renews the lease and checks it has time left: True when its holder may put the
         output in place now. Connection errors pass to the caller."""
-        return self.renew() and time.monotonic() < self.valid_until - CONFIRM_MARGIN
+        return self.renew() and clock() < self.valid_until - CONFIRM_MARGIN
+
+    def lasts(self, margin):
+        """True while the lease has more than margin seconds left by the holder's clock."""
+        return clock() < self.valid_until - margin
 
     def release(self):
         self.release_script(keys=[self.key], args=[self.token])

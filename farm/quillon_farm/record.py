@@ -45,10 +45,13 @@ def new_state():
 
 
 def _decoded(mapping):
+    """The hash's entries by place; an entry that is not a JSON object is left out."""
     found = {}
     for index, text in mapping.items():
         try:
-            found[int(index)] = json.loads(text)
+            value = json.loads(text)
+            if isinstance(value, dict):
+                found[int(index)] = value
         except ValueError:
             continue
     return found

@@ -13,9 +13,15 @@ def first_name(source, folder, profile_extension):
 
 
 def leave_out_existing(request, profile_extension, replace):
+    """The request to submit, and the files left out with their outputs: (file, output)."""
     if replace:
-        return dataclasses.replace(request, overwrite=True)
+        return dataclasses.replace(request, overwrite=True), []
     folder = request.absolute_folder
-    kept = [file for file in request.files if not os.path.lexists(first_name(os.path.abspath(file), folder,
-                                                                             profile_extension))]
-    return dataclasses.replace(request, files=kept)
+    kept, left_out = [], []
+    for file in request.files:
+        output = first_name(os.path.abspath(file), folder, profile_extension)
+        if os.path.lexists(output):
+            left_out.append((file, output))
+        else:
+            kept.append(file)
+    return dataclasses.replace(request, files=kept), left_out

@@ -27,7 +27,7 @@ import redis
 
 from . import keys
 from .broker import BrokerError
-from .convert import NOT_STARTED
+from .convert import NOT_STARTED, progress_values
 from .exitstatus import ALL_DONE, NO_WORKER, NOT_ALL_DONE, SIGNAL_BASE
 from .job import Job
 from .presence import longest_lease, route, workers_online
@@ -117,6 +117,22 @@ def cancel_batch(client, app, record, files, states, publish=True):
     return aborted
 
 
+def _batch_event(data, files):
+    """The message as a progress or end event of a file of the batch; None when it is not
+    one (not JSON, another shape, a file the batch does not have, an end of no status)."""
+    try:
+        event = json.loads(data)
+    except ValueError:   # not UTF-8 either
+        return None
+    if not isinstance(event, dict) or type(event.get('index')) is not int or event['index'] not in files:
+        return None
+    if event.get('event') == 'progress':
+        return event
+    if event.get('event') == 'end' and event.get('status') in (DONE, FAIL, ABORT):
+        return event
+    return None
+
+
 class Follower:
     """Shows a batch to its end. files: place -> (path as shown, task id); submitted:
     the record as submit wrote it, to write again if the broker lost it (None for
@@ -143,6 +159,7 @@ class Follower:
         self.warned_no_worker = False
         self.gave_up_waiting = False
         self.client = None
+        self.record_written = False   # by submit, once connected
         self.record = None
 
     # --- connection
@@ -152,7 +169,7 @@ class Follower:
         self.record = BatchRecord(self.client, self.batch_id)
         listener = self.client.pubsub(ignore_subscribe_messages=True)
         listener.subscribe(keys.batch_events(self.batch_id))
-        if self.submitted is not None and not self.record.exists():
+        if self.record_written and not self.record.exists():
             # A broker restarted without its data: the record comes back from here, with
             # the ends seen so far.
             self.reporter.notice('the broker lost the batch\'s record; it is written again')
@@ -229,21 +246,21 @@ class Follower:
                     reconciled = looked
 
     def handle_message(self, data):
-        try:
-            event = json.loads(data)
-            index = event['index']
-            if not isinstance(index, int) or index not in self.files or not isinstance(event.get('event'), str):
-                raise ValueError('not a file of the batch')
-        except (ValueError, KeyError, TypeError):
+        """A worker's progress or end of a file, as JSON. Anything else is reported once
+        and left aside: the batch's record has the ends that matter."""
+        event = _batch_event(data, self.files)
+        if event is None:
             if not self.warned_bad_message:
                 self.warned_bad_message = True
                 self.reporter.notice('a message on the batch\'s channel was not understood and is left aside')
             return
+        index = event['index']
         if index in self.ended:
             return
         if event['event'] == 'progress':
-            self.reporter.progress(index, self.files[index][0], event)
-        elif event['event'] == 'end':
+            self.reporter.progress(index, self.files[index][0],
+                                   dict(progress_values(event), worker=str(event.get('worker', ''))))
+        else:
             self.end(index, event)
 
     def look(self, reconcile):
@@ -359,6 +376,7 @@ def submit(app, broker, request, reporter, signals, broker_wait, timeout, max_at
 
     def queue_all(follower):
         follower.record.create(settings, submitted)
+        follower.record_written = True
         reporter.batch(batch_id)
         workers = workers_online(follower.client)
         with app.producer_or_acquire() as producer:

@@ -245,7 +245,8 @@ class PausingProxy(threading.Thread):
 
 class WriterSampler(threading.Thread):
     """Samples the converting quillon-cli processes every few milliseconds: the most that
-    held one source open at once, and whether two ever held one output file open."""
+    converted one source at once (held it open and were not stopped), and whether two ever
+    held one output file open."""
 
     def __init__(self, sources):
         super().__init__(daemon=True)
@@ -262,8 +263,9 @@ class WriterSampler(threading.Thread):
                 # A process holds the source twice (the descriptor it was given and the
                 # one it opened through it): counted once.
                 files = set(open_files(pid))
+                running = process_state(pid) not in ('T', 'Z', '')
                 for file in files:
-                    if file in self.sources:
+                    if file in self.sources and running:
                         per_source[file] = per_source.get(file, 0) + 1
                     elif file.endswith('.mp4'):
                         writers.setdefault(file, set()).add(pid)
@@ -394,13 +396,18 @@ def converting(source):
     return [pid for pid in processes_running(QUILLON_CLI, '--json') if real in open_files(pid)]
 
 
-def gone(pid):
-    """True when the process has ended (a zombie has ended too)."""
+def process_state(pid):
+    """The process's state letter (R, S, T when stopped, Z ...); '' when it is gone."""
     try:
         with open(f'/proc/{pid}/stat') as stat:
-            return stat.read().rsplit(')', 1)[1].split()[0] == 'Z'
+            return stat.read().rsplit(')', 1)[1].split()[0]
     except OSError:
-        return True
+        return ''
+
+
+def gone(pid):
+    """True when the process has ended (a zombie has ended too)."""
+    return process_state(pid) in ('Z', '')
 
 
 def parent_of(pid):

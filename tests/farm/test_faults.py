@@ -67,15 +67,25 @@ class FarmWorkerFaults(unittest.TestCase):
         worker.wait_ready()
         return worker
 
-    def run_interrupted(self, name, victim, act, undo, one_conversion=True):
+    def run_interrupted(self, name, victim, act, undo, before=None):
+        """A batch of two files; once the victim converts one, act() (then undo() once the
+        batch ended) and the file must end by the steady worker. before(victim's
+        quillon-cli) runs first. Returns the victim's quillon-cli processes."""
         media, out = farm.media_and_out(self.folder, name)
         sources = [farm.make_clip(os.path.join(media, f'long{number}.avi'), 3.0) for number in range(2)]
         sampler = farm.WriterSampler(sources)
         submit = farm.SubmitProcess(self.server.url, '--profile', farm.SLOW_PROFILE, '-o', out, *sources)
         caught = submit.read_until(_progress_of(victim.name))
+        conversions = farm.converting(sources[caught['index']])
+        self.assertEqual(len(conversions), 1)
+        if before:
+            before(conversions[0])
         act()
         status, errors = submit.finish(timeout=150)
         undo()
+        # What the victim does once it runs again is sampled too.
+        farm.wait_until(lambda: farm.gone(conversions[0]), 'the victim\'s quillon-cli to end', 30)
+        farm.wait_until(lambda: len(os.listdir(out)) == 2, 'the victim\'s staging folder to go', 30)
         sampler.stop()
         self.assertEqual(status, 0, errors)
         ended = farm.ends(submit.events)
@@ -84,9 +94,9 @@ class FarmWorkerFaults(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(out)), ['long0.mp4', 'long1.mp4'])
         for event in ended.values():
             farm.assert_decodes_to_its_end(self, event['output'], 3.0)
-        if one_conversion:
-            self.assertLessEqual(sampler.most_per_source, 1, 'two conversions of one file at once')
+        self.assertLessEqual(sampler.most_per_source, 1, 'two conversions of one file at once')
         self.assertEqual(sampler.shared_output, [])
+        return conversions
 
     def test_a_frozen_broker_connection_stops_the_conversion_before_another_worker_takes_it(self):
         proxy = farm.PausingProxy(self.server.port)
@@ -95,12 +105,29 @@ class FarmWorkerFaults(unittest.TestCase):
 
     def test_a_worker_stopped_and_resumed_leaves_the_file_to_the_other(self):
         victim = self.extra_worker('stopped')
-        # Its quillon-cli runs in a session of its own and may go on into the stopped
-        # worker's private staging folder meanwhile; that is never put in place.
-        self.run_interrupted('stopped', victim, lambda: os.killpg(victim.process.pid, signal.SIGSTOP),
-                             lambda: os.killpg(victim.process.pid, signal.SIGCONT), one_conversion=False)
-        time.sleep(2.0)
-        self.assertNotIn('Traceback', victim.log_text())
+
+        def stop():
+            os.killpg(victim.process.pid, signal.SIGSTOP)
+
+        def resume():
+            os.killpg(victim.process.pid, signal.SIGCONT)
+
+        def stopped_briefly(conversion):
+            # Its quillon-cli, in a session of its own, is stopped with it all the same,
+            # and goes on when the worker does, its lease still good.
+            stop()
+            farm.wait_until(lambda: farm.process_state(conversion) == 'T', 'quillon-cli to stop with its worker', 5)
+            resume()
+            farm.wait_until(lambda: farm.process_state(conversion) not in ('T', ''),
+                            'quillon-cli to go on with its worker', 5)
+
+        # Stopped for longer than its lease, while the other worker converts its file: its
+        # quillon-cli stays stopped, and is killed once the worker runs again.
+        self.run_interrupted('stopped', victim, stop, resume, before=stopped_briefly)
+        time.sleep(1.0)
+        log = victim.log_text()
+        self.assertIn('was lost; the file is left to whoever holds it now', log)
+        self.assertNotIn('Traceback', log)
 
     def test_a_full_output_disk_leaves_no_broken_output(self):
         media = os.path.join(self.folder, 'disk_media')

@@ -40,8 +40,12 @@ class FarmService(unittest.TestCase):
             source = os.path.join('/usr/lib/systemd/system', name)
             if name.endswith('.target') and not os.path.exists(os.path.join(units, name)):
                 shutil.copy(source, units, follow_symlinks=True)
-        run = subprocess.run([outside_program('systemd-analyze'), 'verify', f'--root={self.root}', self.unit], capture_output=True,
-                             text=True, timeout=60)
+        # The manual page the unit names is checked here, in the install root: verify
+        # would ask this machine's man, which knows only the pages installed on it.
+        self.assertIn('Documentation=man:quillon-farm(1)', text)
+        self.assertTrue(os.path.isfile(os.path.join(self.root, 'usr/share/man/man1/quillon-farm.1.gz')))
+        run = subprocess.run([outside_program('systemd-analyze'), 'verify', '--man=no', f'--root={self.root}',
+                              self.unit], capture_output=True, text=True, timeout=60)
         self.assertEqual(run.returncode, 0, run.stderr)
         self.assertEqual(run.stderr.strip(), '')
 
