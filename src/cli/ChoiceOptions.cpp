@@ -57,7 +57,8 @@ const TheAVCodec &SelectProfile(TProfileChoices &Choices, const std::string &Pro
     return *row;
 }
 
-// A greyed-out list (the video settings of an audio profile) offers nothing either.
+// A choice the profile cannot carry out is refused with the reason (ChoiceNotApplied);
+// a list the profile empties (FLAC's bit rates) offers nothing either.
 void SelectItem(TProfileChoices &Choices, const TChoiceOption &Option, const std::string &Text)
 {
     TChoiceList &list = Choices.*Option.List;
