@@ -30,8 +30,9 @@ enum class TProfileControl {
 // the streams without re-encoding them"); empty when it can. Read from the profile's own
 // choice step: a profile that offers no video codec writes sound only, so no picture
 // choice does anything; one whose only codec for a side is "copy" decodes nothing of
-// it, so nothing of that side can be changed. The window disables such controls with
-// this as their tooltip; the command line refuses such a flag with it.
+// it, so nothing of that side can be changed. One answer for both front ends: the
+// command line refuses such a flag with it, and a window can disable such a control
+// with it as the tooltip.
 std::string_view ChoiceNotApplied(const TheAVCodec &Profile, TProfileControl Control);
 
 struct TProfileChoices {
