@@ -14,6 +14,7 @@
 #include "ConversionQueue.h"
 #include "EncodingOptions.h"
 #include "ExitStatus.h"
+#include "FileMessage.h"
 #include "MediaConverter.h"
 #include "ProgramFolder.h"
 #include "Reporters.h"
@@ -391,7 +392,8 @@ void TBatch::EndFile(int Index, TFileStatus Status, const std::string &Message, 
     if (Status != TFileStatus::Done)
         ++NotDone;
     Pace.FileEnded(Index);
-    Reporter.End(Index, Request.Files[static_cast<size_t>(Index)], {Status, Message, Output});
+    const std::string &file = Request.Files[static_cast<size_t>(Index)];
+    Reporter.End(Index, file, {Status, WithoutFileName(Message, file), Output});
 }
 
 void TBatch::AbortUnstarted(int Index)
