@@ -57,7 +57,7 @@ class FarmManage(unittest.TestCase):
                                                  '-o', out, first, second)
         self.assertEqual(status, 0, errors)
         ended = farm.ends(events)
-        self.assertEqual([(event['status'], os.path.basename(event['output'])) for event in ended.values()],
+        self.assertEqual([(event['status'], os.path.basename(event['output'])) for _, event in sorted(ended.items())],
                          [('Done', 'a.mp4'), ('Done', 'b.mp4')])
         self.assertEqual(sorted(os.listdir(out)), ['a.mp4', 'b.mp4', 'c.mp4'])
         self.assertNotEqual(_identity(os.path.join(out, 'b.mp4')), done['b.mp4'])
