@@ -1,24 +1,40 @@
 #include "ChoiceOptions.h"
 
+#include "ChoiceFields.h"
 #include "EncodingOptions.h"
 #include "ProfileNames.h"
 #include "ProfileTable.h"
 
 namespace {
 
-const std::vector<TChoiceOption> Options{
-    {"--video-quality", &TProfileChoices::ComboVideoQuality, "video quality levels", true, TProfileControl::VideoQuality},
-    {"--audio-quality", &TProfileChoices::ComboAudioQuality, "audio quality levels", true, TProfileControl::AudioQuality},
-    {"--video-codec", &TProfileChoices::ComboVideoCodec, "video codecs", false, TProfileControl::VideoCodec},
-    {"--size", &TProfileChoices::ComboVideoSize, "frame sizes", false, TProfileControl::FrameSize},
-    {"--video-bitrate", &TProfileChoices::ComboVideoBitrate, "video bit rates", false, TProfileControl::VideoBitrate},
-    {"--frame-rate", &TProfileChoices::ComboVideoFramerate, "frame rates", false, TProfileControl::FrameRate},
-    {"--audio-codec", &TProfileChoices::ComboAudioCodec, "audio codecs", false, TProfileControl::AudioCodec},
-    {"--audio-bitrate", &TProfileChoices::ComboAudioBitrate, "audio bit rates", false, TProfileControl::AudioBitrate},
-    {"--sample-rate", &TProfileChoices::ComboSamplingRate, "sample rates", false, TProfileControl::SampleRate},
-    {"--channels", &TProfileChoices::ComboAudioChannels, "channel choices", false, TProfileControl::Channels},
-    {"--aspect", &TProfileChoices::ComboAspectRatio, "aspect choices", false, TProfileControl::Aspect},
-};
+// The command line's flags are the choice fields that have one: "--" + the field's key.
+const std::vector<TChoiceOption> &Options()
+{
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> flags;
+        for (const TChoiceField &field : ChoiceFields())
+            flags.push_back("--" + std::string(field.Key));
+        return flags;
+    }();
+    static const std::vector<TChoiceOption> options = [] {
+        std::vector<TChoiceOption> flags;
+        size_t index = 0;
+        for (const TChoiceField &field : ChoiceFields()) {
+            const std::string &name = names[index++];
+            if (field.OnCommandLine)
+                flags.push_back({name, field.List, field.Items, field.QualityLevel, field.Control});
+        }
+        return flags;
+    }();
+    return options;
+}
+
+// The field a named choice stands for: its flag, or "--" + the key of a field that only
+// a preset sets (the letter box).
+const TChoiceField *FieldOfNamed(std::string_view Name)
+{
+    return Name.starts_with("--") ? FindChoiceField(Name.substr(2)) : nullptr;
+}
 
 std::string Quoted(std::string_view Text)
 {
@@ -59,10 +75,10 @@ const TheAVCodec &SelectProfile(TProfileChoices &Choices, const std::string &Pro
 
 // A choice the profile cannot carry out is refused with the reason (ChoiceNotApplied);
 // a list the profile empties (FLAC's bit rates) offers nothing either.
-void SelectItem(TProfileChoices &Choices, const TChoiceOption &Option, const std::string &Text)
+void SelectItem(TProfileChoices &Choices, std::string_view Name, const TChoiceField &Option, const std::string &Text)
 {
     TChoiceList &list = Choices.*Option.List;
-    const std::string where = std::string(Option.Name) + " " + Quoted(Text) + ": ";
+    const std::string where = std::string(Name) + " " + Quoted(Text) + ": ";
     const std::string profile = Quoted(Choices.ComboOutputFormat.Text());
     const std::string_view notApplied = ChoiceNotApplied(*FindProfile(Choices.ComboOutputFormat.Text()), Option.Control);
     if (!notApplied.empty())
@@ -78,9 +94,9 @@ void SelectItem(TProfileChoices &Choices, const TChoiceOption &Option, const std
 void ApplyNamed(TProfileChoices &Choices, const std::vector<TNamedChoice> &Named, bool QualityLevels)
 {
     for (const auto &[name, text] : Named) {
-        const TChoiceOption *option = FindChoiceOption(name);
-        if (option && option->QualityLevel == QualityLevels)
-            SelectItem(Choices, *option, text);
+        const TChoiceField *field = FieldOfNamed(name);
+        if (field && field->QualityLevel == QualityLevels)
+            SelectItem(Choices, name, *field, text);
     }
 }
 
@@ -88,12 +104,12 @@ void ApplyNamed(TProfileChoices &Choices, const std::vector<TNamedChoice> &Named
 
 const std::vector<TChoiceOption> &ChoiceOptions()
 {
-    return Options;
+    return Options();
 }
 
 const TChoiceOption *FindChoiceOption(std::string_view Name)
 {
-    for (const TChoiceOption &option : Options)
+    for (const TChoiceOption &option : Options())
         if (option.Name == Name)
             return &option;
     return nullptr;
@@ -127,7 +143,7 @@ std::string DescribeChoices(const TProfileChoices &Choices)
 {
     const TheAVCodec *row = FindProfile(Choices.ComboOutputFormat.Text());
     std::string text = "Profile " + Quoted(Choices.ComboOutputFormat.Text()) + " (" + Choices.OutputExtension + ")\n";
-    for (const TChoiceOption &option : Options) {
+    for (const TChoiceOption &option : Options()) {
         const TChoiceList &list = Choices.*option.List;
         text += std::string(option.Name) + " (" + std::string(option.Items) + ")";
         if (const std::string_view notApplied = row ? ChoiceNotApplied(*row, option.Control) : std::string_view();

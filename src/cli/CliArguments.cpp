@@ -59,6 +59,15 @@ TFlagAction SetMode(TCliMode Mode)
     return [Mode](TCliRequest &Request) { Request.Mode = Mode; };
 }
 
+// A preset mode with its value (the preset's name or a file).
+TValueAction PresetMode(TCliMode Mode, std::string TCliRequest::*Field)
+{
+    return [Mode, Field](TCliRequest &Request, const std::string &Value) {
+        Request.Mode = Mode;
+        Request.*Field = Value;
+    };
+}
+
 const std::vector<TFlag> &Flags()
 {
     static const std::vector<TFlag> flags{
@@ -72,6 +81,8 @@ const std::vector<TFlag> &Flags()
         {"--overwrite", [](TCliRequest &Request) { Request.Overwrite = true; }},
         {"--json", [](TCliRequest &Request) { Request.Style = TOutputStyle::Json; }},
         {"--verbose", [](TCliRequest &Request) { Request.Verbose = true; }},
+        {"--list-presets", SetMode(TCliMode::ListPresets)},
+        {"--replace", [](TCliRequest &Request) { Request.Replace = true; }},
     };
     return flags;
 }
@@ -91,6 +102,12 @@ const std::vector<TValued> &ValuedOptions()
          [](TCliRequest &Request, const std::string &Value) {
              Request.Jobs = ParseCountOrAuto("--jobs", Value, AutomaticJobs, MaxJobs);
          }},
+        {"--preset", [](TCliRequest &Request, const std::string &Value) { Request.Preset = Value; }},
+        {"--save-preset", PresetMode(TCliMode::SavePreset, &TCliRequest::PresetName)},
+        {"--delete-preset", PresetMode(TCliMode::DeletePreset, &TCliRequest::PresetName)},
+        {"--import-preset", PresetMode(TCliMode::ImportPreset, &TCliRequest::PresetFile)},
+        // The file to write is the argument after the name.
+        {"--export-preset", PresetMode(TCliMode::ExportPreset, &TCliRequest::PresetName)},
         {"--threads",
          [](TCliRequest &Request, const std::string &Value) {
              Request.Threads = ParseCountOrAuto("--threads", Value, AutomaticThreads, MaxCodecThreads);
@@ -151,6 +168,10 @@ void CheckRequest(const TCliRequest &Request)
         if (Request.Files.empty())
             throw TCliUsageError("--probe: no files to probe");
         break;
+    case TCliMode::ExportPreset:
+        if (Request.Files.size() != 1)
+            throw TCliUsageError("--export-preset NAME FILE: name the preset and one file to write");
+        break;
     default:
         if (!Request.Files.empty())
             throw TCliUsageError("unexpected argument \"" + Request.Files.front() + "\"");
@@ -188,8 +209,17 @@ TCliRequest ParseCommandLine(const std::vector<std::string> &Arguments)
                                             "--check-libraries, --help and --version at a time");
             continue;
         }
+        const TCliMode before = request.Mode;
         if (!TakeValued(request, name, equals == std::string::npos ? nullptr : &inlineValue, Arguments, i))
             throw TCliUsageError("unknown option " + name + " (quillon-cli --help shows the options)");
+        if (request.Mode != before && ++modes > 1)
+            throw TCliUsageError(name + ": only one of --probe, --list-profiles, --list-choices, --check-libraries, "
+                                        "--help, --version and the preset commands at a time");
+    }
+    if (request.Mode == TCliMode::ExportPreset && request.Files.size() == 1) {
+        request.PresetFile = request.Files.front();
+        request.Files.clear();
+        return request;
     }
     if (request.Mode != TCliMode::Help && request.Mode != TCliMode::Version)
         CheckRequest(request);
@@ -225,6 +255,12 @@ std::string UsageText()
   quillon-cli --probe FILE...               show each file's size, frame rate and duration
   quillon-cli --list-profiles               the 53 output profiles: id, extension, name
   quillon-cli --list-choices [--profile P]  the choice lists of a profile, defaults marked *
+  quillon-cli --list-presets                the saved presets: name and profile id
+  quillon-cli --save-preset NAME [--replace] [--profile P] [choices]
+                                            keep the profile and choices as a preset
+  quillon-cli --import-preset FILE [--replace]   add the preset of a JSON file
+  quillon-cli --export-preset NAME FILE     write a saved preset to a JSON file
+  quillon-cli --delete-preset NAME          remove a saved preset
 
 Conversion options:
   -o, --output FOLDER     the output folder; made (and said so) when it is missing
@@ -236,6 +272,8 @@ Conversion options:
                           the " (*.ext)" ending ("MP4 - MPEG4 Video"); default: the
                           window's first profile, mp4-h264 "MP4 - H.264 Video (*.mp4)";
                           an unknown name is answered with the three nearest
+  --preset NAME           a saved preset's profile and choices (the window's presets
+                          too); options given beside it change them for this run
   --video-quality LEVEL   Highest, Higher, Normal (default), Lower or Lowest
   --audio-quality LEVEL   the same for the audio bit rate
   --size ITEM             frame size, for example "320 x 240 (VGA)"

@@ -15,6 +15,11 @@ enum class TCliMode {
     ListProfiles,
     ListChoices,
     CheckLibraries,
+    ListPresets,
+    SavePreset,      // --save-preset NAME: the command line's profile and choices, kept
+    ImportPreset,    // --import-preset FILE
+    ExportPreset,    // --export-preset NAME FILE
+    DeletePreset,    // --delete-preset NAME
     Help,
     Version,
 };
@@ -48,6 +53,10 @@ struct TCliRequest {
     int Jobs = AutomaticJobs;              // files converted at once
     int Threads = AutomaticThreads;        // codec threads of each file
     bool Verbose = false;                  // engine and library log lines to stderr
+    std::string Preset;                    // --preset: a saved preset's choices, before the command line's
+    std::string PresetName;                // the preset --save-preset, --export-preset, --delete-preset name
+    std::string PresetFile;                // the file --import-preset reads, --export-preset writes
+    bool Replace = false;                  // a saved or imported preset replaces one of its name
 };
 
 // A command line that cannot be carried out as written; the text says why.

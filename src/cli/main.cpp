@@ -13,6 +13,7 @@
 #include "Listings.h"
 #include "MediaConverter.h"
 #include "MediaLibraries.h"
+#include "PresetCommands.h"
 #include "ProgramFolder.h"
 #include "Reporters.h"
 
@@ -81,6 +82,12 @@ int Run(const TCliRequest &Request)
     case TCliMode::ListProfiles:
         ListProfiles(Request.Style, stdout);
         return exit_status::AllDone;
+    case TCliMode::ListPresets:
+    case TCliMode::SavePreset:
+    case TCliMode::ImportPreset:
+    case TCliMode::ExportPreset:
+    case TCliMode::DeletePreset:
+        return RunPresetCommand(Request, stdout);
     case TCliMode::ListChoices:
         std::fputs(DescribeChoices(ApplyChoices(Request.Profile, Request.Choices, Request.VolumePosition)).c_str(), stdout);
         return exit_status::AllDone;
@@ -98,7 +105,9 @@ int Run(const TCliRequest &Request)
 int main(int argc, char **argv)
 {
     try {
-        return Run(ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc)));
+        TCliRequest request = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        MergePreset(request);
+        return Run(request);
     } catch (const TCliUsageError &error) {
         std::fprintf(stderr, "quillon-cli: %s\n", error.what());
         return exit_status::UsageError;

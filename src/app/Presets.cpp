@@ -1,0 +1,305 @@
+#include "Presets.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QSaveFile>
+#include <cmath>
+
+#include "ChoiceFields.h"
+#include "PresetObjects.h"
+#include "ProfileChoices.h"
+#include "ProfileTable.h"
+
+namespace {
+
+// The keys of a preset object, in the order they are written.
+constexpr std::string_view FormatKey = "format", VersionKey = "version", NameKey = "name", ProfileKey = "profile",
+                           ChoicesKey = "choices", VolumeKey = "volume", OverwriteKey = "overwrite";
+constexpr std::string_view Keys[] = {FormatKey, VersionKey, NameKey, ProfileKey, ChoicesKey, VolumeKey, OverwriteKey};
+
+QString Q(std::string_view Text)
+{
+    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
+}
+
+std::string Quoted(std::string_view Text)
+{
+    return "\"" + std::string(Text) + "\"";
+}
+
+std::string ChoiceFieldName(std::string_view Key)
+{
+    return std::string(ChoicesKey) + "." + std::string(Key);
+}
+
+// Whether the profile's lists let the user pick from this one: it is filled and the
+// profile carries the choice out. Why not, as a message; empty when it does.
+std::string NotOffered(const TheAVCodec &Profile, const TProfileChoices &Choices, const TChoiceField &Field)
+{
+    const std::string profile = Quoted(Profile.DisplayName);
+    if (const std::string_view why = ChoiceNotApplied(Profile, Field.Control); !why.empty())
+        return "the profile " + profile + " offers no " + std::string(Field.Items) + ": " + std::string(why);
+    const TChoiceList &list = Choices.*Field.List;
+    if (!list.Enabled || list.Count() == 0)
+        return "the profile " + profile + " offers no " + std::string(Field.Items);
+    return {};
+}
+
+void SelectChoice(TProfileChoices &Choices, const TheAVCodec &Profile, const TChoiceField &Field,
+                  const std::string &Text)
+{
+    const std::string field = ChoiceFieldName(Field.Key);
+    if (const std::string why = NotOffered(Profile, Choices, Field); !why.empty())
+        throw TPresetError(field, why);
+    TChoiceList &list = Choices.*Field.List;
+    if (!list.SelectText(Text)) {
+        std::string items;
+        for (const std::string &item : list.Items)
+            items += (items.empty() ? "" : ", ") + Quoted(item);
+        throw TPresetError(field, Quoted(Text) + " is not offered by the profile " + Quoted(Profile.DisplayName) +
+                                      "; its " + std::string(Field.Items) + " are " + items);
+    }
+}
+
+void SelectChoices(TProfileChoices &Choices, const TheAVCodec &Profile, const TPreset &Preset, bool QualityLevels)
+{
+    for (const auto &[key, text] : Preset.Choices) {
+        const TChoiceField *field = FindChoiceField(key);
+        if (!field)
+            throw TPresetError(ChoiceFieldName(key), "no such choice");
+        if (field->QualityLevel == QualityLevels)
+            SelectChoice(Choices, Profile, *field, text);
+    }
+}
+
+const TheAVCodec &ProfileOf(const TPreset &Preset, const std::string &Prefix = std::string())
+{
+    const TheAVCodec *profile = FindProfileById(Preset.ProfileId);
+    if (!profile)
+        throw TPresetError(Prefix + std::string(ProfileKey),
+                           "no profile has the id " + Quoted(Preset.ProfileId) +
+                               " (quillon-cli --list-profiles shows the ids)");
+    return *profile;
+}
+
+// ---- reading the fields of an object
+
+std::string Text(const QJsonObject &Object, std::string_view Key, const std::string &Field)
+{
+    const QJsonValue value = Object.value(Q(Key));
+    if (value.isUndefined())
+        throw TPresetError(Field, "missing");
+    if (!value.isString())
+        throw TPresetError(Field, "not a text");
+    return value.toString().toStdString();
+}
+
+// A whole number in Low..High; Missing when the field is absent.
+int Integer(const QJsonObject &Object, std::string_view Key, const std::string &Field, int Low, int High,
+            int Missing)
+{
+    const QJsonValue value = Object.value(Q(Key));
+    if (value.isUndefined())
+        return Missing;
+    const double number = value.toDouble(std::nan(""));
+    if (!value.isDouble() || std::floor(number) != number)
+        throw TPresetError(Field, "not a whole number");
+    if (number < Low || number > High)
+        throw TPresetError(Field, std::to_string(static_cast<long long>(number)) + " is out of range " +
+                                      std::to_string(Low) + ".." + std::to_string(High));
+    return static_cast<int>(number);
+}
+
+bool IsKnownKey(const QString &Key)
+{
+    for (std::string_view known : Keys)
+        if (Key == Q(known))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void CheckPresetName(std::string_view Name)
+{
+    if (Name.empty())
+        throw TPresetError(std::string(NameKey), "empty");
+    if (Name.size() > MaxPresetNameLength)
+        throw TPresetError(std::string(NameKey), "longer than " + std::to_string(MaxPresetNameLength) + " bytes");
+    for (unsigned char c : Name)
+        if (c < 0x20 || c == 0x7F)
+            throw TPresetError(std::string(NameKey), "holds a control character");
+    // Bytes that are no UTF-8 come back from the round trip changed.
+    if (QString::fromUtf8(Name.data(), static_cast<qsizetype>(Name.size())).toStdString() != Name)
+        throw TPresetError(std::string(NameKey), "not valid UTF-8");
+}
+
+TPreset CapturePreset(const std::string &Name, const TProfileChoices &Choices, int VolumePosition, bool Overwrite)
+{
+    CheckPresetName(Name);
+    const TheAVCodec *profile = FindProfile(Choices.ComboOutputFormat.Text());
+    if (!profile || profile->Id.empty())
+        throw TPresetError(std::string(ProfileKey), "no profile is selected");
+    TPreset preset;
+    preset.Name = Name;
+    preset.ProfileId = profile->Id;
+    preset.VolumePosition = VolumePosition < 0 ? DefaultVolumePosition : VolumePosition;
+    if (!ChoiceNotApplied(*profile, TProfileControl::Volume).empty())
+        preset.VolumePosition = DefaultVolumePosition;
+    preset.Overwrite = Overwrite;
+
+    // What the quality levels alone pick, to leave out bit rates that merely follow them.
+    TProfileChoices levels;
+    levels.SelectOutputFormat(profile->DisplayName);
+    levels.ComboVideoQuality.SelectText(Choices.ComboVideoQuality.Text());
+    levels.ComboAudioQuality.SelectText(Choices.ComboAudioQuality.Text());
+    levels.ApplyQualityPreset();
+    for (const TChoiceField &field : ChoiceFields()) {
+        const std::string text = (Choices.*field.List).Text();
+        if (text.empty() || !NotOffered(*profile, Choices, field).empty())
+            continue;
+        if (field.FollowsQuality && (levels.*field.List).Text() == text)
+            continue;
+        preset.Choices.emplace_back(std::string(field.Key), text);
+    }
+    return preset;
+}
+
+TProfileChoices PresetChoices(const TPreset &Preset)
+{
+    const TheAVCodec &profile = ProfileOf(Preset);
+    TProfileChoices choices;
+    if (!choices.SelectOutputFormat(profile.DisplayName))
+        throw TPresetError(std::string(ProfileKey), "the profile " + Quoted(profile.DisplayName) + " is not offered");
+    if (Preset.VolumePosition < 0 || Preset.VolumePosition >= VolumePositionCount)
+        throw TPresetError(std::string(VolumeKey), std::to_string(Preset.VolumePosition) + " is out of range 0.." +
+                                                       std::to_string(VolumePositionCount - 1));
+    if (const std::string_view why = ChoiceNotApplied(profile, TProfileControl::Volume);
+        Preset.VolumePosition != DefaultVolumePosition && !why.empty())
+        throw TPresetError(std::string(VolumeKey),
+                           "the profile " + Quoted(profile.DisplayName) + " cannot change the volume: " + std::string(why));
+    SelectChoices(choices, profile, Preset, true);
+    choices.ApplyQualityPreset();
+    SelectChoices(choices, profile, Preset, false);
+    return choices;
+}
+
+QJsonObject PresetObject(const TPreset &Preset)
+{
+    QJsonObject choices;
+    for (const auto &[key, text] : Preset.Choices)
+        choices.insert(QString::fromStdString(key), QString::fromStdString(text));
+    QJsonObject object;
+    object.insert(Q(FormatKey), Q(PresetFormat));
+    object.insert(Q(VersionKey), PresetVersion);
+    object.insert(Q(NameKey), QString::fromStdString(Preset.Name));
+    object.insert(Q(ProfileKey), QString::fromStdString(Preset.ProfileId));
+    object.insert(Q(ChoicesKey), choices);
+    object.insert(Q(VolumeKey), Preset.VolumePosition);
+    object.insert(Q(OverwriteKey), Preset.Overwrite);
+    return object;
+}
+
+TPreset PresetOfObject(const QJsonObject &Object, const std::string &Prefix)
+{
+    const auto field = [&Prefix](std::string_view Key) { return Prefix + std::string(Key); };
+    if (Text(Object, FormatKey, field(FormatKey)) != PresetFormat)
+        throw TPresetError(field(FormatKey), "not " + Quoted(PresetFormat));
+    const QJsonValue version = Object.value(Q(VersionKey));
+    if (version.isUndefined())
+        throw TPresetError(field(VersionKey), "missing");
+    if (!version.isDouble() || std::floor(version.toDouble()) != version.toDouble() || version.toDouble() < 1)
+        throw TPresetError(field(VersionKey), "not a whole number from 1");
+    if (version.toDouble() > PresetVersion)
+        throw TPresetError(field(VersionKey), "version " + std::to_string(static_cast<long long>(version.toDouble())) +
+                                                  " is newer than this program reads (" +
+                                                  std::to_string(PresetVersion) + ")");
+    for (auto it = Object.begin(); it != Object.end(); ++it)
+        if (!IsKnownKey(it.key()))
+            throw TPresetError(Prefix + it.key().toStdString(), "no such field in version " +
+                                                                    std::to_string(PresetVersion));
+    TPreset preset;
+    preset.Name = Text(Object, NameKey, field(NameKey));
+    try {
+        CheckPresetName(preset.Name);
+    } catch (const TPresetError &error) {
+        throw TPresetError(field(NameKey), std::string(error.what()).substr(error.Field.size() + 2));
+    }
+    preset.ProfileId = Text(Object, ProfileKey, field(ProfileKey));
+    ProfileOf(preset, Prefix);
+    const QJsonValue choices = Object.value(Q(ChoicesKey));
+    if (!choices.isUndefined() && !choices.isObject())
+        throw TPresetError(field(ChoicesKey), "not an object");
+    const QJsonObject chosen = choices.toObject();
+    for (auto it = chosen.begin(); it != chosen.end(); ++it) {
+        const std::string key = it.key().toStdString();
+        if (!FindChoiceField(key))
+            throw TPresetError(field(ChoiceFieldName(key)), "no such choice");
+        if (!it.value().isString())
+            throw TPresetError(field(ChoiceFieldName(key)), "not a text");
+    }
+    // In the table's order, whatever the file's.
+    for (const TChoiceField &choice : ChoiceFields())
+        if (const QJsonValue value = chosen.value(Q(choice.Key)); value.isString())
+            preset.Choices.emplace_back(std::string(choice.Key), value.toString().toStdString());
+    preset.VolumePosition =
+        Integer(Object, VolumeKey, field(VolumeKey), 0, VolumePositionCount - 1, DefaultVolumePosition);
+    const QJsonValue overwrite = Object.value(Q(OverwriteKey));
+    if (!overwrite.isUndefined() && !overwrite.isBool())
+        throw TPresetError(field(OverwriteKey), "not true or false");
+    preset.Overwrite = overwrite.toBool(false);
+    return preset;
+}
+
+QJsonObject ParseJsonObject(std::string_view Text)
+{
+    QJsonParseError error{};
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray(Text.data(), static_cast<qsizetype>(Text.size())), &error);
+    if (error.error != QJsonParseError::NoError)
+        throw TPresetError("", "not a JSON file: " + error.errorString().toStdString() + " at byte " +
+                                   std::to_string(error.offset));
+    if (!document.isObject())
+        throw TPresetError("", "not a JSON object");
+    return document.object();
+}
+
+QByteArray ReadWholeFile(const std::string &Path)
+{
+    QFile file(QString::fromStdString(Path));
+    if (!file.open(QIODevice::ReadOnly))
+        throw TPresetError("", "cannot read " + Quoted(Path) + ": " + file.errorString().toStdString());
+    return file.readAll();
+}
+
+void WriteWholeFile(const std::string &Path, const QByteArray &Bytes)
+{
+    QSaveFile file(QString::fromStdString(Path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.commit())
+        throw TPresetError("", "cannot write " + Quoted(Path) + ": " + file.errorString().toStdString());
+}
+
+std::string PresetJson(const TPreset &Preset)
+{
+    return QJsonDocument(PresetObject(Preset)).toJson(QJsonDocument::Indented).toStdString();
+}
+
+TPreset ReadPresetJson(std::string_view Text)
+{
+    TPreset preset = PresetOfObject(ParseJsonObject(Text));
+    PresetChoices(preset);
+    return preset;
+}
+
+TPreset ReadPresetFile(const std::string &Path)
+{
+    const QByteArray bytes = ReadWholeFile(Path);
+    return ReadPresetJson(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+}
+
+void WritePresetFile(const TPreset &Preset, const std::string &Path)
+{
+    WriteWholeFile(Path, QByteArray::fromStdString(PresetJson(Preset)));
+}
