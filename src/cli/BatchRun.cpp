@@ -246,6 +246,12 @@ void TBatch::PrepareFile(int Index)
     const TSourceDescription source = DescribeSource(Converter.MediaProbe(), file);
     TConversionTask task;
     PrepareTaskInput(source.Row, Choices.OutputExtension, Settings, task);
+    if (const std::string problem = TrimProblem(Request.Trim, source.Readable ? source.Row.DurationUs / 1000 : -1);
+        !problem.empty()) {
+        EndFile(Index, TFileStatus::Fail, problem, std::string());
+        return;
+    }
+    ApplyTrim(Request.Trim, task.Input);
     std::string output;
     try {
         output = ReserveOutput(task);
@@ -262,6 +268,7 @@ void TBatch::PrepareFile(int Index)
     }
     try {
         PrepareTaskOutput(source.Row, Choices, Settings, task.Output);
+        ApplyTrim(Request.Trim, task.Output);
         if (!Converter.SetTaskOutput(taskIndex, output, &task.Output))
             throw std::runtime_error(Converter.LastErrorMessage());
     } catch (const std::exception &error) {

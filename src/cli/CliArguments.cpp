@@ -54,6 +54,15 @@ int ParseCountOrAuto(std::string_view Option, const std::string &Text, int Autom
     return ParseInRange(Option, Text, 1, Most, "\"" + std::string(AutomaticWord) + "\" or " + RangeText(1, Most));
 }
 
+int64_t ParseTime(std::string_view Option, const std::string &Text)
+{
+    const std::optional<int64_t> milliseconds = ParseTrimTime(Text);
+    if (!milliseconds)
+        throw TCliUsageError(std::string(Option) + " \"" + Text +
+                             "\": expected seconds (\"2.5\") or hh:mm:ss.mmm (\"00:01:02.500\"), up to 100 hours");
+    return *milliseconds;
+}
+
 TFlagAction SetMode(TCliMode Mode)
 {
     return [Mode](TCliRequest &Request) { Request.Mode = Mode; };
@@ -102,6 +111,8 @@ const std::vector<TValued> &ValuedOptions()
          [](TCliRequest &Request, const std::string &Value) {
              Request.Jobs = ParseCountOrAuto("--jobs", Value, AutomaticJobs, MaxJobs);
          }},
+        {"--start", [](TCliRequest &Request, const std::string &Value) { Request.Trim.StartMs = ParseTime("--start", Value); }},
+        {"--end", [](TCliRequest &Request, const std::string &Value) { Request.Trim.EndMs = ParseTime("--end", Value); }},
         {"--preset", [](TCliRequest &Request, const std::string &Value) { Request.Preset = Value; }},
         {"--save-preset", PresetMode(TCliMode::SavePreset, &TCliRequest::PresetName)},
         {"--delete-preset", PresetMode(TCliMode::DeletePreset, &TCliRequest::PresetName)},
@@ -151,6 +162,8 @@ bool TakeValued(TCliRequest &Request, std::string_view Name, const std::string *
 
 void CheckRequest(const TCliRequest &Request)
 {
+    if (const std::string problem = TrimProblem(Request.Trim); !problem.empty())
+        throw TCliUsageError("--start and --end: " + problem);
     switch (Request.Mode) {
     case TCliMode::Convert:
         if (Request.Files.empty())
@@ -282,6 +295,10 @@ Conversion options:
   --aspect ITEM           "Original", "4:3 (Standard)" or "16:9 (Wide Screen)"
   --video-codec ITEM, --audio-codec ITEM, --video-bitrate ITEM, --audio-bitrate ITEM,
   --sample-rate ITEM      any other item of the profile's lists, by its exact text
+  --start T, --end T      convert only the part from T (and/or up to T) of each file;
+                          T as seconds ("2.5") or hh:mm:ss.mmm ("00:01:02.500").
+                          Re-encoding profiles cut at the exact picture; the copy
+                          profiles start at the key frame at or before the start
   --volume N              volume track-bar position 0..10 (5 = 100%, the default)
   --overwrite             replace existing output files instead of numbering new ones
   --jobs N|auto           convert up to N files at once; auto (the default): as many

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "TrimRange.h"
+
 enum class TCliMode {
     Convert,
     Probe,
@@ -56,6 +58,7 @@ struct TCliRequest {
     std::string Preset;                    // --preset: a saved preset's choices, before the command line's
     std::string PresetName;                // the preset --save-preset, --export-preset, --delete-preset name
     std::string PresetFile;                // the file --import-preset reads, --export-preset writes
+    TTrimRange Trim;                       // --start, --end: the part of each file converted
     bool Replace = false;                  // a saved or imported preset replaces one of its name
 };
 

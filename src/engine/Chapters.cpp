@@ -56,7 +56,7 @@ void TCustomTranscoder::KeepChaptersAndTags()
 void TCustomTranscoder::CopyChapters(const AVFormatContext *Input, AVFormatContext *Output)
 {
     // The output's time zero in the input's clock (µs).
-    int64_t zero = StartTime;
+    int64_t zero = StartTime + InputCutUs[0];
     if (!CopyTs && Input->start_time != AV_NOPTS_VALUE)
         zero += Input->start_time;
     const bool limited = RecordingTime != MaxRecordingTime;

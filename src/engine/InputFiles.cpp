@@ -195,12 +195,16 @@ bool TCustomTranscoder::OpenInputFile(const std::string &FileName)
     int64_t startTimestamp = StartTime;
     if (context->start_time != AV_NOPTS_VALUE)
         startTimestamp += context->start_time;
+    int index = InputFileCount;
+    InputCutUs[index] = 0;
+    for (bool &noted : CopyBeforeCutNoted[index])
+        noted = false;
     if (StartTime != 0) {
         ff.av_seek_frame(context, -1, startTimestamp, AVSEEK_FLAG_BACKWARD);
+        InputCutUs[index] = StartTime;
         StartTime = 0;
     }
 
-    int index = InputFileCount;
     InputFiles[index] = context;
     const TSourceValues openedBefore = Source;
     try {

@@ -234,7 +234,8 @@ int TCustomTranscoder::OutputPacket(InputStream &Ist, AVPacket *Packet)
         Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, Packet->duration, LongestFrameDuration());
     }
     EmulateRate(Ist);
-    if (!(StartTime && Ist.Pts < StartTime))
+    NoteCopyBeforeCut(Ist);
+    if (!(StartTime && Ist.Pts < StartTime) && !PastEnd(Ist))
         PassCopy(Ist, Packet);
     return 0;
 }
@@ -265,7 +266,7 @@ int TCustomTranscoder::DecodeAudioPacket(InputStream &Ist, AVPacket *Packet)
             }
         }
         EmulateRate(Ist);
-        if (!(StartTime && Ist.Pts < StartTime))
+        if (!OutsideCut(Ist))
             PassAudio(Ist, samples, size);
         ff.av_frame_unref(frame);
     }
@@ -339,7 +340,7 @@ int TCustomTranscoder::DecodeVideoPacket(InputStream &Ist, AVPacket *Packet)
         AVFrame *picture = TurnUpright(Ist, frame);
         PreProcessVideoFrame(Ist, picture);
         EmulateRate(Ist);
-        if (!(StartTime && Ist.Pts < StartTime))
+        if (!OutsideCut(Ist))
             PassVideo(Ist, picture);
         ff.av_frame_unref(frame);
     }
@@ -356,7 +357,7 @@ int TCustomTranscoder::DecodeSubtitlePacket(InputStream &Ist, AVPacket *Packet)
         return 0;
     Ist.Pts = Ist.NextPts;
     try {
-        if (!(StartTime && Ist.Pts < StartTime))
+        if (!OutsideCut(Ist))
             for (auto &ost : Run->OutputStreams)
                 if (ost->SourceIndex == Ist.TableIndex && ost->EncodingNeeded)
                     DoSubtitleOut(OutputFiles[ost->FileIndex], *ost, Ist, &subtitle, Packet->pts);

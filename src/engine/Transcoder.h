@@ -373,6 +373,7 @@ protected:
     bool InputRateEmu[MaxFiles] = {};
     float OutputStreamQuality[MaxFiles][MaxStreams] = {};
 
+
     bool FailInputOpen(AVFormatContext *&Context, const std::string &Message);
     void ResetPerInputSettings();
     void ConfigureInputStreams(int FileIndex, const std::string &FileName);
@@ -565,6 +566,23 @@ protected:
 
     // Quantiser histogram of the report (qphist); kept for the engine's whole life.
     uint32_t QpHistogram[52] = {};
+
+    // ---------------------------------------------------------------- the cut at a start time (StartCut.cpp)
+    // The start time an input was opened at (µs from its own start; 0: none): it is
+    // read from the key frame before it, and its decoded pictures, samples and subtitles
+    // before it are dropped, so that the output begins at that exact time; those at or
+    // after the recording time are dropped too, so that it ends there.
+    int64_t InputCutUs[MaxFiles] = {};
+    // Copied streams whose first packet comes before the cut, said once each.
+    bool CopyBeforeCutNoted[MaxFiles][MaxStreams] = {};
+    // Whether a decoded unit at Ist.Pts is left out: before an output start time, before
+    // the cut of a file opened at a start time, or at or after the recording time's end.
+    bool OutsideCut(const InputStream &Ist) const;
+    // At or after the recording time's end (copied packets too).
+    bool PastEnd(const InputStream &Ist) const;
+    // A copied packet before the cut is kept (a copy cannot begin between key frames);
+    // the log says so once per stream.
+    void NoteCopyBeforeCut(const InputStream &Ist);
 
     // ---------------------------------------------------------------- kept tracks (TrackMapping.cpp, Chapters.cpp)
 protected:
