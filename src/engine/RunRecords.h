@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "DecodingTimes.h"
 #include "Transcoder.h"
 
 struct TCustomTranscoder::InputFile {
@@ -36,6 +37,7 @@ struct TCustomTranscoder::InputStream {
     bool TimestampsUsable = true;        // false when the stream's time base cannot time anything
     bool DecoderOpen = false;
     float Quality = 0.0f;                // quality of the last decoded picture
+    TDecodingTimes DecodingTimes;        // for packets the demuxer gives no decoding time
 
     // Conversion of decoded audio to signed 16-bit interleaved, made on first need.
     SwrContext *ToS16 = nullptr;

@@ -133,6 +133,8 @@ void TCustomTranscoder::BuildRunRecords()
             ist->Decoder = InputCodecs[i][j];
             ist->RateEmu = InputRateEmu[i];
             CheckInputTimeBase(*ist);
+            if (ist->Stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+                ist->DecodingTimes.SetDelay(ist->Stream->codecpar->video_delay);
             if (ist->RateEmu) {
                 ist->Start = ff.av_gettime();
                 ist->Frame = 0;

@@ -78,6 +78,8 @@ std::string AddVideo(Writer &W, const ClipSpec &Recipe)
     if (!Recipe.PixelFormat.empty() && (c->pix_fmt = ff.av_get_pix_fmt(Recipe.PixelFormat.c_str())) == AV_PIX_FMT_NONE)
         return "no pixel format " + Recipe.PixelFormat;
     c->gop_size = Recipe.GopSize;
+    if (Recipe.BFrames >= 0)
+        c->max_b_frames = Recipe.BFrames;
     c->thread_count = 1;   // the same bytes on every run
     if (Recipe.VideoBitRate)
         c->bit_rate = Recipe.VideoBitRate;
@@ -572,7 +574,8 @@ std::vector<PacketFacts> ReadPackets(const std::string &Path)
         auto ms = [&](int64_t Time) {
             return Time == AV_NOPTS_VALUE ? Time : ff.av_rescale_q(Time - first[i], base, AVRational{1, 1000});
         };
-        packets.push_back({static_cast<int>(i), ms(pts), ms(packet->dts), (packet->flags & AV_PKT_FLAG_KEY) != 0,
+        const int64_t time = pts == AV_NOPTS_VALUE ? pts : ff.av_rescale_q(pts, base, AVRational{1, 1000});
+        packets.push_back({static_cast<int>(i), ms(pts), ms(packet->dts), time, (packet->flags & AV_PKT_FLAG_KEY) != 0,
                            std::string(reinterpret_cast<const char *>(packet->data), packet->size)});
         ff.av_packet_unref(packet);
     }

@@ -33,6 +33,10 @@ struct ClipSpec {
     int VideoBitRate = 400000;     // 0 = the encoder's default
     int AudioBitRate = 0;          // 0 = the encoder's default
     int GopSize = 12;
+    // Pictures coded as B-frames between two references at most (the encoder's
+    // max_b_frames): their decoding order differs from their display order. -1 = the
+    // encoder's default (libx264 uses them, the libraries' own MPEG-4 encoder does not).
+    int BFrames = -1;
     std::string PixelFormat;       // the video encoder's pixel format; empty = 8-bit 4:2:0
     std::string CoverCodec;        // "mjpeg" or "png": an attached picture (album art); empty = none
     std::string SubtitleCodec;     // "subrip" or "mov_text": one line of text a second; "dvdsub": a
@@ -109,6 +113,7 @@ struct MediaFacts {
 struct PacketFacts {
     int Stream = 0;
     int64_t PtsMs = 0, DtsMs = 0;  // milliseconds, from the stream's first packet time
+    int64_t TimeMs = 0;            // the presentation time in milliseconds as the file gives it
     bool Key = false;
     std::string Data;
 };
