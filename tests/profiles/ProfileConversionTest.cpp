@@ -17,6 +17,7 @@
 #include "Discoverer.h"
 #include "ProfileCaseName.h"
 #include "MediaFixtures.h"
+#include "MediaApi.h"
 #include "ProfileTable.h"
 #include "TestSupport.h"
 
@@ -286,18 +287,31 @@ struct FittedCase {
     int RateNum, RateDen;
 };
 
+std::string LargeClip()
+{
+    ClipSpec recipe = Mpeg4Mp3Clip();
+    recipe.Width = 704;
+    recipe.Height = 396;
+    recipe.Seconds = 0.5;
+    return SharedClip("profiles_source", "large-704x396-500ms.avi", recipe);
+}
+
 TEST(TodaysFormats, SizeAndRateItemsShapeThePictures)
 {
     const std::string folder = ScratchFolder("todays_fitted");
-    // The source is 256 x 144 at 25 fps.
+    // The source is 256 x 144 at 25 fps: a size item is the largest box, so it keeps its
+    // size; the larger source is fitted into the box.
     const FittedCase cases[] = {
-        {"MP4 - H.264 Video (*.mp4)", {"--size", "360p"}, 640, 360, 25, 1},
-        {"WebM - VP9 Video (*.webm)", {"--size", "480p", "--frame-rate", "29.97 fps"}, 854, 480, 30000, 1001},
+        {"MP4 - H.264 Video (*.mp4)", {"--size", "360p"}, W, H, 25, 1},
+        {"WebM - VP9 Video (*.webm)", {"--size", "480p", "--frame-rate", "29.97 fps"}, W, H, 30000, 1001},
         {"MKV - AV1 Video (*.mkv)", {"--frame-rate", "50 fps"}, W, H, 50, 1},
+        {"MP4 - H.264 Video (*.mp4)", {"--size", "360p"}, 640, 360, 25, 1},
     };
     for (const FittedCase &sample : cases) {
         SCOPED_TRACE(sample.Profile);
-        const std::string output = Convert(SourceClip(), folder, sample.Profile, sample.Choices);
+        const bool large = &sample == &cases[3];
+        const double seconds = large ? 0.5 : SourceSeconds;
+        const std::string output = Convert(large ? LargeClip() : SourceClip(), folder, sample.Profile, sample.Choices);
         ASSERT_FALSE(output.empty());
         const MediaFacts facts = InspectMedia(output);
         const StreamFacts *video = facts.Find("video");
@@ -305,7 +319,7 @@ TEST(TodaysFormats, SizeAndRateItemsShapeThePictures)
         EXPECT_EQ(video->Width, sample.Width);
         EXPECT_EQ(video->Height, sample.Height);
         EXPECT_EQ(video->DecodeErrors, 0);
-        EXPECT_NEAR(video->DecodedUnits, SourceSeconds * sample.RateNum / sample.RateDen, 2);
+        EXPECT_NEAR(video->DecodedUnits, seconds * sample.RateNum / sample.RateDen, 2);
         const Discovery found = Discover(output);
         ASSERT_TRUE(found.Ok) << found.Error;
         const DiscoveredStream *shown = found.Find("video");
@@ -575,31 +589,62 @@ std::map<std::string, std::vector<PacketFacts>> PacketsByTrack(const std::string
     return tracks;
 }
 
+// H.264 with two B-frames between references and a tone: pictures stored in decoding
+// order and shown later, which Matroska stores by presentation time only.
+std::string BFrameClip(const char *Container, const char *Name)
+{
+    ClipSpec recipe = MatroskaSource();
+    recipe.Container = Container;
+    recipe.VideoCodec = "libx264";
+    recipe.BFrames = 2;
+    recipe.AudioCodec = "aac";
+    recipe.Seconds = 2;
+    return SharedClip("profiles_source", Name, recipe);
+}
+
 TEST(TodaysFormats, RemuxedPacketsEqualTheSources)
 {
-    const std::string source = TrackedClip();
-    const auto sourceTracks = PacketsByTrack(source);
+    const std::string sources[] = {TrackedClip(), BFrameClip("matroska", "bframes-h264-256x144-2000ms.mkv"),
+                                   BFrameClip("mp4", "bframes-h264-256x144-2000ms.mp4")};
     const std::string folder = ScratchFolder("todays_remux");
-    // Matroska keeps the millisecond clock of the source; MP4 has its own time base, so
-    // a time may move by the rounding of one tick.
-    const std::pair<const char *, int64_t> cases[] = {{"MKV - Copy All Streams (*.mkv)", 0},
-                                                      {"MP4 - Copy Streams (*.mp4)", 1}};
-    for (const auto &[profile, slackMs] : cases) {
-        SCOPED_TRACE(profile);
-        const std::string output = Convert(source, folder, profile);
-        ASSERT_FALSE(output.empty());
-        const auto outputTracks = PacketsByTrack(output);
-        for (const char *track : {"video0", "audio0", "audio1"}) {
-            SCOPED_TRACE(track);
-            ASSERT_TRUE(sourceTracks.count(track) && outputTracks.count(track));
-            const std::vector<PacketFacts> &in = sourceTracks.at(track), &out = outputTracks.at(track);
-            ASSERT_EQ(out.size(), in.size());
-            for (size_t i = 0; i < in.size(); ++i) {
-                EXPECT_EQ(out[i].Data, in[i].Data) << "packet " << i;
-                EXPECT_NEAR(out[i].PtsMs, in[i].PtsMs, slackMs) << "packet " << i;
-                EXPECT_NEAR(out[i].DtsMs, in[i].DtsMs, slackMs) << "packet " << i;
-                EXPECT_EQ(out[i].Key, in[i].Key) << "packet " << i;
+    for (const std::string &source : sources) {
+        SCOPED_TRACE(source);
+        const auto sourceTracks = PacketsByTrack(source);
+        // Matroska keeps the millisecond clock of a Matroska source, and a time of another
+        // clock may move by the rounding of one tick in either container.
+        const bool matroskaSource = source.substr(source.size() - 4) == ".mkv";
+        const std::pair<const char *, int64_t> cases[] = {{"MKV - Copy All Streams (*.mkv)", matroskaSource ? 0 : 1},
+                                                          {"MP4 - Copy Streams (*.mp4)", 1}};
+        for (const auto &[profile, slackMs] : cases) {
+            SCOPED_TRACE(profile);
+            const std::string output = Convert(source, folder, profile);
+            ASSERT_FALSE(output.empty());
+            const auto outputTracks = PacketsByTrack(output);
+            for (const char *track : {"video0", "audio0", "audio1"}) {
+                SCOPED_TRACE(track);
+                ASSERT_EQ(sourceTracks.count(track), outputTracks.count(track));
+                if (!sourceTracks.count(track))
+                    continue;
+                const std::vector<PacketFacts> &in = sourceTracks.at(track), &out = outputTracks.at(track);
+                ASSERT_EQ(out.size(), in.size());
+                for (size_t i = 0; i < in.size(); ++i) {
+                    EXPECT_EQ(out[i].Data, in[i].Data) << "packet " << i;
+                    EXPECT_NEAR(out[i].PtsMs, in[i].PtsMs, slackMs) << "packet " << i;
+                    // Matroska stores no decoding times: where one side has none, the
+                    // other's lies at or before the picture's presentation time.
+                    if (in[i].DtsMs != AV_NOPTS_VALUE && out[i].DtsMs != AV_NOPTS_VALUE)
+                        EXPECT_NEAR(out[i].DtsMs, in[i].DtsMs, slackMs) << "packet " << i;
+                    else if (out[i].DtsMs != AV_NOPTS_VALUE)
+                        EXPECT_LE(out[i].DtsMs, out[i].PtsMs) << "packet " << i;
+                    EXPECT_EQ(out[i].Key, in[i].Key) << "packet " << i;
+                }
             }
+            // The sound keeps its place against the pictures, and the copy its length.
+            const MediaFacts inFacts = InspectMedia(source), outFacts = InspectMedia(output);
+            EXPECT_NEAR(outFacts.Find("audio")->StartTime - outFacts.Find("video")->StartTime,
+                        inFacts.Find("audio")->StartTime - inFacts.Find("video")->StartTime, 0.002);
+            EXPECT_NEAR(outFacts.Duration, inFacts.Duration, 0.03);
+            EXPECT_EQ(outFacts.Find("video")->BackwardSteps, 0);
         }
     }
 }
