@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "DecodingTimes.h"
@@ -99,4 +100,6 @@ struct TCustomTranscoder::TranscodeRun {
     AVFrame *Decoded = nullptr;          // the unit the decoders deliver
     int64_t LastReportTime = 0;
     int64_t PacketsWritten = 0;          // media packets handed to the muxers
+    // The cover picture streams added to the outputs: (output file, stream index).
+    std::vector<std::pair<int, int>> CoverStreams;
 };

@@ -92,10 +92,12 @@ void TCustomTranscoder::Transcode()
         }
         ApplyMetaDataMaps();
         KeepChaptersAndTags();
+        KeepCoverArt();
         // Described once the encoders have filled the streams' parameters.
         for (int i = 0; i < OutputFileCount; ++i)
             ff.av_dump_format(OutputFiles[i], i, OutputFiles[i]->url, 1);
         WriteHeaders();
+        WriteCoverPictures();
         TimerStart = ff.av_gettime();
         Run->LastReportTime = TimerStart;
         RanPipelined = false;

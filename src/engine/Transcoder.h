@@ -20,6 +20,7 @@
 //   ProgressReport.cpp         PrintReport, DoVideoStats
 //   FrameHooks.cpp             PreProcessVideoFrame and the hook stage
 //   SourceValues.cpp           which values output streams take from the opened inputs
+//   CoverArt.cpp               the inputs' cover picture kept in the outputs
 //
 // What holds what:
 //   - TranscoderSettings (the base) holds the options as the owner gave them; only option
@@ -596,6 +597,11 @@ protected:
     // The first input's chapters and file tags in every output (tags set by options win).
     void KeepChaptersAndTags();
     void CopyChapters(const AVFormatContext *Input, AVFormatContext *Output);
+    // The inputs' cover picture in every output whose format holds one (CoverArt.cpp):
+    // streams and comments are added before the headers, the pictures written after.
+    const AVStream *SourceCover() const;
+    void KeepCoverArt();
+    void WriteCoverPictures();
     // The source's clock for an encoder whose pictures follow the input's timing.
     void KeepSourceClock(OutputStream &Ost, const InputStream &Ist);
 

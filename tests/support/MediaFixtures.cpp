@@ -629,6 +629,8 @@ MediaFacts InspectMedia(const std::string &Path)
         if (const uint8_t *matrix = ff.av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize);
             matrix && matrixSize >= 9 * sizeof(int32_t))
             s.Rotation = ff.av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+        s.AttachedPicture = (st->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+        s.Default = (st->disposition & AV_DISPOSITION_DEFAULT) != 0;
         s.Language = Tag(st->metadata, "language");
         s.Title = Tag(st->metadata, "title");
         if (s.Title.empty())

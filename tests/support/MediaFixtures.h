@@ -90,6 +90,8 @@ struct StreamFacts {
     std::string Language;          // the "language" tag
     std::string Title;             // the "title" tag, else the handler's name (MP4)
     double Rotation = 0;           // counterclockwise degrees of the display matrix; 0 = none
+    bool AttachedPicture = false;  // a still cover picture (album art), not moving pictures
+    bool Default = false;          // the default disposition: players select the track
 };
 
 struct ChapterFacts {
