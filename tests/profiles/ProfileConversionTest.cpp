@@ -563,6 +563,40 @@ TEST(TodaysFormats, PictureSubtitlesAreCopiedIntoMatroskaAndLeftOutElsewhere)
     }
 }
 
+// An MP3 with its album art: the picture stays with the sound in every profile whose
+// format holds one, today's and the older audio ones alike.
+TEST(TodaysFormats, CoverArtIsKeptWhereTheFormatHoldsOne)
+{
+    ClipSpec recipe = ToneOnlyClip();
+    recipe.Container = "mp3";
+    recipe.AudioCodec = "libmp3lame";
+    recipe.Seconds = SourceSeconds;
+    recipe.CoverCodec = "mjpeg";
+    const std::string source = SharedClip("profiles_source", "cover-tone-1000ms.mp3", recipe);
+    const std::string folder = ScratchFolder("todays_cover");
+    for (const char *profile :
+         {"FLAC - Free Lossless Audio (*.flac)", "Opus Audio (*.opus)", "M4A - Apple Lossless (*.m4a)",
+          "M4A - Mpeg4 Audio File (*.m4a)", "MP3 - Mpeg Layer3 Audio (*.mp3)", "OGG - Ogg Vorbis Audio (*.ogg)",
+          "MP4 - Copy Streams (*.mp4)", "MKV - Copy All Streams (*.mkv)"}) {
+        SCOPED_TRACE(profile);
+        const std::string output = Convert(source, folder, profile);
+        ASSERT_FALSE(output.empty());
+        const MediaFacts facts = InspectMedia(output);
+        ASSERT_TRUE(facts.Opened) << facts.Error;
+        const auto cover = std::find_if(facts.Streams.begin(), facts.Streams.end(),
+                                        [](const StreamFacts &stream) { return stream.AttachedPicture; });
+        ASSERT_NE(cover, facts.Streams.end());
+        EXPECT_EQ(cover->Codec, "mjpeg");
+        EXPECT_EQ(cover->Width, 96);
+        ASSERT_NE(facts.Find("audio"), nullptr);
+        EXPECT_GT(facts.Find("audio")->DecodedUnits, 0);
+        const Discovery found = Discover(output);
+        ASSERT_TRUE(found.Ok) << found.Error;
+        EXPECT_NE(found.Output.find("image: buffer"), std::string::npos) << found.Output;
+        EXPECT_EQ(found.Count("video"), 0) << found.Output;
+    }
+}
+
 // A profile of the 43 keeps converting one audio track, as it always did.
 TEST(TodaysFormats, OlderProfilesKeepOneAudioTrack)
 {
@@ -632,10 +666,11 @@ TEST(TodaysFormats, RemuxedPacketsEqualTheSources)
                     EXPECT_NEAR(out[i].PtsMs, in[i].PtsMs, slackMs) << "packet " << i;
                     // Matroska stores no decoding times: where one side has none, the
                     // other's lies at or before the picture's presentation time.
-                    if (in[i].DtsMs != AV_NOPTS_VALUE && out[i].DtsMs != AV_NOPTS_VALUE)
+                    if (in[i].DtsMs != AV_NOPTS_VALUE && out[i].DtsMs != AV_NOPTS_VALUE) {
                         EXPECT_NEAR(out[i].DtsMs, in[i].DtsMs, slackMs) << "packet " << i;
-                    else if (out[i].DtsMs != AV_NOPTS_VALUE)
+                    } else if (out[i].DtsMs != AV_NOPTS_VALUE) {
                         EXPECT_LE(out[i].DtsMs, out[i].PtsMs) << "packet " << i;
+                    }
                     EXPECT_EQ(out[i].Key, in[i].Key) << "packet " << i;
                 }
             }
