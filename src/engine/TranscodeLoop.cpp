@@ -460,6 +460,7 @@ void TCustomTranscoder::FinishRun()
     PrintReport(true);
     CloseRunCodecs();
     CloseOutputFiles();
+    KeepSwitchedOffSubtitles();
     Finished = !StopRequested;
     if (Finished) {
         EndMessage = ShortInputMessage();

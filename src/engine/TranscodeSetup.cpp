@@ -78,6 +78,7 @@ void TCustomTranscoder::Transcode()
         ChooseSources();
         for (auto &ost : Run->OutputStreams)
             PrepareOutputStream(*ost);
+        MarkDefaultTracks();
         if (!BitBuffer)
             BitBuffer = static_cast<uint8_t *>(ff.av_malloc(BitBufferSize));
         if (!BitBuffer)

@@ -588,6 +588,14 @@ protected:
     int KeptTrackSource(int OutputFile, int OutputStream) const;
     // The source's language and title on a kept track.
     void CopyTrackTags(OutputStream &Ost, const InputStream &Ist);
+    // Streams take the source's dispositions; where a source marks no picture or sound
+    // track as the one to play (an MP3, an AVI), the first of its kind in each output
+    // becomes the default, so that players select it. Subtitles keep the source's state:
+    // one the source had switched off stays off.
+    void MarkDefaultTracks();
+    // The MP4 muxer switches on a subtitle track when none is marked default; once the
+    // files are closed, the subtitle tracks not marked default are switched off again.
+    void KeepSwitchedOffSubtitles();
     // Whether the subtitle stream Source of input FileIndex can go into Output (a notice
     // says why not).
     bool SubtitleFits(const AVFormatContext *Output, int FileIndex, const AVStream *Source);
