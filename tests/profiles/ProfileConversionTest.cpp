@@ -597,6 +597,19 @@ TEST(TodaysFormats, CoverArtIsKeptWhereTheFormatHoldsOne)
     }
 }
 
+// SVT-AV1 prints its own lines past the libraries' log; without --verbose the terminal
+// shows none of them.
+TEST(TodaysFormats, Av1EncoderKeepsOffTheTerminal)
+{
+    const cli_testing::CliResult run = cli_testing::RunCli(
+        {"--json", "--overwrite", "--profile", "MKV - AV1 Video (*.mkv)", "-o", ScratchFolder("todays_av1_quiet"), SourceClip()});
+    const std::vector<std::string> lines = run.OutLines();
+    ASSERT_FALSE(lines.empty()) << run.Err;
+    EXPECT_EQ(cli_testing::JsonField(lines.back(), "status"), "Done") << lines.back();
+    EXPECT_EQ(run.Err.find("Svt["), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out.find("Svt["), std::string::npos) << run.Out;
+}
+
 // A profile of the 43 keeps converting one audio track, as it always did.
 TEST(TodaysFormats, OlderProfilesKeepOneAudioTrack)
 {
