@@ -100,6 +100,8 @@ struct TCustomTranscoder::TranscodeRun {
     AVFrame *Decoded = nullptr;          // the unit the decoders deliver
     int64_t LastReportTime = 0;
     int64_t PacketsWritten = 0;          // media packets handed to the muxers
+    // A copied turned video went where its turn is not stored (UprightPictures.cpp).
+    bool TurnNotKept = false;
     // The cover picture streams added to the outputs: (output file, stream index).
     std::vector<std::pair<int, int>> CoverStreams;
 };

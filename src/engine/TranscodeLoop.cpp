@@ -466,5 +466,7 @@ void TCustomTranscoder::FinishRun()
         EndMessage = ShortInputMessage();
         if (!EndMessage.empty() && Verbose >= elError)
             Log(elError, EndMessage);
+        if (Run->TurnNotKept)
+            EndMessage = EndMessage.empty() ? TurnNotKeptMessage : EndMessage + "; " + TurnNotKeptMessage;
     }
 }

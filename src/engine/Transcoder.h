@@ -644,7 +644,10 @@ protected:
     // The decoded picture turned upright (a view valid until the next picture), or the
     // picture itself.
     AVFrame *TurnUpright(InputStream &Ist, AVFrame *Picture);
-    // A copied video stream keeps the source's display matrix.
+    // A copied video stream keeps the source's display matrix; where the output cannot
+    // store it (Matroska), the run's end message says the copy plays sideways.
     void KeepDisplayMatrix(OutputStream &Ost, const InputStream &Ist);
+    static constexpr const char *TurnNotKeptMessage =
+        "plays sideways: Matroska keeps no turn here; MP4 - Copy Streams keeps it";
     void ReleaseTurnedPictures();
 };

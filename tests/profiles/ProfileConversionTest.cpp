@@ -803,6 +803,26 @@ TEST(TodaysFormats, PhoneVideoComesOutUpright)
     const Discovery found = Discover(copied);
     ASSERT_TRUE(found.Ok) << found.Error;
     EXPECT_NE(found.Output.find("image orientation: rotate-90"), std::string::npos) << found.Output;
+    EXPECT_EQ(cli_testing::JsonField(
+                  cli_testing::RunCli({"--json", "--overwrite", "--profile", "MP4 - Copy Streams (*.mp4)", "-o", folder, source})
+                      .OutLines()
+                      .back(),
+                  "message"),
+              "");
+
+    // Matroska as these libraries write it keeps no turn: the copy is made, and its end
+    // message says that it plays sideways and which profile keeps the turn.
+    const cli_testing::CliResult run =
+        cli_testing::RunCli({"--json", "--overwrite", "--profile", "MKV - Copy All Streams (*.mkv)", "-o", folder, source});
+    const std::vector<std::string> lines = run.OutLines();
+    ASSERT_FALSE(lines.empty()) << run.Err;
+    EXPECT_EQ(cli_testing::JsonField(lines.back(), "status"), "Done") << lines.back();
+    EXPECT_EQ(cli_testing::JsonField(lines.back(), "message"),
+              "plays sideways: Matroska keeps no turn here; MP4 - Copy Streams keeps it")
+        << lines.back();
+    const StreamFacts *kept = InspectMedia(cli_testing::JsonField(lines.back(), "output")).Find("video");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Width, SourceWidth);
 }
 
 } // namespace
