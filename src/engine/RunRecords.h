@@ -78,6 +78,7 @@ struct TCustomTranscoder::OutputStream {
     int32_t VideoPad = 0, PadTop = 0, PadBottom = 0, PadLeft = 0, PadRight = 0;
     AVFrame *CropView = nullptr;         // views: references to other pictures, never pixel copies
     AVFrame *EncodeFrame = nullptr;
+    AVFrame *LastPicture = nullptr;      // the last picture encoded, shown again in skipped slots
 
     // audio
     int32_t AudioResample = 0;
@@ -102,6 +103,9 @@ struct TCustomTranscoder::TranscodeRun {
     int64_t PacketsWritten = 0;          // media packets handed to the muxers
     // A copied turned video went where its turn is not stored (UprightPictures.cpp).
     bool TurnNotKept = false;
+    // Per output file, how far its clock is moved (µs) so that its constant-rate pictures
+    // fall on their slots (ConstantRateSync.cpp).
+    std::vector<int64_t> ClockShifts;
     // The cover picture streams added to the outputs: (output file, stream index).
     std::vector<std::pair<int, int>> CoverStreams;
 };

@@ -79,6 +79,7 @@ void TCustomTranscoder::Transcode()
         for (auto &ost : Run->OutputStreams)
             PrepareOutputStream(*ost);
         MarkDefaultTracks();
+        AlignOutputClocks();
         if (!BitBuffer)
             BitBuffer = static_cast<uint8_t *>(ff.av_malloc(BitBufferSize));
         if (!BitBuffer)
@@ -566,6 +567,7 @@ void TCustomTranscoder::ReleaseRun()
         ff.av_frame_free(&ost->PictTmp);
         ff.av_frame_free(&ost->CropView);
         ff.av_frame_free(&ost->EncodeFrame);
+        ff.av_frame_free(&ost->LastPicture);
         ff.av_frame_free(&ost->AudioFrame);
         ff.sws_freeContext(ost->ImageResampleContext);
         ff.swr_free(&ost->Resample);

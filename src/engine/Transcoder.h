@@ -21,6 +21,7 @@
 //   FrameHooks.cpp             PreProcessVideoFrame and the hook stage
 //   SourceValues.cpp           which values output streams take from the opened inputs
 //   CoverArt.cpp               the inputs' cover picture kept in the outputs
+//   ConstantRateSync.cpp       constant-rate pictures on their slots, the sound kept against them
 //
 // What holds what:
 //   - TranscoderSettings (the base) holds the options as the owner gave them; only option
@@ -470,6 +471,13 @@ protected:
     void EncodeAudioFrames(OutputStream &Ost, const uint8_t *const *Data, int Samples);
     bool AudioFrameLimitReached(const OutputStream &Ost) const;
     void DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture, int &FrameSize);
+    // Constant-rate pictures and the sound against them (ConstantRateSync.cpp).
+    bool ConstantRateOutput(const OutputStream &Ost) const;
+    void AlignOutputClocks();
+    // The input clock of Ost's source (µs) as its output file counts it.
+    int64_t OutputClock(const OutputStream &Ost) const;
+    // The same for a decoded picture of Ist, from the picture's own time where it has one.
+    int64_t PictureClock(const OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture) const;
     AVFrame *PreparePicture(OutputStream &Ost, AVFrame *Picture);
     void DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle, int64_t Pts);
     void WriteFrame(AVFormatContext *Output, AVPacket *Packet, AVCodecContext *Encoder);

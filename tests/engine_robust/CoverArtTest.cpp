@@ -93,7 +93,7 @@ TEST_P(CoverArtTest, CoverIsNeitherSourceNorCopy)
     if (c.Video) {
         ASSERT_NE(video, nullptr);
         EXPECT_EQ(video->Width, 160);   // the movie's pictures, not the 96x96 cover
-        EXPECT_EQ(video->DecodedUnits, 50);
+        EXPECT_EQ(video->DecodedUnits, testing_support::Mpeg4Mp3ClipSlots);
     } else {
         EXPECT_EQ(video, nullptr);
     }

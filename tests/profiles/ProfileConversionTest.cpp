@@ -259,6 +259,49 @@ std::string FileBytes(const std::string &Path)
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+// Every video profile keeps the sound where it was against the pictures: the time from a
+// white flash to a beep that the source has at the same moment, measured on the decoded
+// pictures and samples, stays within 20 ms of the source's. The flash comes at one
+// second, a time every profile's frame rate has a picture at.
+std::string SyncClip()
+{
+    ClipSpec recipe = Mpeg4Mp3Clip();
+    recipe.Container = "matroska";
+    recipe.Width = SourceWidth;
+    recipe.Height = SourceHeight;
+    recipe.Seconds = 2;
+    recipe.FlashAndBeep = true;
+    return SharedClip("profiles_source", "flash-beep-256x144-2000ms.mkv", recipe);
+}
+
+class AudioVideoSync : public ::testing::TestWithParam<ExpectedOutput> {};
+
+TEST_P(AudioVideoSync, SoundKeepsItsPlaceAgainstThePictures)
+{
+    const ExpectedOutput &expected = GetParam();
+    const FlashAndBeepTimes source = MeasureFlashAndBeep(SyncClip());
+    ASSERT_TRUE(source.Found);
+    const std::string output = Convert(SyncClip(), ScratchFolder("sync_" + cli_testing::ProfileCaseName(expected.Profile)),
+                                       expected.Profile);
+    ASSERT_FALSE(output.empty());
+    const FlashAndBeepTimes converted = MeasureFlashAndBeep(output);
+    ASSERT_TRUE(converted.Found);
+    EXPECT_NEAR(converted.Offset(), source.Offset(), 0.020)
+        << "flash " << converted.Flash << " s, beep " << converted.Beep << " s; the source's flash " << source.Flash
+        << " s, beep " << source.Beep << " s";
+}
+
+std::vector<ExpectedOutput> VideoProfiles()
+{
+    std::vector<ExpectedOutput> profiles;
+    for (const ExpectedOutput &profile : Profiles)
+        if (*profile.VideoCodec)
+            profiles.push_back(profile);
+    return profiles;
+}
+
+INSTANTIATE_TEST_SUITE_P(VideoProfiles, AudioVideoSync, ::testing::ValuesIn(VideoProfiles()), TestName);
+
 TEST(TodaysFormats, Mp4PutsItsIndexFirstAndHevcCarriesTheAppleTag)
 {
     const std::string folder = ScratchFolder("todays_mp4");
