@@ -3,6 +3,7 @@
 // one as a still picture stream) goes into every output whose format holds one, the way
 // that format keeps it. Where a format holds none, the log says it was left out. The
 // picture is never a stream of the run: it is neither decoded nor timed.
+#include <algorithm>
 #include <cstring>
 #include <string>
 

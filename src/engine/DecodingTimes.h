@@ -3,9 +3,9 @@
 // (B-frames) the demuxer cannot say when the first ones are decoded. The decoding order
 // is the packets' order, and a picture is shown at most Delay pictures after it is
 // decoded; so the decoding time of a packet is the earliest of the presentation times
-// still to come within that window: the earliest of the last Delay + 1 seen. Packets
-// before the window is full stand in for the pictures before the first, one frame
-// apart, so the first picture is decoded Delay frames before it is shown.
+// still to come within that window: the earliest of the last Delay + 1 seen. Until the
+// window is full, times one frame apart before the first picture's stand in for the
+// pictures before it, so the first picture is decoded Delay frames before it is shown.
 #pragma once
 
 #include <array>
