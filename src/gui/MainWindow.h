@@ -23,6 +23,7 @@
 #include "ConversionBatch.h"
 #include "ConversionQueue.h"
 #include "EncodingOptions.h"
+#include "FileRowSettings.h"
 #include "MediaConverter.h"
 #include "ProfileChoices.h"
 
@@ -86,8 +87,15 @@ public:
     // The files named on the program's command line (paths or file: URLs), added as by
     // "Add File" once the window is shown.
     void OpenStartupFiles(const QStringList &Arguments);
+    // Removes the selected rows, but not those converting.
     void ButtonRemoveFileClick();
     void ButtonClearAllClick();
+    // Removes the rows that have a result ("Done", "Fail").
+    void ClearFinishedClick();
+    // The selected rows (not those converting) wait to be converted again.
+    void ConvertAgainClick();
+    // Moves the selected rows (not those converting) one place up (-1) or down (+1).
+    void MoveSelection(int Step);
     void SetAllChecked(bool Checked);
     void SetRowChecked(int Index, bool Checked);
     void ButtonOutputFolderClick();
@@ -131,9 +139,20 @@ public:
     TFileListModel &Files();
     TConversionBatch &Batch() { return *FBatch; }
     TAdditionalOptions *OptionsDialog() const { return FOptions; }
+    // What the last batch came to, as the status bar said it; empty before any.
+    QString LastSummary() const { return FLastSummary; }
+    // The "When done" choice (TWhenDone as its number).
+    int WhenDoneSetting() const { return FWhenDone; }
+    // Writes the file list to the queue's file now (it is also written as it changes).
+    void SaveQueue();
     TAboutBox *AboutBox() const { return FAbout; }
     PreviewPane *Preview() const { return FPreview; }
     TMediaConverter &Transcor() { return FTranscor; }
+
+signals:
+    // A batch ended; Summary is what the status bar says ("All Conversions Completed",
+    // "1 converted, 1 failed").
+    void batchEnded(const QString &Summary);
 
 protected:
     void showEvent(QShowEvent *Event) override;
@@ -163,15 +182,29 @@ private:
     // the file list
     bool BeginAdding();
     void AppendFiles(const QStringList &FileNames);
-    std::vector<int> SelectedRows() const;
+    // The selected rows in list order; with NotBusy, those not converting.
+    std::vector<int> SelectedRows(bool NotBusy = false) const;
     int CurrentRow() const;
     void ShowListPopup(const QPoint &Position);
     bool AcceptsDrop(const QEvent *Event) const;
     void OutputFolderEdited();
     bool EnsureOutputFolder();
 
+    // settings per row
+    // The panel changed from Before: the selected rows (none selected: every waiting
+    // row) take what changed.
+    void PanelEdited(const TRowSettings &Before);
+    // The panel shows the row's settings.
+    void ShowRowSettings(int Row);
+
+    // the queue kept across restarts
+    void RestoreQueue();
+    void QueueEdited();
+
     // the queue
     void BatchFinished(const TBatchSummary &Summary, bool Stopped);
+    // The "When done" action after a batch that was not stopped.
+    void RunWhenDone(bool Stopped);
     void SetControlsEnabled(bool Enabled);
     void Inform(std::string_view Text, int Icon = 0);
 
@@ -207,6 +240,10 @@ private:
     bool FShown = false;
     bool PopupEnabled = true;
     bool FQuitting = false;
+    bool FShowingRow = false;    // the panel is being set from a row: no row changes
+    int FWhenDone = 0;
+    QString FLastSummary;
+    QTimer *FSaveTimer = nullptr;   // gathers the list's changes into one write
     QStringList StartupFiles;
     QTimer *FClock = nullptr;   // the batch's times tick on while no report comes
     TDesktopNotifier *FNotifier = nullptr;
@@ -238,6 +275,7 @@ private:
     QLabel *FLabelVolume = nullptr;
     QProgressBar *FProgressBar1 = nullptr;
     QPushButton *FButtonStopSmall = nullptr;
+    QComboBox *FComboWhenDone = nullptr;
     QAction *FActionLog = nullptr;
     std::vector<QLabel *> StatusPanels;
     std::vector<QMenu *> BatchMenus;   // the menus a batch disables
