@@ -262,7 +262,7 @@ void TConversionBatch::SyncPlan()
         }
     // Rows removed, unchecked or finished before their turn leave the batch.
     for (int id : FProgress.WaitingIds())
-        if (eligible.count(id) == 0)
+        if (eligible.count(id) == 0 && Handled.count(id) == 0)
             FProgress.Drop(id);
     emit progressChanged();
 }

@@ -72,7 +72,7 @@ TEST_F(SettingsStore, NewerValuesAreRestoredAndWritten)
     values.Simultaneous = 16;
     SaveSettings(*Store, state);
     EXPECT_EQ(Store->value("SimultaneousConversions").toInt(), 16);
-    EXPECT_EQ(Store->allKeys().size(), 12);
+    EXPECT_EQ(Store->allKeys().size(), 13);
 }
 
 TEST_F(SettingsStore, OlderSettingsKeepWorkingAndOddNewerValuesAreIgnored)
@@ -101,7 +101,7 @@ TEST_F(SettingsStore, ARewriteAfterAFailedReadKeepsTheNewerValues)
     TStateValues values;
     TSettingsState state = values.State();
     EXPECT_FALSE(LoadSettings(*Store, state));
-    EXPECT_EQ(Store->allKeys().size(), 12);
+    EXPECT_EQ(Store->allKeys().size(), 13);
     EXPECT_EQ(Store->value("Volume").toInt(), 2);
     EXPECT_EQ(Store->value("AspectRatio").toInt(), 1);
     EXPECT_EQ(Store->value("Overwrite").toInt(), 0);
