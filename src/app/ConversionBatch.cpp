@@ -302,6 +302,8 @@ bool TConversionBatch::StartFile(TSlot &Slot, int Row)
     // The row's own settings, or the batch's for a row that has none.
     const TProfileChoices choices = record.Settings.Given() ? ChoicesFor(record.Settings) : Request.Choices;
     TQueueSettings settings = Request.Settings;
+    if (!record.Settings.OutputFolder.empty())
+        settings.OutputFolder = record.Settings.OutputFolder;
     if (record.Settings.Given()) {
         TVolumeSetting volume;
         volume.TrackBar1Change(record.Settings.VolumePosition);

@@ -80,6 +80,7 @@ constexpr TSettingText SettingTexts[] = {
     {"profile", &TRowSettings::Profile},           {"video_quality", &TRowSettings::VideoQuality},
     {"video_size", &TRowSettings::VideoSize},      {"frame_rate", &TRowSettings::FrameRate},
     {"audio_quality", &TRowSettings::AudioQuality}, {"channels", &TRowSettings::Channels},
+    {"output_folder", &TRowSettings::OutputFolder},
 };
 struct TSettingNumber {
     const char *Name;
@@ -91,6 +92,25 @@ constexpr TSettingNumber SettingNumbers[] = {
     {"volume", &TRowSettings::VolumePosition},
 };
 
+QJsonObject SettingsObject(const TRowSettings &Settings)
+{
+    QJsonObject settings;
+    for (const TSettingText &field : SettingTexts)
+        settings[field.Name] = Q(Settings.*field.Field);
+    for (const TSettingNumber &field : SettingNumbers)
+        settings[field.Name] = Settings.*field.Field;
+    return settings;
+}
+
+void ReadSettings(const QJsonObject &Object, TRowSettings &Settings)
+{
+    for (const TSettingText &field : SettingTexts)
+        Settings.*field.Field = S(Object[field.Name]);
+    for (const TSettingNumber &field : SettingNumbers)
+        if (Object[field.Name].isDouble())
+            Settings.*field.Field = Object[field.Name].toInt();
+}
+
 QJsonObject RowObject(const TFileRow &Row)
 {
     QJsonObject row;
@@ -101,12 +121,7 @@ QJsonObject RowObject(const TFileRow &Row)
         row[field.Name] = Q(Row.*field.Field);
     row["duration_us"] = static_cast<qint64>(Row.DurationUs);
     row["bit_depth"] = Row.VideoBitDepth;
-    QJsonObject settings;
-    for (const TSettingText &field : SettingTexts)
-        settings[field.Name] = Q(Row.Settings.*field.Field);
-    for (const TSettingNumber &field : SettingNumbers)
-        settings[field.Name] = Row.Settings.*field.Field;
-    row["settings"] = settings;
+    row["settings"] = SettingsObject(Row.Settings);
     return row;
 }
 
@@ -124,12 +139,7 @@ bool ReadRow(const QJsonValue &Value, TFileRow &Row)
         Row.*field.Field = S(row[field.Name]);
     Row.DurationUs = row["duration_us"].toInteger(-1);
     Row.VideoBitDepth = row["bit_depth"].toInt(0);
-    const QJsonObject settings = row["settings"].toObject();
-    for (const TSettingText &field : SettingTexts)
-        Row.Settings.*field.Field = S(settings[field.Name]);
-    for (const TSettingNumber &field : SettingNumbers)
-        if (settings[field.Name].isDouble())
-            Row.Settings.*field.Field = settings[field.Name].toInt();
+    ReadSettings(row["settings"].toObject(), Row.Settings);
     if (Row.State == TRowState::ProbeError)
         Row.Progress = row_text::ProbeError;
     else
@@ -191,7 +201,8 @@ std::string QueueFilePath()
     return StateFolder() + "/" + QueueFileName;
 }
 
-bool SaveQueueFile(const std::string &Path, const std::vector<TFileRow> &Rows, std::string &Error)
+bool SaveQueueFile(const std::string &Path, const std::vector<TFileRow> &Rows, const std::vector<TWatchSpec> &Watches,
+                   std::string &Error)
 {
     std::error_code made;
     fs::create_directories(fs::path(Path).parent_path(), made);
@@ -201,6 +212,10 @@ bool SaveQueueFile(const std::string &Path, const std::vector<TFileRow> &Rows, s
     QJsonObject queue;
     queue["version"] = QueueFileVersion;
     queue["rows"] = rows;
+    QJsonArray watches;
+    for (const TWatchSpec &watch : Watches)
+        watches.append(QJsonObject{{"folder", Q(watch.Folder)}, {"settings", SettingsObject(watch.Settings)}});
+    queue["watches"] = watches;
     QSaveFile file(Q(Path));
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(queue).toJson(QJsonDocument::Compact)) < 0 ||
         !file.commit()) {
@@ -233,6 +248,13 @@ TQueueRestore LoadQueueFile(const std::string &Path)
         if (IsBusy(row))
             RecoverInterrupted(row);
         restore.Rows.push_back(std::move(row));
+    }
+    for (const QJsonValue &value : queue["watches"].toArray()) {
+        TWatchSpec watch;
+        watch.Folder = S(value.toObject()["folder"]);
+        ReadSettings(value.toObject()["settings"].toObject(), watch.Settings);
+        if (!watch.Folder.empty())
+            restore.Watches.push_back(std::move(watch));
     }
     return restore;
 }

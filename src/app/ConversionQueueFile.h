@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ConversionQueueWatch.h"
 #include "FileRow.h"
 
 // $XDG_STATE_HOME/quillon (else ~/.local/state/quillon), where the program keeps its state.
@@ -20,12 +21,14 @@ std::string StateFolder();
 // The queue's file in it.
 std::string QueueFilePath();
 
-// Writes Rows to Path atomically, making its folder when needed; false with Error set
-// when it cannot.
-bool SaveQueueFile(const std::string &Path, const std::vector<TFileRow> &Rows, std::string &Error);
+// Writes Rows and the watched folders to Path atomically, making its folder when
+// needed; false with Error set when it cannot.
+bool SaveQueueFile(const std::string &Path, const std::vector<TFileRow> &Rows, const std::vector<TWatchSpec> &Watches,
+                   std::string &Error);
 
 struct TQueueRestore {
     std::vector<TFileRow> Rows;
+    std::vector<TWatchSpec> Watches;
     // Empty when the list was read (or there was none); otherwise what went wrong and
     // where the damaged file was put.
     std::string Problem;

@@ -37,8 +37,11 @@ TProfileChoices ChoicesFor(const TRowSettings &Settings)
 
 TRowSettings WithChanges(const TRowSettings &Row, const TRowSettings &Before, const TRowSettings &After)
 {
-    if (!Row.Given() || Before.Profile != After.Profile || Row.Profile != After.Profile)
-        return After;
+    if (!Row.Given() || Before.Profile != After.Profile || Row.Profile != After.Profile) {
+        TRowSettings taken = After;
+        taken.OutputFolder = Row.OutputFolder;
+        return taken;
+    }
     TRowSettings changed = Row;
     for (std::string TRowSettings::*text : {&TRowSettings::VideoQuality, &TRowSettings::VideoSize,
                                             &TRowSettings::FrameRate, &TRowSettings::AudioQuality,

@@ -21,6 +21,9 @@ struct TRowSettings {
     int LetterBox = 0;           // the options dialog's indexes
     int AspectRatio = 0;
     int VolumePosition = DefaultVolumePosition;   // the volume track bar, 0..10
+    // Where the row's output goes; empty: the window's output folder (a watched folder's
+    // files have one of their own).
+    std::string OutputFolder;
 
     bool Given() const { return !Profile.empty(); }
     bool operator==(const TRowSettings &) const = default;

@@ -180,6 +180,7 @@ void TMainWindow::BuildMenus()
         {"File1", "&File", true,
          {{"AddFiles1", "&Add Files", QKeySequence(Qt::CTRL | Qt::Key_O), &TMainWindow::ButtonAddFileClick},
           {"AddFolder1", "Add F&older...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &TMainWindow::AddFolderClick},
+          {"WatchFolder1", "&Watch a Folder...", {}, &TMainWindow::WatchFolderClick},
           {"Convert1", "&Convert", QKeySequence(Qt::CTRL | Qt::Key_Return), &TMainWindow::ButtonConvertClick},
           {nullptr, nullptr, {}, nullptr},
           {"Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainWindow::ExitApplication}}},
@@ -212,6 +213,12 @@ void TMainWindow::BuildMenus()
                 connect(action, &QAction::triggered, this, [this, handler = item.Action] { (this->*handler)(); });
         }
     }
+    // The folders watched, each with the item that stops watching it.
+    auto *file = bar->findChild<QMenu *>("File1");
+    FWatchMenu = new QMenu("Watc&hed Folders", file);
+    FWatchMenu->setObjectName("WatchedFolders1");
+    file->insertMenu(file->findChild<QAction *>("Convert1"), FWatchMenu);
+    FWatchMenu->menuAction()->setEnabled(false);
     // The activity log is a pane the user opens and closes, also during a batch.
     FActionLog = findChild<QAction *>("ActivityLog1");
     FActionLog->setCheckable(true);

@@ -23,6 +23,7 @@
 #include "ConversionBatch.h"
 #include "ConversionQueue.h"
 #include "EncodingOptions.h"
+#include "ConversionQueueWatch.h"
 #include "FileRowSettings.h"
 #include "MediaConverter.h"
 #include "ProfileChoices.h"
@@ -99,6 +100,13 @@ public:
     void SetAllChecked(bool Checked);
     void SetRowChecked(int Index, bool Checked);
     void ButtonOutputFolderClick();
+
+    // ---- watched folders
+    // Asks for a folder and watches it: files that appear there are converted with the
+    // panel's settings into the output folder chosen now.
+    void WatchFolderClick();
+    void StopWatching(const QString &Folder);
+    QStringList WatchedFolders() const;
 
     // ---- the queue
     void ButtonConvertClick();
@@ -201,6 +209,13 @@ private:
     void RestoreQueue();
     void QueueEdited();
 
+    // watched folders
+    void AddWatch(const TWatchSpec &Spec, bool OnlyNewFiles);
+    void ScanWatches();
+    void RememberOutput(const std::string &Output);
+    void ShowWatchMenu();
+    std::vector<TWatchSpec> WatchSpecs() const;
+
     // the queue
     void BatchFinished(const TBatchSummary &Summary, bool Stopped);
     // The "When done" action after a batch that was not stopped.
@@ -244,6 +259,14 @@ private:
     int FWhenDone = 0;
     QString FLastSummary;
     QTimer *FSaveTimer = nullptr;   // gathers the list's changes into one write
+    struct TWatched {
+        TWatchSpec Spec;
+        TFolderWatch Watch;
+        std::string ShownProblem;   // the folder's problem the status bar told last
+    };
+    std::vector<std::unique_ptr<TWatched>> FWatches;
+    QTimer *FWatchTimer = nullptr;
+    QMenu *FWatchMenu = nullptr;
     QStringList StartupFiles;
     QTimer *FClock = nullptr;   // the batch's times tick on while no report comes
     TDesktopNotifier *FNotifier = nullptr;

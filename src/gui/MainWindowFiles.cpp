@@ -351,7 +351,8 @@ void TMainWindow::ShowRowSettings(int RowIndex)
 {
     if (RowIndex < 0 || RowIndex >= RowCount() || !FFiles->Row(RowIndex).Settings.Given())
         return;
-    const TRowSettings settings = FFiles->Row(RowIndex).Settings;
+    TRowSettings settings = FFiles->Row(RowIndex).Settings;
+    settings.OutputFolder.clear();   // not the panel's to show
     if (settings == CaptureSettings(FChoices, Volume.Position))
         return;
     FShowingRow = true;

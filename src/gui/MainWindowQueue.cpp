@@ -53,6 +53,8 @@ void TMainWindow::ConnectBatch()
     connect(FBatch.get(), &TConversionBatch::progressChanged, this, [this] { ShowBatchProgress(); });
     connect(FBatch.get(), &TConversionBatch::fileStarted, this, [this](int Row) {
         FListView1->scrollTo(FFiles->index(Row, colFileName));
+        // An output written into a watched folder is not a new file to convert.
+        RememberOutput(FFiles->Row(Row).OutputFile);
         // Kept before the file's output grows: a restart after a crash knows which
         // unfinished file to remove.
         SaveQueue();
@@ -163,6 +165,8 @@ void TMainWindow::RestoreQueue()
 {
     TQueueRestore restore = LoadQueueFile(QueueFilePath());
     FFiles->Restore(std::move(restore.Rows));
+    for (const TWatchSpec &watch : restore.Watches)
+        AddWatch(watch, false);
     if (!restore.Problem.empty())
         // Told once the window is there.
         QTimer::singleShot(0, this, [this, problem = restore.Problem] { Inform(problem, 1); });
@@ -179,7 +183,7 @@ void TMainWindow::SaveQueue()
         return;
     FSaveTimer->stop();
     std::string error;
-    if (!SaveQueueFile(QueueFilePath(), FFiles->Rows(), error))
+    if (!SaveQueueFile(QueueFilePath(), FFiles->Rows(), WatchSpecs(), error))
         ShowStatus(spState, QString("The list could not be kept: %1").arg(QString::fromStdString(error)));
 }
 
