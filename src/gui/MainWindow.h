@@ -56,6 +56,8 @@ struct TWindowEnvironment {
     // The output folder offered while the user has chosen none (the program gives the
     // user's videos folder, DefaultOutputFolder()); empty offers none.
     QString DefaultOutputFolder;
+    // The bus the login manager is asked on ("When done"); empty: the system bus.
+    QString SystemBusAddress;
 };
 
 // The window's caption, also the program's name in messages to the desktop.

@@ -153,7 +153,7 @@ void TMainWindow::RunWhenDone(bool Stopped)
     }
     SaveSettings();
     SaveQueue();
-    if (!AskLoginManager(action))
+    if (!AskLoginManager(action, Environment.SystemBusAddress))
         ShowStatus(spState, StatusPanels[spState]->text() + " - " +
                                 QString("the login manager could not be asked to %1")
                                     .arg(QString(WhenDoneEntries()[static_cast<std::size_t>(action)].Caption).toLower()));

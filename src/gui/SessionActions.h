@@ -5,6 +5,8 @@
 // the program never runs a command for it.
 #pragma once
 
+#include <QString>
+
 #include <array>
 
 #include "Settings.h"
@@ -18,6 +20,7 @@ struct TWhenDoneEntry {
 // The list's items in TWhenDone order.
 const std::array<TWhenDoneEntry, WhenDoneCount> &WhenDoneEntries();
 
-// Sends Action's request to the login manager without waiting for an answer. False when
-// Action needs none or there is no system bus to send it on.
-bool AskLoginManager(TWhenDone Action);
+// Sends Action's request to the login manager on the bus at BusAddress (empty: the
+// system bus, where DBUS_SYSTEM_BUS_ADDRESS or the standard place says) without waiting
+// for an answer. False when Action needs none or there is no bus to send it on.
+bool AskLoginManager(TWhenDone Action, const QString &BusAddress = QString());

@@ -119,6 +119,7 @@ std::unique_ptr<TMainWindow> WindowTest::OpenWindow()
     environment.ProgramFolder = QUILLON_BIN_DIR;
     environment.LibraryFolder = QString::fromStdString(testing_support::CommonFolder());
     environment.Dialogs = &Dialogs;
+    environment.SystemBusAddress = SystemBusAddress;
     std::unique_ptr<TMainWindow> window = CreateMainWindow(environment);
     if (!window)
         return window;

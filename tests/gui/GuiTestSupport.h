@@ -97,6 +97,8 @@ protected:
 
     TScriptedDialogs Dialogs;
     std::string Folder;
+    // The bus the windows ask the login manager on.
+    QString SystemBusAddress;
     // The end summaries of the test's windows' batches, in order.
     std::vector<QString> EndSummaries;
 };
