@@ -77,6 +77,26 @@ TBatchClock::time_point Now()
     return TBatchClock::now();
 }
 
+// The stop signals are taken by one watcher for the whole process and handed to the
+// batch that runs at the time (with --watch, batches run one after another).
+std::mutex CurrentGuard;
+std::shared_ptr<TEventQueue> CurrentEvents;
+
+void EnsureSignalWatcher()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        signal_watch::StartWatcher([](int Signal) {
+            std::lock_guard lock(CurrentGuard);
+            if (!CurrentEvents)
+                return;
+            TBatchEvent event(TBatchEvent::TKind::Stop);
+            event.Signal = Signal;
+            CurrentEvents->Push(std::move(event));
+        });
+    });
+}
+
 bool HoldsData(const std::string &Path)
 {
     std::error_code error;
@@ -182,11 +202,11 @@ int TBatch::Run()
     if (!LoadLibraries())
         return exit_status::LibrariesMissing;
     ConnectEvents();
-    signal_watch::StartWatcher([Events = Events](int Signal) {
-        TBatchEvent event(TBatchEvent::TKind::Stop);
-        event.Signal = Signal;
-        Events->Push(std::move(event));
-    });
+    {
+        std::lock_guard lock(CurrentGuard);
+        CurrentEvents = Events;
+    }
+    EnsureSignalWatcher();
     const int count = static_cast<int>(Request.Files.size());
     Pace.Begin(Now(), Jobs);
     for (int index = 0; index < count; ++index)
@@ -195,6 +215,10 @@ int TBatch::Run()
     for (int first = 0; first < count; first += chunk)
         RunChunk(first, std::min(count, first + chunk));
     Reporter.Finish();
+    {
+        std::lock_guard lock(CurrentGuard);
+        CurrentEvents.reset();
+    }
     return ExitStatus();
 }
 
@@ -369,6 +393,12 @@ int TBatch::ExitStatus() const
 }
 
 } // namespace
+
+void StartStopWatch()
+{
+    signal_watch::BlockStopSignals();
+    EnsureSignalWatcher();
+}
 
 int RunBatch(const TCliRequest &Request, const TProfileChoices &Choices, TReporter &Reporter)
 {
