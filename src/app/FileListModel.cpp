@@ -235,12 +235,18 @@ bool TFileListModel::MoveBy(std::vector<int> Indexes, int Step)
     std::erase_if(Indexes, [this](int Index) { return !Valid(Index); });
     if (Indexes.empty() || Step == 0)
         return false;
-    if (Step < 0 && Indexes.front() == 0)
+    if ((Step < 0 && Indexes.front() == 0) || (Step > 0 && Indexes.back() == Count() - 1))
         return false;
-    if (Step > 0 && Indexes.back() == Count() - 1)
-        return false;
-    // Up: before the row above the first; down: after the row below the last.
-    MoveTo(Indexes, Step < 0 ? Indexes.front() - 1 : Indexes.back() + 2);
+    // Each row changes place with its neighbour; rows moving together keep their order.
+    std::vector<int> order(FRows.size());
+    for (std::size_t place = 0; place < order.size(); ++place)
+        order[place] = static_cast<int>(place);
+    const int step = Step < 0 ? -1 : 1;
+    if (step > 0)
+        std::reverse(Indexes.begin(), Indexes.end());
+    for (int index : Indexes)
+        std::swap(order[static_cast<std::size_t>(index)], order[static_cast<std::size_t>(index + step)]);
+    Reorder(order);
     return true;
 }
 
@@ -252,23 +258,26 @@ void TFileListModel::MoveTo(std::vector<int> Indexes, int Destination)
     Destination = std::clamp(Destination, 0, Count());
     if (Indexes.empty())
         return;
-    std::vector<TFileRow> moved;
-    std::vector<TFileRow> kept;
+    std::vector<int> moved, kept;
     int keptBefore = 0;   // rows not moved that stay before the destination
     for (int index = 0; index < Count(); ++index) {
         const bool moving = std::binary_search(Indexes.begin(), Indexes.end(), index);
-        (moving ? moved : kept).push_back(std::move(FRows[static_cast<std::size_t>(index)]));
+        (moving ? moved : kept).push_back(index);
         if (!moving && index < Destination)
             ++keptBefore;
     }
-    std::vector<TFileRow> order;
-    order.reserve(FRows.size());
-    for (int index = 0; index < keptBefore; ++index)
-        order.push_back(std::move(kept[static_cast<std::size_t>(index)]));
-    for (TFileRow &row : moved)
-        order.push_back(std::move(row));
-    for (std::size_t index = static_cast<std::size_t>(keptBefore); index < kept.size(); ++index)
-        order.push_back(std::move(kept[index]));
+    std::vector<int> order(kept.begin(), kept.begin() + keptBefore);
+    order.insert(order.end(), moved.begin(), moved.end());
+    order.insert(order.end(), kept.begin() + keptBefore, kept.end());
+    Reorder(order);
+}
+
+void TFileListModel::Reorder(const std::vector<int> &Order)
+{
+    std::vector<TFileRow> rows;
+    rows.reserve(FRows.size());
+    for (int index : Order)
+        rows.push_back(std::move(FRows[static_cast<std::size_t>(index)]));
     // The view keeps its selection and current row through the move: its indexes
     // follow their rows' ids.
     emit layoutAboutToBeChanged();
@@ -276,7 +285,7 @@ void TFileListModel::MoveTo(std::vector<int> Indexes, int Destination)
     std::vector<int> beforeIds;
     for (const QModelIndex &index : before)
         beforeIds.push_back(Valid(index.row()) ? Row(index.row()).Id : 0);
-    FRows = std::move(order);
+    FRows = std::move(rows);
     QModelIndexList after;
     for (std::size_t place = 0; place < static_cast<std::size_t>(before.size()); ++place) {
         const int row = IndexOf(beforeIds[place]);

@@ -75,8 +75,8 @@ public:
     // Removes the rows with these indexes (any order, duplicates allowed).
     void Remove(std::vector<int> Indexes);
     void Clear();
-    // Moves the rows with these indexes one place up (Step -1) or down (+1), as a block
-    // that keeps its order; false when the block is at that end already.
+    // Moves the rows with these indexes one place up (Step -1) or down (+1), each past
+    // its neighbour; false (nothing moves) when one of them is at that end already.
     bool MoveBy(std::vector<int> Indexes, int Step);
     // Moves the rows with these indexes before the row at Destination (Count(): to the
     // end), keeping their order.
@@ -118,6 +118,8 @@ private:
     QString Text(const TFileRow &Row, int Column) const;
     void RowChanged(int Index, int FirstColumn = 0, int LastColumn = FileColumnCount - 1);
     void RowEdited(int Index);
+    // The rows in this order of their present indexes.
+    void Reorder(const std::vector<int> &Order);
 
     std::vector<TFileRow> FRows;
     int LastId = 0;
