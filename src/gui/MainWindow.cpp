@@ -72,8 +72,8 @@ struct TColumnWidth {
     const char *WidestText;
 };
 constexpr TColumnWidth ColumnWidths[FileColumnCount] = {
-    {310, ""}, {90, "1920x1080"}, {80, "29.97"},  {60, "00:00:00"},   {110, ""}, {65, "MP4"},
-    {57, "Loading"}, {60, "99999"}, {50, "12.5x"}, {65, "00:00:00"}, {60, ""},
+    {310, ""}, {90, "1920x1080"}, {80, "29.97"},  {60, "00:00:00"},   {90, ""},  {65, "MP4"},
+    {57, "Loading"}, {60, "99999"}, {50, "12.5x"}, {65, "estimating..."}, {60, ""},
 };
 constexpr int CellPadding = 12;
 constexpr int FileNameMinimumWidth = 150;

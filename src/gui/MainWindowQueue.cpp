@@ -2,7 +2,6 @@
 // and what follows it, which controls a batch leaves usable, and the list kept across
 // restarts.
 #include <QComboBox>
-#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +11,8 @@
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "ConversionQueueFile.h"
 #include "DesktopNotifier.h"

@@ -26,7 +26,7 @@ QVariantMap Values(QSettings &Store)
 }
 
 const QStringList NewerKeys{"SimultaneousConversions", "Volume", "AspectRatio", "OpenFolder", "WindowGeometry"};
-constexpr int AllValues = 12;
+constexpr int AllValues = 13;
 
 TEST_F(WindowTest, FirstRunWritesTheDefaults)
 {

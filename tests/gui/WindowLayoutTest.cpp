@@ -102,7 +102,7 @@ TEST_F(WindowTest, FileListStatusBarAndMenus)
     ASSERT_NE(list, nullptr);
     const char *captions[] = {"Video File Name", "Video Size", "FrameRate", "Duration",  "Profile", "Output",
                               "Progress",        "Frames",     "Speed",     "Time Left", "Result"};
-    const int widths[] = {40, 90, 80, 60, 110, 65, 57, 60, 50, 65, 30};
+    const int widths[] = {40, 90, 80, 60, 90, 65, 57, 60, 50, 65, 30};
     ASSERT_EQ(list->model()->columnCount(), 11);
     for (int column = 0; column < 11; ++column) {
         EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), captions[column]);
