@@ -6,10 +6,11 @@ against quillon-cli --jobs 2 on the same files.
 
 BUILD_DIR is a build with the tests (farm_media makes the clips). The workers are started
 before the clock runs, as a farm's workers wait for work; a private Redis server on the
-loopback is the broker. Each round times both, in turn; the best round of each counts."""
+loopback is the broker. Each round times both, in turn; the median round of each counts."""
 
 import argparse
 import os
+import statistics
 import subprocess
 import sys
 import time
@@ -48,11 +49,13 @@ def main():
     finally:
         farm.stop_workers(workers)
         server.stop()
-    cli_best, farm_best = min(cli_times), min(farm_times)
+    cli_median, farm_median = statistics.median(cli_times), statistics.median(farm_times)
     print(f'{options.files} files of {options.seconds:g} s at 640x480, "{PROFILE}"')
-    print('quillon-cli --jobs 2: ' + ', '.join(f'{seconds:.2f}' for seconds in cli_times) + f' s (best {cli_best:.2f})')
-    print('farm, two workers:    ' + ', '.join(f'{seconds:.2f}' for seconds in farm_times) + f' s (best {farm_best:.2f})')
-    print(f'overhead: {100 * (farm_best - cli_best) / cli_best:+.1f} %')
+    print('quillon-cli --jobs 2: ' + ', '.join(f'{seconds:.2f}' for seconds in cli_times) +
+          f' s (median {cli_median:.2f})')
+    print('farm, two workers:    ' + ', '.join(f'{seconds:.2f}' for seconds in farm_times) +
+          f' s (median {farm_median:.2f})')
+    print(f'overhead: {100 * (farm_median - cli_median) / cli_median:+.1f} %')
 
 
 def _timed(arguments, **environment):

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, testing and running Quillon needs.
 # Idempotent: when everything is present it only checks and returns.
+# With --list it prints the packages it installs, one a line, and does nothing else
+# (scripts/check-outside-programs.sh reads them).
 set -euo pipefail
 
 PACKAGES=(
@@ -30,8 +32,19 @@ PACKAGES=(
   locales
   # quillon-farm: Celery and the Redis client for Debian's Python, the Redis server its
   # tests start, and openssl for their TLS certificate
-  python3-celery python3-redis redis-server openssl
+  python3-celery python3-redis redis-server openssl python3-minimal
+  # outside programs the tests start that come with every Debian system; named so that
+  # scripts/check-outside-programs.sh finds each program's package here
+  coreutils dpkg apt gzip
+  # systemd-analyze, which the farm's tests run on the worker's service unit; mount, with
+  # which they give a conversion a small, full disk
+  systemd mount
 )
+
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${PACKAGES[@]}"
+  exit 0
+fi
 
 missing=()
 for package in "${PACKAGES[@]}"; do

@@ -19,6 +19,9 @@ ENVIRONMENT_VARIABLE = 'QUILLON_FARM_BROKER'
 # Seconds to wait for a connection: an unreachable broker is reported at once, not after
 # the operating system's own minutes-long timeout.
 CONNECT_TIMEOUT = 5.0
+# Seconds to wait for any answer of the broker (a following of a batch's channel waits
+# for messages with its own, longer timeout).
+SOCKET_TIMEOUT = 10.0
 
 _TLS_KEYS = ('ssl_ca_certs', 'ssl_certfile', 'ssl_keyfile', 'ssl_cert_reqs')
 _CERT_REQUIREMENTS = {
@@ -59,9 +62,12 @@ class BrokerAddress:
         self.url = urlunsplit(parts._replace(query=kept_query))
         self.masked = _masked(urlsplit(self.url))
 
-    def client(self):
-        """A Redis client of the broker's server, with the short connection timeout."""
-        return redis.Redis.from_url(self.url, socket_connect_timeout=CONNECT_TIMEOUT, **(self.tls or {}))
+    def client(self, socket_timeout=SOCKET_TIMEOUT):
+        """A Redis client of the broker's server, with the short connection timeout and a
+        timeout on every call: a broker whose connection froze is an error, not a wait
+        without end."""
+        return redis.Redis.from_url(self.url, socket_connect_timeout=CONNECT_TIMEOUT, socket_timeout=socket_timeout,
+                                    socket_keepalive=True, health_check_interval=30, **(self.tls or {}))
 
     def check_reachable(self):
         """Raises BrokerError unless the server answers (with the password it was given)."""

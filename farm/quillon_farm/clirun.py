@@ -2,16 +2,22 @@
 --json, one file per run.
 
 The converting quillon-cli runs in a session of its own, so that a Ctrl-C meant for the
-worker's terminal does not stop it (the worker's own shutdown waits for it), and it dies
-with the process that started it: a pool process killed mid-file must not leave a
-quillon-cli writing on behind the next run of the same file.
+worker's terminal does not stop it (the worker's own shutdown waits for it), yet it stays
+in the control of the process that started it: it dies with it (a pool process killed
+mid-file must not leave a quillon-cli writing on behind the next run of the same file),
+it is stopped while that process is stopped (guard.py), and it goes on after that only
+when the process, running again, finds its lease still good (convert.py's Watch).
 """
 
 import ctypes
 import json
+import os
 import signal
 import subprocess
 import tempfile
+
+from .broker import ENVIRONMENT_VARIABLE
+from .guard import state
 
 _PR_SET_PDEATHSIG = 1
 _libc = ctypes.CDLL(None, use_errno=True)
@@ -21,11 +27,17 @@ _PROGRAM_PREFIX = 'quillon-cli: '
 _CHECK_SECONDS = 60
 
 
+def environment():
+    """The worker's environment without the broker's URL, which may hold its password."""
+    return {name: value for name, value in os.environ.items() if name != ENVIRONMENT_VARIABLE}
+
+
 class Refused(Exception):
     """quillon-cli refused the options; the text is its message."""
 
 
-def _die_with_parent():
+def die_with_parent():
+    """In a child before it runs its program: it is killed when its parent ends."""
     _libc.prctl(_PR_SET_PDEATHSIG, signal.SIGKILL)
 
 
@@ -41,7 +53,7 @@ def check_options(cli, choice_arguments):
     """Lets quillon-cli check the profile and the choices without converting; returns the
     profile's extension ("MP4"). Raises Refused with quillon-cli's message."""
     try:
-        run = subprocess.run([cli, '--list-choices', *choice_arguments], stdin=subprocess.DEVNULL,
+        run = subprocess.run([cli, '--list-choices', *choice_arguments], stdin=subprocess.DEVNULL, env=environment(),
                              capture_output=True, text=True, errors='replace', timeout=_CHECK_SECONDS)
     except (OSError, subprocess.TimeoutExpired) as error:
         raise Refused(f'cannot run quillon-cli: {error}') from None
@@ -55,16 +67,22 @@ def check_options(cli, choice_arguments):
 
 
 class Conversion:
-    """One quillon-cli --json run converting Source into Output (replacing it), its codecs
-    on Threads threads (the worker shares its cores out among the files it converts at
-    once; quillon-cli converting one file would otherwise take them all)."""
+    """One quillon-cli --json run converting the open source file into the staging
+    folder, its codecs on Threads threads (the worker shares its cores out among the files
+    it converts at once; quillon-cli converting one file would otherwise take them all).
 
-    def __init__(self, cli, choice_arguments, source, output, threads):
+    quillon-cli inherits the two descriptors and is given paths through them
+    (/proc/self/fd/N), so it opens exactly the file and the folder the worker opened,
+    whatever names are changed meanwhile."""
+
+    def __init__(self, cli, choice_arguments, source, staging, threads):
         self.errors = tempfile.TemporaryFile(mode='w+', errors='replace')
         self.process = subprocess.Popen(
-            [cli, '--json', '--threads', str(threads), *choice_arguments, '--output-file', output, '--', source],
+            [cli, '--json', '--threads', str(threads), *choice_arguments, '--output-file', staging.cli_path,
+             '--', f'/proc/self/fd/{source}'],
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self.errors, text=True, errors='replace',
-            start_new_session=True, preexec_fn=_die_with_parent)
+            pass_fds=(source, staging.descriptor), env=environment(),
+            start_new_session=True, preexec_fn=die_with_parent)
         self.interrupted = False
 
     def events(self):
@@ -86,6 +104,11 @@ class Conversion:
     def kill(self):
         """At once, leaving the output as it is."""
         self._signal(signal.SIGKILL)
+
+    def resume_if_stopped(self):
+        """Lets it go on if it was stopped (with its worker, by guard.py)."""
+        if state(self.process.pid) == 'T':
+            self._signal(signal.SIGCONT)
 
     def _signal(self, number):
         try:

@@ -6,7 +6,7 @@ ended, so that a task of a lost worker runs again elsewhere."""
 from celery import Celery
 
 from . import keys
-from .broker import CONNECT_TIMEOUT
+from .broker import CONNECT_TIMEOUT, SOCKET_TIMEOUT
 
 # A worker that has not been heard of for this long has lost its tasks to the others.
 DEFAULT_LOST_AFTER = 60.0
@@ -25,8 +25,16 @@ def make_app(broker, lost_after=DEFAULT_LOST_AFTER):
         broker_transport_options={
             'visibility_timeout': lost_after,
             'socket_connect_timeout': CONNECT_TIMEOUT,
+            # A frozen connection is an error after this long, then a reconnection.
+            'socket_timeout': SOCKET_TIMEOUT,
+            'socket_keepalive': True,
         },
         redis_socket_connect_timeout=CONNECT_TIMEOUT,
+        redis_socket_timeout=SOCKET_TIMEOUT,
+        redis_socket_keepalive=True,
+        broker_connection_retry_on_startup=False,
+        worker_send_task_events=True,
+        task_send_sent_event=True,
         task_default_queue=keys.QUEUE,
         task_acks_late=True,
         task_reject_on_worker_lost=True,

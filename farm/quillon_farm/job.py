@@ -19,6 +19,7 @@ class Job:
     profile: str = ''           # empty: quillon-cli's first profile
     choices: tuple = ()         # (flag, item text) pairs, flags from CHOICE_FLAGS
     volume: int = None          # None: the track bar's start position
+    overwrite: bool = False     # replace an output of the same name instead of numbering
 
     def to_message(self):
         return {
@@ -29,6 +30,7 @@ class Job:
             'profile': self.profile,
             'choices': [list(choice) for choice in self.choices],
             'volume': self.volume,
+            'overwrite': self.overwrite,
         }
 
     @classmethod
@@ -49,7 +51,10 @@ class Job:
             profile=_text(fields, 'profile', required=False),
             choices=tuple((_checked_text(flag, 'an option'), _checked_text(item, flag)) for flag, item in choices),
             volume=fields.get('volume'),
+            overwrite=fields.get('overwrite', False),
         )
+        if type(job.overwrite) is not bool:
+            raise JobRefused('overwrite must be true or false')
         for flag, _ in job.choices:
             if flag not in CHOICE_FLAGS:
                 raise JobRefused(f'{flag} is not a choice option of quillon-cli')

@@ -2,12 +2,22 @@
 
 PREFIX = 'quillon-farm:'
 
-# Celery's queue of conversion tasks and the task's registered name.
+# Celery's queue of conversion tasks that no worker's folders were known to hold, and the
+# task's registered name. A worker also takes the tasks of the queue of each of its roots
+# (root_queue).
 QUEUE = 'quillon-farm'
 TASK_NAME = 'quillon_farm.convert'
 
 # How long the records of a task outlive it: as long as Celery keeps its result.
 RECORD_SECONDS = 7 * 24 * 3600
+
+# The batches by the time they were submitted (a sorted set).
+BATCHES = f'{PREFIX}batches'
+
+
+def root_queue(root):
+    """The queue of the files inside root, taken by every worker that has root."""
+    return f'{QUEUE}:root:{root}'
 
 
 def lease(task_id):
@@ -22,8 +32,8 @@ def fate(task_id):
 
 
 def output(task_id):
-    """The output file reserved for the task, so that a run after a lost worker replaces
-    it instead of numbering a new one."""
+    """The output name reserved for the task and the staging folder of its run, so that a
+    run after a lost worker takes the name again and removes what the lost run left."""
     return f'{PREFIX}output:{task_id}'
 
 
@@ -37,3 +47,37 @@ def stop(batch_id):
     """Set when the batch was stopped: running conversions close their files, tasks not
     started end at once."""
     return f'{PREFIX}stop:{batch_id}'
+
+
+def batch(batch_id):
+    """The batch's settings (JSON): its output folder, options and limits."""
+    return f'{PREFIX}batch:{batch_id}'
+
+
+def batch_files(batch_id):
+    """Hash: the file's place -> its path and task (JSON), written once by submit."""
+    return f'{PREFIX}batch:{batch_id}:files'
+
+
+def batch_states(batch_id):
+    """Hash: the file's place -> its state, attempts, worker, output and message (JSON),
+    written by submit when queued and then only by the holder of the task's lease."""
+    return f'{PREFIX}batch:{batch_id}:states'
+
+
+def batch_dead(batch_id):
+    """Hash: the file's place -> why it was given up (JSON): the batch's dead letters."""
+    return f'{PREFIX}batch:{batch_id}:dead'
+
+
+def batch_events(batch_id):
+    """The channel of the batch's progress and ends (JSON messages)."""
+    return f'{PREFIX}batch:{batch_id}:events'
+
+
+def worker(name):
+    """A worker online: its roots and its settings (JSON), kept alive while it runs."""
+    return f'{PREFIX}worker:{name}'
+
+
+WORKER_PATTERN = f'{PREFIX}worker:*'

@@ -31,12 +31,27 @@ def _percent_text(values):
     return f'{min(time_ms * 100 // total_ms, 100)}%'
 
 
+def _time_left_text(milliseconds):
+    seconds = (max(milliseconds, 0) + 999) // 1000
+    minutes = seconds // 60
+    if minutes < 60:
+        return f'{minutes}:{seconds % 60:02d}'
+    return f'{minutes // 60}:{minutes % 60:02d}:{seconds % 60:02d}'
+
+
 def _progress_summary(values):
-    """"42% frame 120 350 kB"; no frame count for audio-only output."""
+    """"42% frame 120 350 kB 2.5x 0:42 left", as quillon-cli shows a file: no frame count
+    for audio-only output, and what is not known yet is left out."""
     text = _percent_text(values)
     if values.get('frame', 0) >= 0:
         text += f' frame {values.get("frame", 0)}'
-    return text + f' {(values.get("size", 0) + 500) // 1000} kB'
+    text += f' {(values.get("size", 0) + 500) // 1000} kB'
+    speed, left = values.get('speed'), values.get('eta_ms')
+    if isinstance(speed, (int, float)) and speed > 0:
+        text += f' {speed:.1f}x'
+    if isinstance(left, int) and left > 0:
+        text += f' {_time_left_text(left)} left'
+    return text
 
 
 def _end_line(index, count, file, outcome):
@@ -63,6 +78,13 @@ class _CountingReporter:
 
     def stopping(self, number):
         sys.stderr.write(stopping_text(number))
+
+    def notice(self, text):
+        """A word about the batch as a whole (the broker lost, no worker online)."""
+        sys.stderr.write(f'quillon-farm: {text}\n')
+
+    def batch(self, batch_id):
+        self.notice(f'batch {batch_id} (quillon-farm status|attach|cancel {batch_id})')
 
     def finish(self):
         files = 'file' if self.count == 1 else 'files'
@@ -108,6 +130,11 @@ class TerminalReporter(_CountingReporter):
         super().stopping(number)
         self.redraw()
 
+    def notice(self, text):
+        self.write(_CLEAR_LINE)
+        super().notice(text)
+        self.redraw()
+
     def finish(self):
         self.write(_CLEAR_LINE)
         super().finish()
@@ -139,7 +166,7 @@ class JsonReporter:
 
     def progress(self, index, file, values):
         event = {'event': 'progress', 'index': index, 'file': file}
-        for name in ('frame', 'fps', 'time_ms', 'size', 'total_ms'):
+        for name in ('frame', 'fps', 'time_ms', 'size', 'total_ms', 'speed', 'eta_ms'):
             event[name] = values.get(name, 0)
         event['worker'] = values.get('worker', '')
         self.write(event)
@@ -152,6 +179,12 @@ class JsonReporter:
     def stopping(self, number):
         # Standard output carries the events only.
         sys.stderr.write(stopping_text(number))
+
+    def notice(self, text):
+        sys.stderr.write(f'quillon-farm: {text}\n')
+
+    def batch(self, batch_id):
+        self.write({'event': 'batch', 'batch': batch_id})
 
     def finish(self):
         pass

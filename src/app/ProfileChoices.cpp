@@ -63,7 +63,45 @@ std::string WantedRate(const TChoiceList &Level, const std::array<std::string_vi
     return wanted.append(Suffix);
 }
 
+// The codec item of a side the profile takes over as it is (the libraries' word for a
+// stream copy).
+constexpr std::string_view StreamCopy = "copy";
+
+bool OnlyCopies(const TListFill &Codecs)
+{
+    return !Codecs.Items.empty() &&
+           std::all_of(Codecs.Items.begin(), Codecs.Items.end(), [](std::string_view item) { return item == StreamCopy; });
+}
+
+bool IsPictureControl(TProfileControl Control)
+{
+    switch (Control) {
+    case TProfileControl::VideoQuality:
+    case TProfileControl::FrameSize:
+    case TProfileControl::FrameRate:
+    case TProfileControl::VideoCodec:
+    case TProfileControl::VideoBitrate:
+    case TProfileControl::Aspect:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+std::string_view ChoiceNotApplied(const TheAVCodec &Profile, TProfileControl Control)
+{
+    const TProfileStep *step = FindProfileStep(Profile.TypeId);
+    if (!step)
+        return "it is not offered";
+    const TListFill &codecs = IsPictureControl(Control) ? step->VideoCodecs : step->AudioCodecs;
+    if (OnlyCopies(codecs))
+        return "it copies the streams without re-encoding them";
+    if (codecs.Items.empty())
+        return IsPictureControl(Control) ? "it writes sound only" : "it writes no sound";
+    return {};
+}
 
 TProfileChoices::TProfileChoices()
 {

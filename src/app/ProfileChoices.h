@@ -19,6 +19,22 @@
 #include "ChoiceList.h"
 #include "ProfileTable.h"
 
+// The choices of the settings panel (and of the command line's flags) that a profile
+// may be unable to carry out.
+enum class TProfileControl {
+    VideoQuality, FrameSize, FrameRate, VideoCodec, VideoBitrate, Aspect,            // the picture
+    AudioQuality, AudioCodec, AudioBitrate, SampleRate, Channels, Volume,            // the sound
+};
+
+// Why Profile cannot carry out a choice of Control, as the end of a sentence ("it copies
+// the streams without re-encoding them"); empty when it can. Read from the profile's own
+// choice step: a profile that offers no video codec writes sound only, so no picture
+// choice does anything; one whose only codec for a side is "copy" decodes nothing of
+// it, so nothing of that side can be changed. One answer for both front ends: the
+// command line refuses such a flag with it, and a window can disable such a control
+// with it as the tooltip.
+std::string_view ChoiceNotApplied(const TheAVCodec &Profile, TProfileControl Control);
+
 struct TProfileChoices {
     TChoiceList ComboOutputFormat;     // the 59 drop-down items (profiles and separators)
     TChoiceList ComboVideoCodec;

@@ -5,8 +5,14 @@
 // after them, in the table and in the drop-down, so that stored type ids and drop-down
 // indexes keep naming the profiles they named before.
 //
-// Every lookup is by the exact display text (case and blanks count) and takes the first
-// matching row. Type ids equal row positions; the type id selects the profile's choice
+// Every offered profile also has a short id ("mp4-h264", "webm-vp9"): lower case, unique
+// and never changed once given, so that scripts, presets and anything else stored can
+// name a profile while its display name stays a label that may be reworded. Stored
+// settings name the profile by its display name and keep doing so.
+//
+// FindProfile and FindQuality look up by the exact display text (case and blanks count)
+// and take the first matching row; FindProfileById by the exact id. The looser spellings
+// a user may type are ProfileNames.h's. Type ids equal row positions; the type id selects the profile's choice
 // step and option step (ProfileSteps.h). Rows that the drop-down never offers are kept
 // so that type ids stay positions; they have no steps and no quality rates.
 #pragma once
@@ -21,6 +27,7 @@ struct TheAVCodec {
     std::string_view DisplayName;
     std::string_view Extension;    // upper case, no dot: "MP4"
     int32_t TypeId;
+    std::string_view Id;           // "mp4-h264"; empty for the rows never offered
 };
 
 // Bit rates of the five quality levels "Highest" .. "Lowest" as decimal text: video in
@@ -56,6 +63,8 @@ const std::array<std::string_view, OutputFormatItemCount> &OutputFormatItems();
 bool IsOutputFormatSeparator(std::string_view Text);
 
 const TheAVCodec *FindProfile(std::string_view DisplayName);
+// The offered profile with exactly this id, or nullptr.
+const TheAVCodec *FindProfileById(std::string_view Id);
 const Quality *FindQuality(std::string_view DisplayName);
 
 // The profile a first run of the window starts with, before any setting was stored.

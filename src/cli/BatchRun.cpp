@@ -15,11 +15,13 @@
 #include "ConversionQueue.h"
 #include "EncodingOptions.h"
 #include "ExitStatus.h"
+#include "FileMessage.h"
 #include "MediaConverter.h"
 #include "ProgramFolder.h"
 #include "Reporters.h"
 #include "SignalWatch.h"
 #include "SourceDescription.h"
+#include "StagedOutput.h"
 
 namespace fs = std::filesystem;
 
@@ -139,6 +141,8 @@ private:
     void AbortUnstarted(int Index);
     bool StopRequested() const { return signal_watch::StopSignal() != 0; }
     std::string ReserveOutput(const TConversionTask &Task);
+    std::string Delivered(const std::string &Output, bool Keep, std::string &Problem);
+    void DiscardStaged();
     int ExitStatus() const;
 
     const TCliRequest &Request;
@@ -154,6 +158,9 @@ private:
     std::vector<int> TaskFiles;
     std::vector<std::string> TaskOutputs;
     std::set<std::string> Reserved;
+    // --output-file: the temporary file the conversion writes, until it is put in place
+    // or removed.
+    std::string Staged;
     // The component starts the chunk's tasks in index order, Jobs at first and one more
     // whenever one ends; this is the next of them to start.
     size_t NextTaskToStart = 0;
@@ -246,13 +253,17 @@ void TBatch::RunChunk(int First, int Last)
     }
     // Tasks that never ran remove the empty output files they had created.
     Converter.ClearTaskList();
+    DiscardStaged();
 }
 
 std::string TBatch::ReserveOutput(const TConversionTask &Task)
 {
-    // A named output file is taken as it is: whoever named it chose to replace it.
-    if (!Request.OutputFile.empty())
-        return Request.OutputFile;
+    // A named output file is taken as it is: whoever named it chose to replace it, but
+    // only by a file worth keeping (StagedOutput.h).
+    if (!Request.OutputFile.empty()) {
+        Staged = staged_output::Create(Request.OutputFile);
+        return Staged;
+    }
     return ReserveOutputName(Task.OutputFileName, OutputFileExtension(Choices.OutputExtension), Reserved);
 }
 
@@ -264,10 +275,17 @@ void TBatch::PrepareFile(int Index)
         Pace.Expect(Index, source.Row.DurationUs / 1000);
     TConversionTask task;
     PrepareTaskInput(source.Row, Choices.OutputExtension, Settings, task);
-    const std::string output = ReserveOutput(task);
+    std::string output;
+    try {
+        output = ReserveOutput(task);
+    } catch (const std::exception &error) {
+        EndFile(Index, TFileStatus::Fail, error.what(), std::string());
+        return;
+    }
 
     const int taskIndex = Converter.CreateTask(task.SourceFileName, &task.Input);
     if (taskIndex < 0) {
+        DiscardStaged();
         EndFile(Index, TFileStatus::Fail, Converter.LastErrorMessage(), std::string());
         return;
     }
@@ -277,6 +295,7 @@ void TBatch::PrepareFile(int Index)
             throw std::runtime_error(Converter.LastErrorMessage());
     } catch (const std::exception &error) {
         Converter.DeleteTask(taskIndex);
+        DiscardStaged();
         EndFile(Index, TFileStatus::Fail, error.what(), std::string());
         return;
     }
@@ -346,13 +365,47 @@ int TBatch::FileOfTask(int Task) const
 void TBatch::EndTask(int File, const std::string &Output, const TBatchEvent &Event)
 {
     const bool written = HoldsData(Output);
-    const std::string left = written ? Output : std::string();
-    if (Event.Exception)
-        EndFile(File, TFileStatus::Fail, Event.Message, left);
-    else if (Event.Finished)
-        EndFile(File, TFileStatus::Done, Event.Message, Output);
-    else
-        EndFile(File, TFileStatus::Abort, std::string(written ? StoppedMessage : NotStartedMessage), left);
+    std::string problem;
+    if (Event.Exception) {
+        const std::string left = Delivered(Output, false, problem);
+        EndFile(File, TFileStatus::Fail, Event.Message, written ? left : std::string());
+    } else if (Event.Finished) {
+        const std::string output = Delivered(Output, true, problem);
+        if (problem.empty())
+            EndFile(File, TFileStatus::Done, Event.Message, output);
+        else
+            EndFile(File, TFileStatus::Fail, problem, std::string());
+    } else {
+        const std::string left = Delivered(Output, written, problem);
+        if (problem.empty())
+            EndFile(File, TFileStatus::Abort, std::string(written ? StoppedMessage : NotStartedMessage),
+                    written ? left : std::string());
+        else
+            EndFile(File, TFileStatus::Abort, problem, std::string());
+    }
+}
+
+// The output as it is left: the file itself, or with --output-file the named file once
+// the staged one took its place (Keep), nothing when it was removed. Problem is set when
+// a kept file could not be put in place.
+std::string TBatch::Delivered(const std::string &Output, bool Keep, std::string &Problem)
+{
+    if (Staged.empty() || Output != Staged)
+        return Output;
+    Staged.clear();
+    if (!Keep) {
+        staged_output::Discard(Output);
+        return std::string();
+    }
+    Problem = staged_output::Commit(Output, Request.OutputFile);
+    return Problem.empty() ? Request.OutputFile : std::string();
+}
+
+void TBatch::DiscardStaged()
+{
+    if (!Staged.empty())
+        staged_output::Discard(Staged);
+    Staged.clear();
 }
 
 // Like the window's Stop: the running conversions stop before their next read and still
@@ -375,7 +428,8 @@ void TBatch::EndFile(int Index, TFileStatus Status, const std::string &Message, 
         ++NotDone;
     const TRowState outcomes[] = {TRowState::Done, TRowState::Fail, TRowState::Abort};
     Pace.Ended(Index, outcomes[static_cast<size_t>(Status)], Now());
-    Reporter.End(Index, Request.Files[static_cast<size_t>(Index)], {Status, Message, Output});
+    const std::string &file = Request.Files[static_cast<size_t>(Index)];
+    Reporter.End(Index, file, {Status, WithoutFileName(Message, file), Output});
 }
 
 void TBatch::AbortUnstarted(int Index)

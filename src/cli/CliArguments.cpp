@@ -237,7 +237,7 @@ std::string UsageText()
   quillon-cli [options] -o FOLDER FILE...   convert each FILE into FOLDER
   quillon-cli [options] --output-file OUT FILE   convert FILE into OUT
   quillon-cli --probe FILE...               show each file's size, frame rate and duration
-  quillon-cli --list-profiles               the 53 output profiles and their extensions
+  quillon-cli --list-profiles               the 53 output profiles: id, extension, name
   quillon-cli --list-choices [--profile P]  the choice lists of a profile, defaults marked *
   quillon-cli [options] -o FOLDER --watch DIR   convert every file that appears in DIR,
                           once it has stopped growing, until Ctrl-C; the files there when
@@ -246,12 +246,15 @@ std::string UsageText()
                           JSON lines on standard input (the farm's front end uses it)
 
 Conversion options:
-  -o, --output FOLDER     the output folder (must exist)
+  -o, --output FOLDER     the output folder; made (and said so) when it is missing
   --output-file OUT       the output file itself (with the profile's extension), for one
-                          input file; an existing OUT is replaced (never the input)
-  --profile NAME          output profile by its exact name, for example
-                          "MP4 - MPEG4 Video (*.mp4)"; default: the window's
-                          first profile, "MP4 - H.264 Video (*.mp4)"
+                          input file, in a folder that exists; an existing OUT is
+                          replaced (never the input)
+  --profile NAME          output profile by its id ("mp4-h264", "webm-vp9", "avi-xvid",
+                          see --list-profiles) or its name, in any case, with or without
+                          the " (*.ext)" ending ("MP4 - MPEG4 Video"); default: the
+                          window's first profile, mp4-h264 "MP4 - H.264 Video (*.mp4)";
+                          an unknown name is answered with the three nearest
   --video-quality LEVEL   Highest, Higher, Normal (default), Lower or Lowest
   --audio-quality LEVEL   the same for the audio bit rate
   --size ITEM             frame size, for example "320 x 240 (VGA)"
@@ -269,7 +272,10 @@ Conversion options:
   --json                  one JSON object per line instead of the progress display
   --verbose               the engine's and the libraries' log lines on standard error
 
-An item the profile does not offer is refused with the list of its items.
+An item the profile does not offer is refused with the list of its items. A choice the
+profile cannot carry out is refused with the reason: the picture options (--video-*,
+--size, --frame-rate, --aspect) on the audio profiles, and every choice option and a
+--volume other than 5 on the two copy profiles, mkv-copy and mp4-copy.
 Exit status: 0 when every file ended "Done"; 1 when a file ended "Fail" or "Abort"
 (or, with --probe, could not be read); 2 for a command-line error; 3 when the media
 libraries cannot be loaded; 130 or 143 after a stop by Ctrl-C (SIGINT) or SIGTERM.

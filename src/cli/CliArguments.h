@@ -44,7 +44,7 @@ struct TCliRequest {
     std::string OutputFolder;
     std::string OutputFile;                // --output-file: the one file's exact output, replaced
     std::string WatchFolder;               // --watch
-    std::string Profile;                   // empty: the first profile of the drop-down
+    std::string Profile;                   // as typed (ProfileNames.h); empty: the first-run profile
     std::vector<TNamedChoice> Choices;     // in command-line order
     int VolumePosition = -1;               // -1: the track bar's start position
     bool Overwrite = false;

@@ -1,9 +1,12 @@
 #include "Listings.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "ChoiceOptions.h"
 #include "ExitStatus.h"
+#include "FileMessage.h"
 #include "JsonLine.h"
 #include "MediaConverter.h"
 #include "ProgramFolder.h"
@@ -24,7 +27,7 @@ std::string ProbeLine(TOutputStyle Style, int Index, const TSourceDescription &S
         TJsonLine line;
         line.Text("event", "probe").Number("index", Index).Text("file", row.FileName);
         if (!Source.Readable)
-            return line.Text("status", row.Progress).Text("message", Source.Error).Line();
+            return line.Text("status", row.Progress).Text("message", WithoutFileName(Source.Error, row.FileName)).Line();
         return line.Text("status", "OK")
             .Text("size", row.VideoSize)
             .Text("frame_rate", row.FrameRate)
@@ -32,26 +35,35 @@ std::string ProbeLine(TOutputStyle Style, int Index, const TSourceDescription &S
             .Line();
     }
     if (!Source.Readable)
-        return row.FileName + "\t" + row.Progress + "\t" + Source.Error + "\n";
+        return row.FileName + "\t" + row.Progress + "\t" + WithoutFileName(Source.Error, row.FileName) + "\n";
     return row.FileName + "\t" + row.VideoSize + "\t" + row.FrameRate + "\t" + row.Duration + "\n";
 }
 
 } // namespace
 
+// Id, extension and display name in three columns: the id is what scripts are best
+// written with, the name what the window shows.
 void ListProfiles(TOutputStyle Style, std::FILE *Out)
 {
-    for (std::string_view name : OfferedProfiles()) {
+    const std::vector<std::string_view> names = OfferedProfiles();
+    size_t idWidth = 0;
+    for (std::string_view name : names)
+        idWidth = std::max(idWidth, FindProfile(name)->Id.size());
+    for (std::string_view name : names) {
         const TheAVCodec *profile = FindProfile(name);
+        const std::string id(profile->Id);
         const std::string extension(profile->Extension);
         if (Style == TOutputStyle::Json)
             Write(TJsonLine()
+                      .Text("id", id)
                       .Text("profile", name)
                       .Text("extension", extension)
                       .Boolean("audio_only", IsAudioOnlyProfile(name))
                       .Line(),
                   Out);
         else
-            Write(extension + std::string(5 - std::min<size_t>(extension.size(), 4), ' ') + std::string(name) + "\n",
+            Write(id + std::string(idWidth + 2 - id.size(), ' ') + extension +
+                      std::string(5 - std::min<size_t>(extension.size(), 4), ' ') + std::string(name) + "\n",
                   Out);
     }
 }

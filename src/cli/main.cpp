@@ -37,8 +37,30 @@ void CheckOutputFile(const TCliRequest &Request)
         throw TCliUsageError("--output-file \"" + Request.OutputFile + "\" is the input file");
 }
 
+// -o names a folder that is made when it is missing (the window offers the same), saying
+// so; a path that exists but is no folder is refused. The folder of --output-file must
+// exist: that file is named exactly, and a mistyped folder there is more likely a mistake.
+void PrepareOutputFolder(const TCliRequest &Request)
+{
+    if (Request.OutputFolder.empty())
+        return;
+    const std::string &folder = Request.OutputFolder;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (std::filesystem::exists(status)) {
+        if (!std::filesystem::is_directory(status))
+            throw TCliUsageError("the output folder \"" + folder + "\" exists but is not a folder");
+        return;
+    }
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw TCliUsageError("cannot create the output folder \"" + folder + "\": " + error.message());
+    std::fprintf(stderr, "quillon-cli: created the output folder \"%s\"\n", folder.c_str());
+}
+
 int Convert(const TCliRequest &Request, const TProfileChoices &Choices)
 {
+    PrepareOutputFolder(Request);
     const std::string folder = TargetFolder(Request);
     if (CheckStart(Request.Files.size(), folder) != TStartCheck::Ready)
         throw TCliUsageError("the output folder \"" + folder + "\" does not exist or is not a folder");
@@ -69,15 +91,15 @@ int Run(const TCliRequest &Request)
         ListProfiles(Request.Style, stdout);
         return exit_status::AllDone;
     case TCliMode::ListChoices:
-        std::fputs(DescribeChoices(ApplyChoices(Request.Profile, Request.Choices)).c_str(), stdout);
+        std::fputs(DescribeChoices(ApplyChoices(Request.Profile, Request.Choices, Request.VolumePosition)).c_str(), stdout);
         return exit_status::AllDone;
     case TCliMode::Probe:
         return ProbeFiles(Request, stdout);
     case TCliMode::Convert:
         // The choices are checked before anything is loaded or opened.
-        return Convert(Request, ApplyChoices(Request.Profile, Request.Choices));
+        return Convert(Request, ApplyChoices(Request.Profile, Request.Choices, Request.VolumePosition));
     case TCliMode::Watch:
-        return Watch(Request, ApplyChoices(Request.Profile, Request.Choices));
+        return Watch(Request, ApplyChoices(Request.Profile, Request.Choices, Request.VolumePosition));
     case TCliMode::BatchPace:
         return RunPaceFilter(JobsToRun(Request), stdin, stdout);
     }

@@ -40,6 +40,7 @@
 #include <vector>
 
 #include "MediaProbe.h"
+#include "QuillonVersion.h"
 #include "TaskOptions.h"
 #include "TaskOptionsApply.h"
 #include "Transcoder.h"
@@ -209,5 +210,5 @@ class TMediaConverter : public TCustomMediaConverter {
     Q_OBJECT
 public:
     using TCustomMediaConverter::TCustomMediaConverter;
-    static std::string Version() { return "2.0b"; }
+    static std::string Version() { return QuillonVersion; }
 };

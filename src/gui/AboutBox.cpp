@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "DialogSeam.h"
+#include "QuillonVersion.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ TAboutBox::TAboutBox(TDialogSeam &Dialogs, const QString &WebUrl, const QString 
     bold.setPointSizeF(bold.pointSizeF() * 1.5);
     name->setFont(bold);
 
-    auto *version = new QLabel("Version 2.0", this);
+    auto *version = new QLabel(QStringLiteral("Version %1").arg(QuillonVersion), this);
     version->setObjectName("LabelVersion");
 
     QLabel *website = LinkLabel("LabelWebsite", "Visit Ombrel Software Website", this);

@@ -1,17 +1,66 @@
 // quillon: the converter window. Files named on the command line (paths or file: URLs,
 // as a file manager's "Open With" passes them) are added to the list as by "Add File".
-// Every start opens a window of its own.
+// Every start opens a window of its own. --help and --version print and exit before any
+// display is needed; without a display the program says so in one line.
 #include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
 
 #include "DesktopNotifier.h"
 #include "DialogSeam.h"
 #include "MainWindow.h"
 #include "ProgramLocations.h"
+#include "QuillonVersion.h"
+#include "WindowCommandLine.h"
+
+namespace {
+
+std::vector<std::string> ArgumentsOf(int argc, char **argv)
+{
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+const char *EnvironmentValue(const char *Name)
+{
+    return std::getenv(Name);
+}
+
+// Settles what needs no window; returns the exit status, or -1 to go on to the window.
+int AnswerWithoutWindow(const std::vector<std::string> &Arguments)
+{
+    const TWindowCommandLine commandLine = ReadWindowCommandLine(Arguments);
+    switch (commandLine.Mode) {
+    case TWindowMode::Help:
+        std::fputs(WindowHelpText().c_str(), stdout);
+        return 0;
+    case TWindowMode::Version:
+        std::printf("quillon %s\n", QuillonVersion);
+        return 0;
+    case TWindowMode::UsageError:
+        std::fprintf(stderr, "quillon: %s\n", commandLine.Error.c_str());
+        return 2;
+    case TWindowMode::Window:
+        break;
+    }
+    const std::string missing = MissingDisplay(Arguments, EnvironmentValue);
+    if (!missing.empty()) {
+        std::fprintf(stderr, "%s\n", missing.c_str());
+        return 1;
+    }
+    return -1;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    if (const int answered = AnswerWithoutWindow(ArgumentsOf(argc, argv)); answered >= 0)
+        return answered;
+
     QApplication application(argc, argv);
     QApplication::setApplicationName("Quillon");
+    QApplication::setApplicationVersion(QuillonVersion);
     QApplication::setOrganizationName("Ombrel");
     QApplication::setApplicationDisplayName("Quillon");
     // Ties the window to its installed .desktop file (name and icon in docks and task bars).
@@ -27,7 +76,11 @@ int main(int argc, char **argv)
     std::unique_ptr<TMainWindow> window = CreateMainWindow(environment);
     if (!window)
         return 1;
-    window->OpenStartupFiles(QApplication::arguments().mid(1));
+    // Qt has taken its own options (-platform ...) out of the arguments by now.
+    QStringList files;
+    for (const std::string &file : ReadWindowCommandLine(ArgumentsOf(argc, argv)).Files)
+        files << QString::fromLocal8Bit(file.c_str());
+    window->OpenStartupFiles(files);
     window->show();
     return application.exec();
 }

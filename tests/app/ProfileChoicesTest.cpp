@@ -311,4 +311,35 @@ TEST_F(Choices, EnablingAfterABatchKeepsTheAudioOnlyState)
     EXPECT_FALSE(choices.ComboVideoFramerate.Enabled);
 }
 
+// What a profile can carry out, read from its steps: the copy profiles nothing, the
+// audio profiles no picture choice, every other profile everything.
+TEST(ProfileControls, CopyProfilesApplyNoChoiceAudioProfilesNoPictureChoice)
+{
+    const TProfileControl picture[] = {TProfileControl::VideoQuality, TProfileControl::FrameSize,
+                                       TProfileControl::FrameRate,    TProfileControl::VideoCodec,
+                                       TProfileControl::VideoBitrate, TProfileControl::Aspect};
+    const TProfileControl sound[] = {TProfileControl::AudioQuality, TProfileControl::AudioCodec,
+                                     TProfileControl::AudioBitrate, TProfileControl::SampleRate,
+                                     TProfileControl::Channels,     TProfileControl::Volume};
+    const std::set<std::string_view> copies{"MKV - Copy All Streams (*.mkv)", "MP4 - Copy Streams (*.mp4)"};
+    int offered = 0;
+    for (std::string_view item : OutputFormatItems()) {
+        if (IsOutputFormatSeparator(item))
+            continue;
+        ++offered;
+        SCOPED_TRACE(item);
+        const TheAVCodec &profile = *FindProfile(item);
+        const bool copy = copies.count(item) > 0;
+        const bool audioOnly = IsAudioOnlyProfile(item);
+        for (TProfileControl control : picture)
+            EXPECT_EQ(ChoiceNotApplied(profile, control), copy        ? "it copies the streams without re-encoding them"
+                                                          : audioOnly ? "it writes sound only"
+                                                                      : "");
+        for (TProfileControl control : sound)
+            EXPECT_EQ(ChoiceNotApplied(profile, control), copy ? "it copies the streams without re-encoding them" : "");
+    }
+    EXPECT_EQ(offered, 53);
+    EXPECT_EQ(ChoiceNotApplied(*FindProfile("345 (*.mp4)"), TProfileControl::Volume), "it is not offered");
+}
+
 } // namespace

@@ -2,10 +2,11 @@
 // bound at run time only.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
+
+#include "ProgramRun.h"
 
 namespace fs = std::filesystem;
 
@@ -20,16 +21,8 @@ bool IsElf(const fs::path &path)
 
 std::string DynamicSection(const fs::path &path)
 {
-    std::string command = "readelf -d '" + path.string() + "' 2>&1";
-    std::string output;
-    if (FILE *pipe = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t count;
-        while ((count = fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, count);
-        pclose(pipe);
-    }
-    return output;
+    const testing_support::ProgramRun read = testing_support::RunProgram({"readelf", "-d", path.string()});
+    return read.Output;
 }
 
 } // namespace

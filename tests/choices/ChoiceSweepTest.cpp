@@ -46,6 +46,13 @@ std::string SourceClip(const std::string &Profile)
     return SharedClip("choice_sweep_source", todays ? "odd-251x141-120ms.avi" : "odd-251x141-500ms.avi", recipe);
 }
 
+// Whether the profile lets the user pick from the list: a copy profile carries out no
+// choice, an audio profile no picture choice (the command line refuses those).
+bool Offers(const TheAVCodec &Profile, const TChoiceList &List, const TChoiceOption &Option)
+{
+    return List.Enabled && List.Count() > 0 && ChoiceNotApplied(Profile, Option.Control).empty();
+}
+
 // The list items of one conversion, as command-line arguments.
 using Arguments = std::vector<std::string>;
 
@@ -55,20 +62,25 @@ std::vector<Arguments> SweepOf(const std::string &Profile)
     TProfileChoices choices;
     if (!choices.SelectOutputFormat(Profile))
         return {};
+    const TheAVCodec &profile = *FindProfile(Profile);
     int conversions = 1;
     for (const TChoiceOption &option : ChoiceOptions()) {
         const TChoiceList &list = choices.*option.List;
-        if (list.Enabled && list.Count() > 0)
+        if (Offers(profile, list, option))
             conversions = std::max(conversions, list.Count() + (FollowsQualityLevel(option) ? QualityLevelCount : 0));
     }
-    conversions = std::max(conversions, VolumePositionCount);
+    const bool volume = ChoiceNotApplied(profile, TProfileControl::Volume).empty();
+    if (volume)
+        conversions = std::max(conversions, VolumePositionCount);
 
     std::vector<Arguments> sweep;
     for (int k = 0; k < conversions; ++k) {
-        Arguments arguments{"--profile", Profile, "--volume", std::to_string(k % VolumePositionCount)};
+        Arguments arguments{"--profile", Profile};
+        if (volume)
+            arguments.insert(arguments.end(), {"--volume", std::to_string(k % VolumePositionCount)});
         for (const TChoiceOption &option : ChoiceOptions()) {
             const TChoiceList &list = choices.*option.List;
-            if (!list.Enabled || list.Count() == 0)
+            if (!Offers(profile, list, option))
                 continue;
             int item = k;
             if (FollowsQualityLevel(option)) {
@@ -158,7 +170,7 @@ TEST(ChoiceSweepPlan, NamesEveryItemOfEveryOfferedList)
         const std::vector<Arguments> sweep = SweepOf(std::string(profile));
         for (const TChoiceOption &option : ChoiceOptions()) {
             const TChoiceList &list = choices.*option.List;
-            if (!list.Enabled)
+            if (!Offers(*FindProfile(profile), list, option))
                 continue;
             for (const std::string &item : list.Items) {
                 const bool named = std::any_of(sweep.begin(), sweep.end(), [&](const Arguments &conversion) {

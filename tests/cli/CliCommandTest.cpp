@@ -2,6 +2,7 @@
 // their exit status and messages, refused choices, and the probe.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -32,24 +33,41 @@ bool IsEmptyFolder(const std::string &Folder)
     return fs::is_empty(Folder);
 }
 
-TEST(CliProfiles, ListsTheOfferedProfilesInDropDownOrderWithTheirExtensions)
+TEST(CliCommand, VersionIsTheProjectsOne)
+{
+    const cli_testing::CliResult run = RunCli({"--version"});
+    ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+    EXPECT_EQ(run.Out, "quillon-cli " QUILLON_PROJECT_VERSION "\n");
+}
+
+TEST(CliProfiles, ListsTheOfferedProfilesInDropDownOrderWithTheirIdsAndExtensions)
 {
     const cli_testing::CliResult run = RunCli({"--list-profiles"});
     ASSERT_EQ(run.ExitStatus, 0) << run.Err;
     std::vector<std::string> expected;
     for (std::string_view item : OutputFormatItems())
-        if (!IsOutputFormatSeparator(item))
-            expected.push_back(std::string(FindProfile(item)->Extension) + " " + std::string(item));
+        if (!IsOutputFormatSeparator(item)) {
+            const TheAVCodec *row = FindProfile(item);
+            expected.push_back(std::string(row->Id) + " " + std::string(row->Extension) + " " + std::string(item));
+        }
     std::vector<std::string> listed;
+    size_t nameColumn = std::string::npos;
     for (const std::string &line : run.OutLines()) {
-        // The extension, blanks up to the name's column, the name.
-        const size_t name = line.find_first_not_of(' ', line.find(' '));
-        listed.push_back(line.substr(0, line.find(' ')) + " " + line.substr(name));
+        // The id, blanks, the extension, blanks up to the name's column, the name.
+        const size_t idEnd = line.find(' ');
+        const size_t extension = line.find_first_not_of(' ', idEnd);
+        const size_t extensionEnd = line.find(' ', extension);
+        const size_t name = line.find_first_not_of(' ', extensionEnd);
+        listed.push_back(line.substr(0, idEnd) + " " + line.substr(extension, extensionEnd - extension) + " " +
+                         line.substr(name));
+        if (nameColumn == std::string::npos)
+            nameColumn = name;
+        EXPECT_EQ(name, nameColumn) << "the names line up: " << line;
     }
     EXPECT_EQ(listed, expected);
 }
 
-TEST(CliProfiles, JsonListNamesProfileExtensionAndAudioOnly)
+TEST(CliProfiles, JsonListNamesIdProfileExtensionAndAudioOnly)
 {
     const cli_testing::CliResult run = RunCli({"--list-profiles", "--json"});
     ASSERT_EQ(run.ExitStatus, 0) << run.Err;
@@ -62,9 +80,63 @@ TEST(CliProfiles, JsonListNamesProfileExtensionAndAudioOnly)
     EXPECT_TRUE(audioOnly.count("FLAC - Free Lossless Audio (*.flac)"));
     EXPECT_FALSE(audioOnly.count("MKV - Copy All Streams (*.mkv)"));
     EXPECT_FALSE(audioOnly.count("ASF - Advance Streaming Format (*.asf)"));
-    EXPECT_NE(run.Out.find(R"J({"profile":"Super Video CD (*.mpg)","extension":"MPG","audio_only":false})J"),
+    EXPECT_NE(run.Out.find(R"J({"id":"svcd","profile":"Super Video CD (*.mpg)","extension":"MPG","audio_only":false})J"),
               std::string::npos);
 }
+
+struct ProfileSpelling {
+    const char *Case;
+    std::string Typed;
+    std::string Profile;                   // the profile chosen; empty: refused
+    std::vector<std::string> Nearest;      // refused: the ids suggested, in order
+};
+
+void PrintTo(const ProfileSpelling &Spelling, std::ostream *Out)
+{
+    *Out << Spelling.Case;
+}
+
+class CliProfileSpelling : public ::testing::TestWithParam<ProfileSpelling> {};
+
+// Whatever the spelling, the profile chosen is the one its listing names; a name that
+// fits none is refused in one line that offers the nearest three, not the whole list.
+TEST_P(CliProfileSpelling, ChoosesTheProfileOrNamesTheNearestThree)
+{
+    const ProfileSpelling &spelling = GetParam();
+    const cli_testing::CliResult run = RunCli({"--list-choices", "--profile", spelling.Typed});
+    if (!spelling.Profile.empty()) {
+        ASSERT_EQ(run.ExitStatus, 0) << run.Err;
+        EXPECT_EQ(run.Out.substr(0, run.Out.find('\n')), "Profile \"" + spelling.Profile + "\" (" +
+                                                             std::string(FindProfile(spelling.Profile)->Extension) + ")");
+        return;
+    }
+    EXPECT_EQ(run.ExitStatus, 2);
+    EXPECT_TRUE(run.Out.empty()) << run.Out;
+    std::string expected = "quillon-cli: --profile \"" + spelling.Typed + "\": no such profile; the nearest are ";
+    for (size_t i = 0; i < spelling.Nearest.size(); ++i)
+        expected += (i == 0 ? "" : i + 1 == spelling.Nearest.size() ? " and " : ", ") + spelling.Nearest[i] + " \"" +
+                    std::string(FindProfileById(spelling.Nearest[i])->DisplayName) + "\"";
+    EXPECT_EQ(run.Err, expected + " (--list-profiles shows all 53)\n");
+}
+
+const ProfileSpelling ProfileSpellings[] = {
+    {"Id", "mp4-h264", "MP4 - H.264 Video (*.mp4)", {}},
+    {"IdOfAnOriginalProfile", "avi-xvid", "AVI - XviD Video (*.avi)", {}},
+    {"IdInCapitals", "WEBM-VP9", "WebM - VP9 Video (*.webm)", {}},
+    {"ExactName", "MP4 - MPEG4 Video (*.mp4)", "MP4 - MPEG4 Video (*.mp4)", {}},
+    {"NameInAnyCase", "mp4 - mpeg4 VIDEO (*.MP4)", "MP4 - MPEG4 Video (*.mp4)", {}},
+    {"NameWithoutExtension", "MKV - Copy All Streams", "MKV - Copy All Streams (*.mkv)", {}},
+    {"NameWithoutExtensionInAnyCase", "psp video", "PSP Video (*.mp4)", {}},
+    {"UnknownPartOfAnId", "webm", "", {"webm-vp9", "wmv", "wma"}},
+    {"UnknownNameWithoutWord", "MP4 - H.264", "", {"mp4-h264", "mp4-h265", "mp4-mpeg4"}},
+    {"UnknownCodecWord", "xvid", "", {"avi-xvid", "vcd", "avi-divx"}},
+    {"UnknownWordsSwapped", "DivX AVI", "", {"avi-divx", "avi", "wmv"}},
+    {"UnknownTypo", "opsu", "", {"opus", "psp", "ps3"}},
+    {"NeverOfferedRow", "345 (*.mp4)", "", {"ipod", "iphone", "apple-tv"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Spellings, CliProfileSpelling, ::testing::ValuesIn(ProfileSpellings),
+                         [](const auto &Info) { return std::string(Info.param.Case); });
 
 TEST(CliChoices, ListShowsAProfilesItemsWithTheDefaultsMarked)
 {
@@ -112,13 +184,22 @@ TEST_P(CliRefusal, ExitsWithUsageStatusAndConvertsNothing)
     fs::create_directories(out);
     const std::string clip = WriteClip(folder);
     std::vector<std::string> arguments;
-    for (const std::string &argument : GetParam().Arguments)
-        arguments.push_back(argument == "OUT" ? out : argument == "CLIP" ? clip : argument);
+    for (const std::string &argument : GetParam().Arguments) {
+        std::string given = argument;
+        for (const auto &[placeholder, path] : {std::pair<std::string, std::string>{"OUT", out}, {"CLIP", clip}})
+            if (given.rfind(placeholder, 0) == 0 && (given.size() == placeholder.size() || given[placeholder.size()] == '/'))
+                given = path + given.substr(placeholder.size());
+        arguments.push_back(given);
+    }
 
     const cli_testing::CliResult run = RunCli(arguments);
     EXPECT_EQ(run.ExitStatus, 2);
     for (const std::string &part : GetParam().MessageParts)
         EXPECT_NE(run.Err.find(part), std::string::npos) << "missing: " << part << "\nin: " << run.Err;
+    // One line says what is wrong; only a refused item lists the items there are.
+    if (run.Err.find("offers these") == std::string::npos) {
+        EXPECT_EQ(std::count(run.Err.begin(), run.Err.end(), '\n'), 1) << run.Err;
+    }
     EXPECT_TRUE(run.Out.empty()) << run.Out;
     EXPECT_TRUE(IsEmptyFolder(out));
 }
@@ -132,13 +213,17 @@ const RefusedCommand RefusedCommands[] = {
      {"\n  \"320 x 240 \"\n  \"640 x 480\""}},
     {"CodecOfAnotherProfile",
      {"--profile", "DivX AVI", "-o", "OUT", "CLIP"},
-     {"--profile \"DivX AVI\": no such profile", "\n  \"AVI - DivX Video (*.avi)\""}},
+     {"--profile \"DivX AVI\": no such profile; the nearest are avi-divx \"AVI - DivX Video (*.avi)\""}},
     {"AudioProfileHasNoSizes",
      {"--profile", "MP3 - Mpeg Layer3 Audio (*.mp3)", "--size", "320 x 240 (VGA)", "-o", "OUT", "CLIP"},
-     {"offers no frame sizes"}},
+     {"offers no frame sizes: it writes sound only\n"}},
     {"AudioProfileHasNoVideoQuality",
      {"--profile", "WAV - Waveform Audio (*.wav)", "--video-quality", "Highest", "-o", "OUT", "CLIP"},
-     {"offers no video quality levels"}},
+     {"offers no video quality levels: it writes sound only\n"}},
+    {"AudioProfileHasNoAspect",
+     {"--profile", "flac", "--aspect", "Original", "-o", "OUT", "CLIP"},
+     {"quillon-cli: --aspect \"Original\": the profile \"FLAC - Free Lossless Audio (*.flac)\" offers no aspect "
+      "choices: it writes sound only\n"}},
     {"QualityLevel",
      {"--audio-quality", "Best", "-o", "OUT", "CLIP"},
      {"\"Highest\"", "\"Lowest\""}},
@@ -150,7 +235,22 @@ const RefusedCommand RefusedCommands[] = {
      {"3GP - Mobile Video Format (*.3gp)", "\n  \"amr_nb\"\n  \"mpeg4aac\""}},
     {"CopyProfileOffersNoOtherSize",
      {"--profile", "MKV - Copy All Streams (*.mkv)", "--size", "720p", "-o", "OUT", "CLIP"},
-     {"--size \"720p\"", "\n  \"Original\""}},
+     {"quillon-cli: --size \"720p\": the profile \"MKV - Copy All Streams (*.mkv)\" offers no frame sizes: it "
+      "copies the streams without re-encoding them\n"}},
+    {"CopyProfileAppliesNoQuality",
+     {"--profile", "mkv-copy", "--video-quality", "Lowest", "-o", "OUT", "CLIP"},
+     {"quillon-cli: --video-quality \"Lowest\": the profile \"MKV - Copy All Streams (*.mkv)\" offers no video "
+      "quality levels: it copies the streams without re-encoding them\n"}},
+    {"CopyProfileAppliesNoVolume",
+     {"--profile", "mp4-copy", "--volume", "8", "-o", "OUT", "CLIP"},
+     {"quillon-cli: --volume 8: the profile \"MP4 - Copy Streams (*.mp4)\" cannot change the volume: it copies "
+      "the streams without re-encoding them\n"}},
+    {"CopyProfileAppliesNoCodecEvenItsOwn",
+     {"--profile", "mp4-copy", "--audio-codec", "copy", "-o", "OUT", "CLIP"},
+     {"--audio-codec \"copy\": the profile \"MP4 - Copy Streams (*.mp4)\" offers no audio codecs: it copies"}},
+    {"CopyProfileAppliesNoOriginalChannels",
+     {"--profile", "mkv-copy", "--channels", "Original", "-o", "OUT", "CLIP"},
+     {"--channels \"Original\": the profile \"MKV - Copy All Streams (*.mkv)\" offers no channel choices: it copies"}},
     {"Separator", {"--profile", std::string(OutputFormatSeparator), "-o", "OUT", "CLIP"}, {"no such profile"}},
     {"VolumeAboveTen", {"--volume", "11", "-o", "OUT", "CLIP"}, {"--volume \"11\"", "from 0 to 10"}},
     {"NoJobs", {"--jobs", "0", "-o", "OUT", "CLIP"}, {"--jobs"}},
@@ -166,7 +266,10 @@ const RefusedCommand RefusedCommands[] = {
     {"ValueMissing", {"-o", "OUT", "CLIP", "--size"}, {"--size: a value is missing"}},
     {"NoOutputFolder", {"CLIP"}, {"no output folder"}},
     {"NoFiles", {"-o", "OUT"}, {"no files to convert"}},
-    {"MissingOutputFolder", {"-o", "/nonexistent-quillon-folder", "CLIP"}, {"/nonexistent-quillon-folder", "does not exist"}},
+    {"OutputFolderIsAFile", {"-o", "CLIP", "CLIP"}, {"the output folder \"", "/clip.avi\" exists but is not a folder\n"}},
+    {"OutputFolderCannotBeMade",
+     {"-o", "CLIP/out", "CLIP"},
+     {"quillon-cli: cannot create the output folder \"", "/clip.avi/out\": "}},
     {"TwoModes", {"--probe", "--list-profiles"}, {"only one of"}},
     {"OutputFileAndFolder", {"--output-file", "OUT/a.mp4", "-o", "OUT", "CLIP"}, {"exclude each other"}},
     {"OutputFileOfTwoFiles", {"--output-file", "OUT/a.mp4", "CLIP", "CLIP"}, {"exactly one file"}},
@@ -207,7 +310,7 @@ TEST(CliProbe, ShowsSizeRateAndDurationOrError)
     ASSERT_EQ(lines.size(), 4u) << run.Out;
     EXPECT_EQ(lines[0], "File\tVideo Size\tFrameRate\tDuration");
     EXPECT_EQ(lines[1], folder + "/clip.avi\t320x240\t29.97\t00:00:02");
-    EXPECT_EQ(lines[2], folder + "/missing.avi\tError\t" + folder + "/missing.avi: no such file or directory");
+    EXPECT_EQ(lines[2], folder + "/missing.avi\tError\tno such file or directory") << "the path once";
     EXPECT_EQ(lines[3].substr(lines[3].find('\t')), "\t \t \t00:00:02") << "no video: blank size and rate";
 
     const cli_testing::CliResult json = RunCli({"--probe", "--json", folder + "/clip.avi"});

@@ -133,12 +133,19 @@ TEST(CliConversion, AFailingInputIsReportedWithTheEngineMessageWhileTheOthersCon
     EXPECT_EQ(run.ExitStatus, 1);
     EXPECT_NE(run.Out.find("[1/4] Done " + first + " -> " + folder + "/out/first.mp4\n"), std::string::npos)
         << run.Out;
-    EXPECT_NE(run.Out.find("[2/4] Fail " + missing + ": " + missing + ": no such file or directory\n"),
-              std::string::npos)
-        << run.Out;
+    // The line names the file once, then the engine's message without the path again.
+    EXPECT_NE(run.Out.find("[2/4] Fail " + missing + ": no such file or directory\n"), std::string::npos) << run.Out;
     const size_t garbageLine = run.Out.find("[3/4] Fail " + garbage + ": ");
     ASSERT_NE(garbageLine, std::string::npos) << run.Out;
     EXPECT_NE(run.Out[run.Out.find(": ", garbageLine) + 2], '\n') << "a message, not only the word";
+    const std::string line = run.Out.substr(garbageLine, run.Out.find('\n', garbageLine) - garbageLine);
+    EXPECT_EQ(line.find(garbage, line.find(garbage) + 1), std::string::npos) << line;
+
+    const cli_testing::CliResult json = RunCli({"--json", "--profile", Mp4Profile, "-o", folder + "/out", missing});
+    const std::map<int, JsonEvent> ends = EndsByIndex(Events(json.OutLines()));
+    ASSERT_EQ(ends.size(), 1u) << json.Out;
+    EXPECT_EQ(ends.at(0).File, missing);
+    EXPECT_EQ(ends.at(0).Message, "no such file or directory");
     EXPECT_NE(run.Out.find("[4/4] Done " + last + " -> " + folder + "/out/last.mp4\n"), std::string::npos)
         << run.Out;
     EXPECT_NE(run.Out.find("4 files: 2 Done, 2 Fail, 0 Abort\n"), std::string::npos) << run.Out;
@@ -147,6 +154,38 @@ TEST(CliConversion, AFailingInputIsReportedWithTheEngineMessageWhileTheOthersCon
     EXPECT_FALSE(fs::exists(folder + "/out/missing.mp4"));
     EXPECT_FALSE(fs::exists(folder + "/out/garbage.mp4"));
     EXPECT_TRUE(fs::exists(garbage)) << "a source is never touched";
+}
+
+// The short id chooses the profile; a missing -o folder is made and said so once; a copy
+// profile takes the volume's middle position, which changes nothing.
+TEST(CliConversion, ShortIdConvertsIntoAFolderItMakes)
+{
+    const std::string folder = ScratchFolder("cli_short_id");
+    const std::string source = Clip(folder + "/clip.avi", 1.0);
+    const std::string out = folder + "/made/for/it";
+
+    const cli_testing::CliResult run = RunCli({"--profile", "mp4-h264", "-o", out, source});
+    ASSERT_EQ(run.ExitStatus, 0) << run.Out << run.Err;
+    EXPECT_EQ(run.Err, "quillon-cli: created the output folder \"" + out + "\"\n");
+    const std::string output = out + "/clip.mp4";
+    ExpectPlayable(output);
+    const MediaFacts facts = InspectMedia(output);
+    ASSERT_NE(facts.Find("video"), nullptr);
+    EXPECT_EQ(facts.Find("video")->Codec, "h264");
+    ASSERT_NE(facts.Find("audio"), nullptr);
+    EXPECT_EQ(facts.Find("audio")->Codec, "aac");
+    const Discovery found = Discover(output);
+    ASSERT_TRUE(found.Ok) << found.Error << found.Output;
+    ASSERT_EQ(found.Count("video"), 1) << found.Output;
+    EXPECT_NE(found.Find("video")->Caps.find("video/x-h264"), std::string::npos) << found.Output;
+    EXPECT_EQ(found.Count("audio"), 1) << found.Output;
+    EXPECT_NEAR(found.Duration, 1.0, 0.1) << found.Output;
+
+    // The folder is there now: nothing more to say.
+    const cli_testing::CliResult copy = RunCli({"--profile", "mkv-copy", "--volume", "5", "-o", out, source});
+    ASSERT_EQ(copy.ExitStatus, 0) << copy.Out << copy.Err;
+    EXPECT_EQ(copy.Err, "");
+    ExpectPlayable(out + "/clip.mkv");
 }
 
 TEST(CliConversion, TerminalShowsALiveStatusLineCutToItsWidth)
@@ -236,6 +275,11 @@ TEST(CliConversion, OutputFileIsWrittenUnderItsOwnNameReplacingWhatIsThere)
     EXPECT_EQ(JsonField(run.OutLines().back(), "output"), named);
     EXPECT_FALSE(fs::exists(folder + "/clip.mp4"));
     ExpectPlayable(named);
+    // Written beside it under a temporary name, which is gone once the file took its place.
+    std::set<std::string> left;
+    for (const auto &entry : fs::directory_iterator(folder))
+        left.insert(entry.path().filename().string());
+    EXPECT_EQ(left, (std::set<std::string>{"clip.avi", "chosen-7.mp4"}));
 }
 
 TEST(CliConversion, NamedChoicesReachTheOutput)

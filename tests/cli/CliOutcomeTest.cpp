@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "CliProcess.h"
 #include "DiskLimits.h"
@@ -85,6 +86,42 @@ TEST(CliOutcome, FullDiskFailsWithTheReasonAndLeavesNothing)
     EXPECT_EQ(end.Output, "");
     EXPECT_TRUE(fs::is_empty(disk.Path()));
     EXPECT_EQ(FileBytes(source), before);
+}
+
+// A named output file that was there before keeps its bytes when the run fails, whether
+// the disk fills up under it or the input cannot be read; no temporary file is left.
+TEST(CliOutcome, FailedRunLeavesANamedOutputFileAsItWas)
+{
+    const std::string folder = ScratchFolder("cli_output_file_failed");
+    const std::string source = Clip(folder + "/clip.avi", 2.0);
+    const std::string noise = folder + "/noise.avi";
+    WriteRandomFile(noise, 4096);
+    SmallDisk disk(folder + "/disk", 48 * 1024);
+    if (!disk.Mounted())
+        GTEST_SKIP() << disk.Problem();
+    const std::string named = disk.Path() + "/named.mp4";
+    WriteRandomFile(named, 1000);
+    const std::string before = FileBytes(named);
+    const struct {
+        const char *Case;
+        std::string Input;
+        const char *Message;
+    } cases[] = {{"full disk", source, "No space left on device"}, {"unreadable input", noise, ""}};
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.Case);
+        const cli_testing::CliResult run =
+            cli_testing::RunCli({"--json", "--profile", Mp4Profile, "--output-file", named, each.Input});
+        EXPECT_EQ(run.ExitStatus, 1) << run.Err;
+        const EndEvent end = EndOf(run);
+        EXPECT_EQ(end.Status, "Fail");
+        EXPECT_NE(end.Message.find(each.Message), std::string::npos) << end.Message;
+        EXPECT_EQ(end.Output, "");
+        EXPECT_EQ(FileBytes(named), before);
+        std::vector<std::string> left;
+        for (const auto &entry : fs::directory_iterator(disk.Path()))
+            left.push_back(entry.path().filename().string());
+        EXPECT_EQ(left, std::vector<std::string>{"named.mp4"});
+    }
 }
 
 TEST(CliOutcome, FileSizeLimitFailsWithTheReasonAndLeavesNothing)

@@ -88,7 +88,7 @@ TEST_F(MediaConverterTest, PublishedDefaultsAndSetters)
     EXPECT_EQ(fresh.LogLevel(), llInfo);
     EXPECT_EQ(fresh.ProgressInterval(), 500);
     EXPECT_EQ(fresh.ThreadPriority(), tpNormal);
-    EXPECT_EQ(TMediaConverter::Version(), "2.0b");
+    EXPECT_EQ(TMediaConverter::Version(), QUILLON_PROJECT_VERSION);
     EXPECT_EQ(fresh.TaskCount(), 0);
     for (auto [given, stored] : {std::pair{50, 100}, {100, 100}, {101, 101}, {-5, 100}}) {
         fresh.SetProgressInterval(given);

@@ -13,6 +13,7 @@ import signal
 import socket
 import subprocess
 import sys
+import threading
 import time
 
 QUILLON_CLI = os.environ['QUILLON_CLI']
@@ -21,6 +22,8 @@ FARM_COMMAND = os.environ['FARM_COMMAND']
 SCRATCH = os.environ['FARM_SCRATCH']
 
 sys.path.insert(0, os.path.dirname(FARM_COMMAND))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
+from outside_programs import outside_program  # noqa: E402
 
 MP4_PROFILE = 'MP4 - MPEG4 Video (*.mp4)'
 # H.264 at 720x480: two seconds of a small clip take a few seconds to convert, long
@@ -83,21 +86,30 @@ class RedisServer:
     """redis-server on a free port of the loopback, with a password; with tls_folder,
     on TLS only (a certificate for 127.0.0.1 made there)."""
 
-    def __init__(self, folder, tls=False):
+    def __init__(self, folder, tls=False, appendonly=False):
         self.folder = folder
         self.port = free_port()
         self.tls_files = _make_certificate(folder) if tls else None
-        arguments = ['redis-server', '--bind', '127.0.0.1', '--save', '', '--appendonly', 'no',
-                     '--requirepass', PASSWORD, '--dir', folder, '--logfile', os.path.join(folder, 'redis.log')]
+        self.arguments = [outside_program('redis-server'), '--bind', '127.0.0.1', '--save', '',
+                          '--appendonly', 'yes' if appendonly else 'no', '--appendfsync', 'always',
+                          '--requirepass', PASSWORD, '--dir', folder, '--logfile', os.path.join(folder, 'redis.log')]
         if self.tls_files:
             certificate, key = self.tls_files
-            arguments += ['--port', '0', '--tls-port', str(self.port), '--tls-cert-file', certificate,
-                          '--tls-key-file', key, '--tls-ca-cert-file', certificate, '--tls-auth-clients', 'no']
+            self.arguments += ['--port', '0', '--tls-port', str(self.port), '--tls-cert-file', certificate,
+                               '--tls-key-file', key, '--tls-ca-cert-file', certificate, '--tls-auth-clients', 'no']
         else:
-            arguments += ['--port', str(self.port)]
-        self.process = subprocess.Popen(arguments, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+            self.arguments += ['--port', str(self.port)]
+        self.start()
+
+    def start(self):
+        self.process = subprocess.Popen(self.arguments, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL, preexec_fn=_die_with_test)
         wait_until(self._answers, 'redis-server to answer', 20)
+
+    def kill(self):
+        """Like a crash: nothing is saved on the way out."""
+        self.process.kill()
+        self.process.wait(20)
 
     @property
     def url(self):
@@ -124,25 +136,28 @@ class RedisServer:
 
 def _make_certificate(folder):
     certificate, key = os.path.join(folder, 'redis.crt'), os.path.join(folder, 'redis.key')
-    subprocess.run(['openssl', 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1', '-subj', '/CN=127.0.0.1',
+    subprocess.run([outside_program('openssl'), 'req', '-x509', '-newkey', 'rsa:2048', '-nodes', '-days', '1', '-subj', '/CN=127.0.0.1',
                     '-addext', 'subjectAltName=IP:127.0.0.1', '-keyout', key, '-out', certificate],
                    check=True, capture_output=True)
     return certificate, key
 
 
 class Worker:
-    """quillon-farm worker in a process group of its own (its pool processes with it)."""
+    """quillon-farm worker in a process group of its own (its pool processes with it).
+    broker_url: another way to the server than its own (a proxy)."""
 
-    def __init__(self, server, name, roots, log_folder, concurrency=1):
+    def __init__(self, server, name, roots, log_folder, concurrency=1, broker_url=None):
         self.name = f'{name}@farm-test'
         self.log = os.path.join(log_folder, f'{name}.log')
+        # The tests run as root here: the worker must be told.
         arguments = [FARM_COMMAND, 'worker', '--name', self.name, '--concurrency', str(concurrency),
-                     '--lost-after', LOST_AFTER, '--quillon-cli', QUILLON_CLI]
+                     '--lost-after', LOST_AFTER, '--quillon-cli', QUILLON_CLI, '--allow-root']
         for root in roots:
             arguments += ['--root', root]
         with open(self.log, 'w') as log:
             self.process = subprocess.Popen(arguments, stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT,
-                                            env=environment(QUILLON_FARM_BROKER=server.url), start_new_session=True,
+                                            env=environment(QUILLON_FARM_BROKER=broker_url or server.url),
+                                            start_new_session=True,
                                             preexec_fn=_die_with_test)
 
     def log_text(self):
@@ -174,6 +189,92 @@ class Worker:
             self.process.wait(30)
         except subprocess.TimeoutExpired:
             self.kill()
+
+
+class PausingProxy(threading.Thread):
+    """A TCP proxy on the loopback to the Redis server; paused, it forwards nothing in
+    either direction and keeps every connection open: a connection that froze."""
+
+    def __init__(self, port):
+        super().__init__(daemon=True)
+        self.target = port
+        self.listener = socket.socket()
+        self.listener.bind(('127.0.0.1', 0))
+        self.listener.listen(64)
+        self.port = self.listener.getsockname()[1]
+        self.running = threading.Event()
+        self.running.set()
+        self.start()
+
+    def url(self):
+        return f'redis://:{PASSWORD}@127.0.0.1:{self.port}/0'
+
+    def pause(self):
+        self.running.clear()
+
+    def resume(self):
+        self.running.set()
+
+    def run(self):
+        while True:
+            client, _ = self.listener.accept()
+            try:
+                server = socket.create_connection(('127.0.0.1', self.target))
+            except OSError:
+                client.close()
+                continue
+            for source, sink in ((client, server), (server, client)):
+                threading.Thread(target=self.pump, args=(source, sink), daemon=True).start()
+
+    def pump(self, source, sink):
+        try:
+            while True:
+                data = source.recv(65536)
+                if not data:
+                    break
+                self.running.wait()
+                sink.sendall(data)
+        except OSError:
+            pass
+        for end in (source, sink):
+            try:
+                end.shutdown(socket.SHUT_RDWR)
+            except OSError:
+                pass
+
+
+class WriterSampler(threading.Thread):
+    """Samples the converting quillon-cli processes every few milliseconds: the most that
+    converted one source at once (held it open and were not stopped), and whether two ever
+    held one output file open."""
+
+    def __init__(self, sources):
+        super().__init__(daemon=True)
+        self.sources = {os.path.realpath(source) for source in sources}
+        self.most_per_source = 0
+        self.shared_output = []
+        self.done = threading.Event()
+        self.start()
+
+    def run(self):
+        while not self.done.wait(0.02):
+            per_source, writers = {}, {}
+            for pid in processes_running(QUILLON_CLI, '--json'):
+                # A process holds the source twice (the descriptor it was given and the
+                # one it opened through it): counted once.
+                files = set(open_files(pid))
+                running = process_state(pid) not in ('T', 'Z', '')
+                for file in files:
+                    if file in self.sources and running:
+                        per_source[file] = per_source.get(file, 0) + 1
+                    elif file.endswith('.mp4'):
+                        writers.setdefault(file, set()).add(pid)
+            self.most_per_source = max([self.most_per_source, *per_source.values()])
+            self.shared_output += [file for file, pids in writers.items() if len(pids) > 1]
+
+    def stop(self):
+        self.done.set()
+        self.join()
 
 
 def start_workers(server, names, roots, log_folder):
@@ -274,13 +375,39 @@ def processes_running(*words):
     return found
 
 
-def gone(pid):
-    """True when the process has ended (a zombie has ended too)."""
+def open_files(pid):
+    """The real paths of the files the process holds open."""
+    found = []
+    try:
+        entries = os.listdir(f'/proc/{pid}/fd')
+    except OSError:
+        return found
+    for entry in entries:
+        try:
+            found.append(os.readlink(f'/proc/{pid}/fd/{entry}'))
+        except OSError:
+            continue
+    return found
+
+
+def converting(source):
+    """The quillon-cli processes converting source: the worker hands it the open file."""
+    real = os.path.realpath(source)
+    return [pid for pid in processes_running(QUILLON_CLI, '--json') if real in open_files(pid)]
+
+
+def process_state(pid):
+    """The process's state letter (R, S, T when stopped, Z ...); '' when it is gone."""
     try:
         with open(f'/proc/{pid}/stat') as stat:
-            return stat.read().rsplit(')', 1)[1].split()[0] == 'Z'
+            return stat.read().rsplit(')', 1)[1].split()[0]
     except OSError:
-        return True
+        return ''
+
+
+def gone(pid):
+    """True when the process has ended (a zombie has ended too)."""
+    return process_state(pid) in ('Z', '')
 
 
 def parent_of(pid):

@@ -27,12 +27,12 @@ class FarmBrokerDown(unittest.TestCase):
         folder = farm.scratch('broker_down')
         commands = {
             'submit': ['submit', '-o', folder, os.path.join(folder, 'clip.avi')],
-            'worker': ['worker', '--root', folder, '--quillon-cli', farm.QUILLON_CLI],
+            'worker': ['worker', '--root', folder, '--quillon-cli', farm.QUILLON_CLI, '--allow-root'],
         }
         for name, arguments in commands.items():
             with self.subTest(name):
                 run, seconds = self.run_farm(arguments, _closed_port_url())
-                self.assertEqual(run.returncode, 3, run.stderr)
+                self.assertEqual(run.returncode, 4, run.stderr)
                 self.assertLess(seconds, _AT_ONCE_SECONDS)
                 self.assertIn('cannot reach the broker at redis://:****@127.0.0.1:', run.stderr)
                 self.assertNotIn(farm.PASSWORD, run.stderr + run.stdout)
@@ -43,7 +43,7 @@ class FarmBrokerDown(unittest.TestCase):
         self.addCleanup(server.stop)
         wrong = server.url.replace(farm.PASSWORD, 'not-the-password')
         run, _ = self.run_farm(['submit', '-o', server.folder, os.path.join(server.folder, 'clip.avi')], wrong)
-        self.assertEqual(run.returncode, 3, run.stderr)
+        self.assertEqual(run.returncode, 4, run.stderr)
         self.assertIn('refused the password', run.stderr)
         self.assertNotIn('not-the-password', run.stderr)
 
@@ -67,7 +67,7 @@ class FarmBrokerTls(unittest.TestCase):
         plain = server.url.replace('rediss://', 'redis://').split('?')[0]
         run = subprocess.run([farm.FARM_COMMAND, 'submit', '-o', folder, clip], capture_output=True, text=True,
                              env=farm.environment(QUILLON_FARM_BROKER=plain), timeout=60)
-        self.assertEqual(run.returncode, 3, run.stderr)
+        self.assertEqual(run.returncode, 4, run.stderr)
 
 
 if __name__ == '__main__':

@@ -50,7 +50,7 @@ class FarmLostWorkers(unittest.TestCase):
 
         submit = farm.SubmitProcess(self.server.url, '--profile', farm.SLOW_PROFILE, '-o', out, source)
         submit.read_until(lambda event: event['event'] == 'progress')
-        converting = farm.processes_running(farm.QUILLON_CLI, source)
+        converting = farm.converting(source)
         self.assertEqual(len(converting), 1)
         pool_process = farm.parent_of(converting[0])
         os.kill(pool_process, signal.SIGKILL)

@@ -37,9 +37,9 @@ class OutputNames(unittest.TestCase):
                                      capture_output=True, text=True)
                 self.assertEqual(cli.returncode, 0, cli.stderr)
                 picked = [line for line in cli.stdout.splitlines() if '"event":"end"' in line][0]
-                reservation = reserve_output(source, out, '.mp4')
+                reservation = _reserve_in(source, out)
                 # quillon-cli has taken its name now, so the reservation is the next one.
-                self.assertIn(f'"output":"{_previous_name(reservation.path)}"', picked)
+                self.assertIn(f'"output":"{_previous_name(reservation)}"', picked)
 
     def test_names_taken_at_the_same_moment_are_all_different(self):
         folder = farm.scratch('names_race')
@@ -50,8 +50,16 @@ class OutputNames(unittest.TestCase):
                          {os.path.join(folder, f'clip-{number}.mp4') for number in range(1, 32)})
 
 
+def _reserve_in(source, folder):
+    descriptor = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        return os.path.join(folder, reserve_output(source, descriptor, '.mp4').name)
+    finally:
+        os.close(descriptor)
+
+
 def _reserve(folder):
-    return reserve_output('/media/clip.avi', folder, '.mp4').path
+    return _reserve_in('/media/clip.avi', folder)
 
 
 def _previous_name(path):

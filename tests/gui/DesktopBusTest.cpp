@@ -14,6 +14,7 @@
 
 #include "AdditionalOptions.h"
 #include "MediaFixtures.h"
+#include "OutsidePrograms.h"
 
 namespace gui_tests {
 namespace {
@@ -34,6 +35,9 @@ public:
                                  "<auth>EXTERNAL</auth>"
                                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+        Missing = testing_support::OutsideProgramMissing("dbus-daemon");
+        if (!Missing.empty())
+            return;
         Daemon.start("dbus-daemon", {"--nofork", "--print-address=1", "--config-file=" + QString::fromStdString(config)});
         if (Daemon.waitForStarted(5000) && Daemon.waitForReadyRead(5000))
             Address = QString::fromUtf8(Daemon.readLine()).trimmed();
@@ -44,6 +48,7 @@ public:
         Daemon.waitForFinished(5000);
     }
     QString Address;
+    std::string Missing;   // why dbus-daemon could not be started, naming its package
 
 private:
     QProcess Daemon;
@@ -104,8 +109,8 @@ protected:
 TEST_F(DesktopBusTest, LauncherProgressDuringTheBatchAndANotificationAtItsEnd)
 {
     TPrivateBus bus(Folder);
-    if (bus.Address.isEmpty())
-        GTEST_SKIP() << "dbus-daemon could not be started";
+    ASSERT_TRUE(bus.Missing.empty()) << bus.Missing;
+    ASSERT_FALSE(bus.Address.isEmpty()) << "dbus-daemon started but gave no address";
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.Address.toUtf8());
     QDBusConnection listening = QDBusConnection::connectToBus(bus.Address, "desktop-listener");
     ASSERT_TRUE(listening.isConnected());

@@ -168,7 +168,7 @@ TEST_F(WindowTest, AboutBoxIsModalThroughTheSeam)
     EXPECT_EQ(about->windowTitle(), "About");
     EXPECT_EQ(about->findChild<QLabel *>("LabelProgramName")->text(), "Quillon");
     EXPECT_TRUE(about->findChild<QLabel *>("LabelProgramName")->font().bold());
-    EXPECT_EQ(about->findChild<QLabel *>("LabelVersion")->text(), "Version 2.0");
+    EXPECT_EQ(about->findChild<QLabel *>("LabelVersion")->text(), "Version " QUILLON_PROJECT_VERSION);
     EXPECT_EQ(about->findChild<QPushButton *>("ButtonOK")->text(), "OK");
 }
 

@@ -45,22 +45,44 @@ std::string IconPath()
     return std::string(QUILLON_INSTALL_DATA_DIR) + "/icons/hicolor/scalable/apps/" + QUILLON_DESKTOP_ID + ".svg";
 }
 
-std::vector<std::string> InstalledFiles()
+std::vector<std::string> WindowPackageFiles()
 {
     std::vector<std::string> files{std::string(QUILLON_INSTALL_BIN_DIR) + "/quillon-cli",
-                                   std::string(QUILLON_INSTALL_LIBRARY_DIR) + "/libmyutil.so"};
+                                   std::string(QUILLON_INSTALL_LIBRARY_DIR) + "/libmyutil.so",
+                                   std::string(QUILLON_INSTALL_MAN_DIR) + "/man1/quillon-cli.1.gz",
+                                   std::string(QUILLON_INSTALL_DATA_DIR) + "/doc/quillon/copyright",
+                                   std::string(QUILLON_INSTALL_DATA_DIR) + "/doc/quillon/changelog.gz"};
     if (QUILLON_INSTALLS_WINDOW) {
         files.push_back(std::string(QUILLON_INSTALL_BIN_DIR) + "/quillon");
+        files.push_back(std::string(QUILLON_INSTALL_MAN_DIR) + "/man1/quillon.1.gz");
         files.push_back(std::string(QUILLON_INSTALL_HELP_DIR) + "/help.html");
         files.push_back(DesktopEntryPath());
         files.push_back(MetainfoPath());
         files.push_back(IconPath());
     }
-    // quillon-farm: its command beside the programs, its Python package in lib/quillon-farm.
-    files.push_back(std::string(QUILLON_INSTALL_BIN_DIR) + "/quillon-farm");
+    return files;
+}
+
+std::vector<std::string> FarmPackageFiles()
+{
+    // Its command beside the programs, its Python package in lib/quillon-farm.
+    std::vector<std::string> files{std::string(QUILLON_INSTALL_BIN_DIR) + "/quillon-farm",
+                                   std::string(QUILLON_INSTALL_MAN_DIR) + "/man1/quillon-farm.1.gz",
+                                   std::string(QUILLON_INSTALL_DATA_DIR) + "/doc/quillon-farm/copyright",
+                                   std::string(QUILLON_INSTALL_DATA_DIR) + "/doc/quillon-farm/changelog.gz",
+                                   "lib/systemd/system/quillon-farm-worker.service",
+                                   std::string(QUILLON_INSTALL_DATA_DIR) + "/quillon-farm/redis-quillon-farm.conf"};
     for (const auto &entry : std::filesystem::directory_iterator(QUILLON_FARM_PACKAGE_SOURCE))
         if (entry.path().extension() == ".py")
             files.push_back("lib/quillon-farm/quillon_farm/" + entry.path().filename().string());
+    return files;
+}
+
+std::vector<std::string> InstalledFiles()
+{
+    std::vector<std::string> files = WindowPackageFiles();
+    for (const std::string &file : FarmPackageFiles())
+        files.push_back(file);
     return files;
 }
 

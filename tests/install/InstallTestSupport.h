@@ -8,7 +8,11 @@
 
 namespace install_testing {
 
-// The files every installation holds, relative to its prefix.
+// The files every installation holds, relative to its prefix: those of the "quillon"
+// component (the programs, their library, help, desktop files, manual pages and Debian
+// docs), those of the "farm" component, and both together.
+std::vector<std::string> WindowPackageFiles();
+std::vector<std::string> FarmPackageFiles();
 std::vector<std::string> InstalledFiles();
 
 // The installed desktop entry, icon and AppStream file, relative to the prefix.

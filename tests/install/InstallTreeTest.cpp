@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "InstallTestSupport.h"
 #include "ProgramRun.h"
@@ -91,13 +93,13 @@ TEST_P(InstalledTree, DesktopEntryAndAppStreamDataPassTheirValidators)
         GTEST_SKIP() << "built without the window";
     const std::string prefix = Install();
     const auto entry = RunProgram({"desktop-file-validate", prefix + "/" + DesktopEntryPath()});
-    ASSERT_TRUE(entry.Started) << "desktop-file-validate is missing (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(entry.Started) << entry.Output;
     EXPECT_EQ(entry.ExitStatus, 0) << entry.Output;
     EXPECT_EQ(entry.Output.find("error"), std::string::npos) << entry.Output;
     EXPECT_EQ(entry.Output.find("warning"), std::string::npos) << entry.Output;
 
     const auto metainfo = RunProgram({"appstreamcli", "validate", "--no-net", prefix + "/" + MetainfoPath()});
-    ASSERT_TRUE(metainfo.Started) << "appstreamcli is missing (scripts/install-deps.sh installs it)";
+    ASSERT_TRUE(metainfo.Started) << metainfo.Output;
     EXPECT_EQ(metainfo.ExitStatus, 0) << metainfo.Output;
 }
 
@@ -109,18 +111,26 @@ TEST_P(InstalledTree, DesktopEntryOpensVideoAndAudioFilesAndNamesTheInstalledIco
     const std::string entry = ReadFile(prefix + "/" + DesktopEntryPath());
     EXPECT_NE(entry.find("\nExec=quillon %F\n"), std::string::npos) << entry;
     EXPECT_NE(entry.find("\nIcon=" + std::string(QUILLON_DESKTOP_ID) + "\n"), std::string::npos) << entry;
-    std::smatch mime;
-    ASSERT_TRUE(std::regex_search(entry, mime, std::regex("\nMimeType=([^\n]*)\n"))) << entry;
-    const std::string types = mime[1];
+    const size_t mimeLine = entry.find("\nMimeType=");
+    ASSERT_NE(mimeLine, std::string::npos) << entry;
+    const size_t typesStart = mimeLine + std::strlen("\nMimeType=");
+    const std::string types = entry.substr(typesStart, entry.find('\n', typesStart) - typesStart);
     for (const char *type : {"video/mp4;", "video/x-matroska;", "video/x-msvideo;", "video/quicktime;",
                              "video/mpeg;", "audio/mpeg;", "audio/x-wav;", "audio/flac;"})
         EXPECT_NE(types.find(type), std::string::npos) << type;
-    // Media types only.
-    EXPECT_TRUE(std::regex_match(types, std::regex(R"(((video|audio|application)/[\w.+-]+;)+)"))) << types;
+    // Media types only, each ended by ";". Read type by type: a pattern over the whole
+    // list would recurse once per type.
+    ASSERT_FALSE(types.empty());
+    EXPECT_EQ(types.back(), ';') << types;
+    std::istringstream listed(types);
+    const std::regex mediaType(R"((video|audio|application)/[\w.+-]+)");
+    for (std::string type; std::getline(listed, type, ';');)
+        EXPECT_TRUE(std::regex_match(type, mediaType)) << type;
 
     const std::string metainfo = ReadFile(prefix + "/" + MetainfoPath());
     EXPECT_NE(metainfo.find("<id>" + std::string(QUILLON_DESKTOP_ID) + "</id>"), std::string::npos);
     EXPECT_NE(metainfo.find(">" + std::string(QUILLON_DESKTOP_ID) + ".desktop</launchable>"), std::string::npos);
+    EXPECT_NE(metainfo.find("<release version=\"" QUILLON_PROJECT_VERSION "\""), std::string::npos) << metainfo;
     const std::string icon = ReadFile(prefix + "/" + IconPath());
     EXPECT_NE(icon.find("<svg"), std::string::npos);
     EXPECT_NE(icon.find("viewBox=\"0 0 128 128\""), std::string::npos) << "a square, scalable picture";

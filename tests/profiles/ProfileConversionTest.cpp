@@ -686,7 +686,8 @@ TEST(TodaysFormats, PhoneVideoComesOutUpright)
         SCOPED_TRACE(profile);
         const std::string output = Convert(source, folder, profile);
         ASSERT_FALSE(output.empty());
-        const StreamFacts *video = InspectMedia(output).Find("video");
+        const MediaFacts facts = InspectMedia(output);
+        const StreamFacts *video = facts.Find("video");
         ASSERT_NE(video, nullptr);
         EXPECT_EQ(video->Width, SourceHeight);
         EXPECT_EQ(video->Height, SourceWidth);
@@ -703,7 +704,8 @@ TEST(TodaysFormats, PhoneVideoComesOutUpright)
     // A copy cannot turn coded pictures: it keeps the matrix.
     const std::string copied = Convert(source, folder, "MP4 - Copy Streams (*.mp4)");
     ASSERT_FALSE(copied.empty());
-    const StreamFacts *video = InspectMedia(copied).Find("video");
+    const MediaFacts copiedFacts = InspectMedia(copied);
+    const StreamFacts *video = copiedFacts.Find("video");
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->Width, SourceWidth);
     EXPECT_NEAR(video->Rotation, -90, 0.01);

@@ -1,8 +1,8 @@
 #include "Discoverer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
-#include <regex>
 #include <sstream>
 
 #include "ProgramRun.h"
@@ -23,6 +23,37 @@ double SecondsOf(const std::string &Clock)
 int IntAfter(const std::string &Line, const std::string &Label)
 {
     return std::atoi(Line.c_str() + Line.find(Label) + Label.size());
+}
+
+// A stream line: indent, a word, " #", digits, ": ", then the caps or description
+// ("  video #1: video/x-h264, ..."). Read by hand: the caps of a stream with many tags make
+// lines of tens of kilobytes, on which a recursive regular expression runs out of stack.
+struct StreamLine {
+    std::string Kind, Text;
+    size_t Indent = 0;
+};
+
+bool ReadStreamLine(const std::string &Line, StreamLine &Read)
+{
+    const size_t kindStart = Line.find_first_not_of(' ');
+    if (kindStart == std::string::npos)
+        return false;
+    size_t at = kindStart;
+    while (at < Line.size() && (std::isalnum(static_cast<unsigned char>(Line[at])) || Line[at] == '_'))
+        ++at;
+    if (at == kindStart || Line.compare(at, 2, " #") != 0)
+        return false;
+    const size_t kindEnd = at;
+    at += 2;
+    const size_t digitsStart = at;
+    while (at < Line.size() && std::isdigit(static_cast<unsigned char>(Line[at])))
+        ++at;
+    if (at == digitsStart || Line.compare(at, 2, ": ") != 0)
+        return false;
+    Read.Indent = kindStart;
+    Read.Kind = Line.substr(kindStart, kindEnd - kindStart);
+    Read.Text = Line.substr(at + 2);
+    return true;
 }
 
 } // namespace
@@ -49,35 +80,34 @@ Discovery Discover(const std::string &Path)
     const ProgramRun run = RunProgram({"gst-discoverer-1.0", "-v", "-t", "30", Path});
     found.Output = run.Output;
     if (!run.Started) {
-        found.Error = "gst-discoverer-1.0 could not be started";
+        found.Error = run.Output;
         return found;
     }
-    static const std::regex streamLine(R"(^\s*(\w+) #(\d+): (.*)$)");
     std::istringstream lines(found.Output);
     std::string line;
     bool failed = false;
     size_t lastStreamIndent = 0;
     while (std::getline(lines, line)) {
-        std::smatch match;
+        StreamLine stream;
         if (line.find("An error was encountered") != std::string::npos) {
             failed = true;
         } else if (failed && found.Error.empty() && !line.empty()) {
             found.Error = line.substr(line.find_first_not_of(' '));
         } else if (line.rfind("  Duration: ", 0) == 0) {
             found.Duration = SecondsOf(line.substr(12));
-        } else if (std::regex_match(line, match, streamLine)) {
-            size_t indent = line.find_first_not_of(' ');
-            if (match[1] == "container") {
-                found.Container = match[3];
-            } else if (match[1] != "unknown") {
+        } else if (ReadStreamLine(line, stream)) {
+            const size_t indent = stream.Indent;
+            if (stream.Kind == "container") {
+                found.Container = stream.Text;
+            } else if (stream.Kind != "unknown") {
                 // A stream shown inside another (an unparsed stream and the parsed one it
                 // holds) counts once, as the inner one.
                 if (!found.Streams.empty() && indent > lastStreamIndent)
                     found.Streams.pop_back();
-                DiscoveredStream stream;
-                stream.Kind = match[1];
-                stream.Caps = match[3];
-                found.Streams.push_back(stream);
+                DiscoveredStream discovered;
+                discovered.Kind = stream.Kind;
+                discovered.Caps = stream.Text;
+                found.Streams.push_back(discovered);
                 lastStreamIndent = indent;
             }
         } else if (!found.Streams.empty()) {

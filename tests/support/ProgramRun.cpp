@@ -1,5 +1,7 @@
 #include "ProgramRun.h"
 
+#include "OutsidePrograms.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -14,6 +16,13 @@ namespace testing_support {
 ProgramRun RunProgram(const std::vector<std::string> &Arguments)
 {
     ProgramRun run;
+    // A bare name is an outside program: it must be on the list of what the install script
+    // brings. Paths are the project's own programs, or tools CMake located.
+    if (!Arguments.empty() && Arguments[0].find('/') == std::string::npos) {
+        run.Output = OutsideProgramMissing(Arguments[0]);
+        if (!run.Output.empty())
+            return run;
+    }
     // Close-on-exec, so that a program started meanwhile by another thread does not hold
     // the write end open; the child's copy made by dup2 stays open.
     int pipeEnds[2];
