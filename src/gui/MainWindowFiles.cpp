@@ -206,7 +206,7 @@ void TMainWindow::ClearFinishedClick()
 void TMainWindow::ConvertAgainClick()
 {
     for (int row : SelectedRows(true))
-        if (!IsWaiting(FFiles->Row(row)) || FFiles->Row(row).State == TRowState::Abort)
+        if (IsOutcome(FFiles->Row(row).State))
             FFiles->MarkWaiting(row);
 }
 

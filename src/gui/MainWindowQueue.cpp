@@ -87,6 +87,8 @@ void TMainWindow::ButtonConvertClick()
     case TStartCheck::Ready:
         break;
     }
+    // The settings are kept now too: a batch is the moment a crash would cost them.
+    SaveSettings();
     SetControlsEnabled(false);
     ShowStatus(spSize, QString());
     ShowStatus(spTimes, QString());

@@ -210,8 +210,8 @@ TEST_F(QueueKeptTest, AProgramKilledMidBatchLeavesNoUnfinishedFileAndConvertsItA
     EXPECT_FALSE(fs::exists(partial)) << "an unfinished output has no valid end";
     EXPECT_TRUE(fs::exists(clip)) << "the source is never touched";
 
-    // The killed program never saved its settings: the folder is chosen again.
-    ChooseFolder(*window, Folder + "/out");
+    // The settings were kept when the batch started.
+    EXPECT_EQ(window->QueueSettings().OutputFolder, Folder + "/out");
     Start(*window);
     ASSERT_TRUE(WaitUntil([&] { return Ended(AllDone) == 1; }));
     EXPECT_EQ(window->Row(0).Progress, "Done");
