@@ -100,7 +100,29 @@ void TBatchProgress::Started(int Id, TBatchClock::time_point Now)
     file->OutputMs = 0;
     file->Size = 0;
     file->Percent = 0;
+    file->AloneOutput = 0;
+    file->Recent.assign(1, {0, 0.0});
+    file->ToldLeftMs = -1;
     Advance();
+}
+
+int TBatchProgress::RunningCount() const
+{
+    return static_cast<int>(
+        std::count_if(Files.begin(), Files.end(), [](const TFile &File) { return File.Stage == TStage::Running; }));
+}
+
+double TBatchProgress::AloneRate(const TFile &File)
+{
+    if (File.Recent.empty() || File.WallMs <= File.Recent.front().first)
+        return File.WallMs > 0 ? File.AloneOutput / static_cast<double>(File.WallMs) : 0.0;
+    const auto &[wall, alone] = File.Recent.front();
+    return (File.AloneOutput - alone) / static_cast<double>(File.WallMs - wall);
+}
+
+double TBatchProgress::RecentSpeed(const TFile &File) const
+{
+    return AloneRate(File) / std::max(RunningCount(), 1);
 }
 
 bool TBatchProgress::PaceKnown(const TFile &File) const
@@ -125,19 +147,25 @@ TFilePace TBatchProgress::Report(int Id, int64_t OutputMs, int64_t TotalMs, int6
         file->DurationMs = TotalMs;
     // The engine's reports may step back a little (a stream catching up): the file's
     // place is the furthest it has reached.
-    file->OutputMs = std::max(file->OutputMs, std::min(OutputMs, TotalMs));
+    const int64_t reached = std::max(file->OutputMs, std::min(OutputMs, TotalMs));
+    file->AloneOutput += static_cast<double>(reached - file->OutputMs) * RunningCount();
+    file->OutputMs = reached;
     file->WallMs = MillisecondsBetween(file->StartedAt, Now);
     file->ReportedAt = Now;
     file->Percent = std::max(file->Percent, ProgressPercent(file->OutputMs, TotalMs));
+    file->Recent.emplace_back(file->WallMs, file->AloneOutput);
+    while (file->Recent.size() > 2 && file->Recent[1].first <= file->WallMs - RecentPaceMs)
+        file->Recent.pop_front();
     pace.Known = true;
     pace.Percent = file->Percent;
-    if (PaceKnown(*file)) {
-        pace.Speed = static_cast<double>(file->OutputMs) / static_cast<double>(file->WallMs);
-        if (file->DurationMs > 0)
-            pace.RemainingMs = std::llround(
-                static_cast<double>(std::max<int64_t>(file->DurationMs - file->OutputMs, 0)) / pace.Speed);
-    }
     Advance();
+    if (PaceKnown(*file) && RecentSpeed(*file) > 0) {
+        pace.Speed = RecentSpeed(*file);
+        // As the batch's schedule has it, so that the batch never says less.
+        if (file->DurationMs > 0)
+            pace.RemainingMs = FileRemainingMs(Id, Now);
+    }
+    file->ToldLeftMs = pace.RemainingMs;
     return pace;
 }
 
@@ -148,8 +176,11 @@ void TBatchProgress::Ended(int Id, TRowState Outcome, TBatchClock::time_point No
         return;
     if (file->Stage == TStage::Running)
         file->WallMs = MillisecondsBetween(file->StartedAt, Now);
-    if (Outcome == TRowState::Done && file->DurationMs > 0)
+    if (Outcome == TRowState::Done && file->DurationMs > 0) {
+        file->AloneOutput += static_cast<double>(std::max<int64_t>(file->DurationMs - file->OutputMs, 0)) *
+                             std::max(RunningCount(), 1);
         file->OutputMs = file->DurationMs;
+    }
     file->Stage = TStage::Ended;
     file->Outcome = Outcome;
     Advance();
@@ -215,68 +246,109 @@ int64_t TBatchProgress::ElapsedMs(TBatchClock::time_point Now) const
     return MillisecondsBetween(BeganAt, FClockStopped ? std::min(Now, StoppedAt) : Now);
 }
 
-double TBatchProgress::SlotSpeed() const
+// The median of the files' rates: one file much slower or faster than the rest (a
+// harder codec, a larger picture) does not set the pace of all the files still waiting.
+double TBatchProgress::SlotRate() const
 {
-    double output = 0, wall = 0;
-    for (const TFile &file : Files)
-        if (file.Stage != TStage::Waiting && PaceKnown(file)) {
-            output += static_cast<double>(file.OutputMs);
-            wall += static_cast<double>(file.WallMs);
-        }
-    return wall > 0 ? output / wall : 0.0;
+    std::vector<double> rates;
+    for (const TFile &file : Files) {
+        if (file.Stage == TStage::Waiting || !PaceKnown(file))
+            continue;
+        const double rate = file.Stage == TStage::Running ? AloneRate(file)
+                                                           : file.AloneOutput / static_cast<double>(file.WallMs);
+        if (rate > 0)
+            rates.push_back(rate);
+    }
+    if (rates.empty())
+        return 0.0;
+    std::sort(rates.begin(), rates.end());
+    const std::size_t middle = rates.size() / 2;
+    return rates.size() % 2 != 0 ? rates[middle] : (rates[middle - 1] + rates[middle]) / 2;
 }
 
-double TBatchProgress::FileLeftMs(const TFile &File, double SlotSpeed, TBatchClock::time_point Now) const
+bool TBatchProgress::Schedule(TBatchClock::time_point Now, std::vector<std::pair<int, double>> &Finishes) const
 {
+    Finishes.clear();
+    const double slotRate = SlotRate();
+    if (slotRate <= 0)
+        return false;
     const int64_t mean = MeanDurationMs();
-    const int64_t duration = File.DurationMs > 0 ? File.DurationMs : mean;
-    if (duration <= 0)
-        return -1;
-    const double work = static_cast<double>(std::max<int64_t>(duration - File.OutputMs, 0));
-    if (File.Stage == TStage::Running && PaceKnown(File)) {
-        const double speed = static_cast<double>(File.OutputMs) / static_cast<double>(File.WallMs);
+    // A file in the plan as the schedule sees it: the output time it still has to
+    // write, and its rate: its speed were it the only file running.
+    struct TLane {
+        int Id;
+        double Work;
+        double Rate;
+    };
+    std::vector<TLane> running, waiting;
+    const int runningNow = std::max(RunningCount(), 1);
+    for (const TFile &file : Files) {
+        if (file.Stage == TStage::Ended)
+            continue;
+        const int64_t duration = file.DurationMs > 0 ? file.DurationMs : mean;
+        if (duration <= 0)
+            return false;
+        double work = static_cast<double>(std::max<int64_t>(duration - file.OutputMs, 0));
+        if (file.Stage == TStage::Waiting) {
+            waiting.push_back({file.Id, work, slotRate});
+            continue;
+        }
+        const double rate = PaceKnown(file) && AloneRate(file) > 0 ? AloneRate(file) : slotRate;
         // Time goes on between reports.
-        return std::max(0.0, work / speed - static_cast<double>(MillisecondsBetween(File.ReportedAt, Now)));
+        work = std::max(0.0, work - rate / runningNow * static_cast<double>(MillisecondsBetween(file.ReportedAt, Now)));
+        running.push_back({file.Id, work, rate});
     }
-    return SlotSpeed > 0 ? work / SlotSpeed : -1.0;
+    // The files share the machine: with fewer of them running (no file left to take a
+    // freed slot), each goes faster, as a file left alone does.
+    std::size_t next = 0;
+    double clock = 0;
+    while (!running.empty() || next < waiting.size()) {
+        while (static_cast<int>(running.size()) < FSlots && next < waiting.size())
+            running.push_back(waiting[next++]);
+        const double sharing = static_cast<double>(running.size());
+        double step = INFINITY;
+        for (const TLane &lane : running)
+            step = std::min(step, lane.Work * sharing / lane.Rate);
+        clock += step;
+        for (TLane &lane : running)
+            lane.Work -= step * lane.Rate / sharing;
+        std::erase_if(running, [&](const TLane &Lane) {
+            if (Lane.Work > 1e-6)
+                return false;
+            Finishes.emplace_back(Lane.Id, clock);
+            return true;
+        });
+    }
+    return true;
 }
 
 int64_t TBatchProgress::RemainingMs(TBatchClock::time_point Now) const
 {
     if (FClockStopped)
         return -1;
-    const double slotSpeed = SlotSpeed();
-    if (slotSpeed <= 0)
+    std::vector<std::pair<int, double>> finishes;
+    if (!Schedule(Now, finishes))
         return -1;
-    // The time from Now at which each slot is free, earliest first.
-    std::priority_queue<double, std::vector<double>, std::greater<double>> freeAt;
-    int running = 0;
-    for (const TFile &file : Files)
-        if (file.Stage == TStage::Running) {
-            const double left = FileLeftMs(file, slotSpeed, Now);
-            if (left < 0)
-                return -1;
-            freeAt.push(left);
-            ++running;
-        }
-    for (int slot = running; slot < FSlots; ++slot)
-        freeAt.push(0.0);
     double end = 0;
-    for (const TFile &file : Files) {
-        if (file.Stage != TStage::Waiting)
-            continue;
-        const double work = FileLeftMs(file, slotSpeed, Now);
-        if (work < 0)
-            return -1;
-        const double finish = freeAt.top() + work;
-        freeAt.pop();
-        freeAt.push(finish);
-    }
-    while (!freeAt.empty()) {
-        end = std::max(end, freeAt.top());
-        freeAt.pop();
-    }
+    for (const auto &[id, at] : finishes)
+        end = std::max(end, at);
+    // Never less than a running file was told it still needs (the schedule may have
+    // changed a little since, with the other files' reports).
+    for (const TFile &file : Files)
+        if (file.Stage == TStage::Running && file.ToldLeftMs >= 0)
+            end = std::max(end, static_cast<double>(file.ToldLeftMs - MillisecondsBetween(file.ReportedAt, Now)));
     return std::llround(end);
+}
+
+int64_t TBatchProgress::FileRemainingMs(int Id, TBatchClock::time_point Now) const
+{
+    std::vector<std::pair<int, double>> finishes;
+    if (FClockStopped || !Schedule(Now, finishes))
+        return -1;
+    for (const auto &[id, at] : finishes)
+        if (id == Id)
+            return std::llround(at);
+    return -1;
 }
 
 double TBatchProgress::Speed(TBatchClock::time_point Now) const
@@ -285,7 +357,7 @@ double TBatchProgress::Speed(TBatchClock::time_point Now) const
     for (const TFile &file : Files)
         written += static_cast<double>(file.OutputMs);
     const int64_t elapsed = ElapsedMs(Now);
-    return written > 0 && elapsed > 0 && SlotSpeed() > 0 ? written / static_cast<double>(elapsed) : 0.0;
+    return written > 0 && elapsed > 0 && SlotRate() > 0 ? written / static_cast<double>(elapsed) : 0.0;
 }
 
 int64_t TBatchProgress::WrittenBytes() const

@@ -9,16 +9,20 @@
 // the arithmetic gives the same answer for the same values and can be checked exactly.
 //
 // The time left is what the remaining work takes on the slots that run it: each running
-// file keeps its slot for its own time left (at its own speed), and the files still
-// waiting are laid out in order on the slot that frees first, each taking its duration
-// at the speed the batch has seen per slot so far. So the batch never says less than the
-// slowest running file still needs. Nothing is guessed ("estimating") until some file has
+// file keeps its slot for what it still has to write, at its own speed over its last
+// seconds, and the files still waiting take, in order, the slot that frees first, at the
+// speed the batch has seen per slot so far. The files share the machine: once no file is
+// left to take a freed slot, those still running go faster by as much as fewer share it
+// (a file left alone is seen to speed up). A running file's own time left is its end in
+// that same schedule, so the batch never says less than the slowest running file. Nothing is guessed ("estimating") until some file has
 // run 2 s or written 3 % of itself; a file's own pace is withheld by the same rule.
 // The share done never goes back, not even when files join the batch.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <utility>
 #include <vector>
 
 #include "FileRow.h"
@@ -28,6 +32,8 @@ using TBatchClock = std::chrono::steady_clock;
 // A file's own pace is told once it has run this long or written this share of itself.
 inline constexpr int64_t PaceAfterMs = 2000;
 inline constexpr double PaceAfterShare = 0.03;
+// A running file's speed is measured over this much of its latest wall time.
+inline constexpr int64_t RecentPaceMs = 5000;
 
 // What one progress report says about its file's pace. The percentage is known once the
 // engine reports an output time; speed and time left once the file has run long enough.
@@ -108,17 +114,30 @@ private:
         TBatchClock::time_point StartedAt{};
         TBatchClock::time_point ReportedAt{};
         int64_t WallMs = 0;            // wall time run up to the last report (or the end)
+        // The output written, each part weighed by the files running at once while it
+        // was: what the file would have written alone.
+        double AloneOutput = 0;
+        // (wall ms, alone output) of the reports of the last RecentPaceMs, and the one before.
+        std::deque<std::pair<int64_t, double>> Recent;
+        int64_t ToldLeftMs = -1;       // the own time left the last report gave
     };
+    int RunningCount() const;
+    // Output time per wall time the file would manage alone, over its latest RecentPaceMs.
+    static double AloneRate(const TFile &File);
+    // Its speed as it runs now, beside the others.
+    double RecentSpeed(const TFile &File) const;
+    // Output time per wall time a file of the batch manages alone, as the files seen go.
     TFile *Find(int Id);
     const TFile *Find(int Id) const;
     int64_t MeanDurationMs() const;
     double RawFraction() const;
     void Advance();
-    // The output time per wall time one slot has managed so far; 0 while not known.
-    double SlotSpeed() const;
+    double SlotRate() const;
     bool PaceKnown(const TFile &File) const;
-    // The wall time File still needs from Now; -1 when it cannot be told.
-    double FileLeftMs(const TFile &File, double SlotSpeed, TBatchClock::time_point Now) const;
+    // Lays the remaining work out on the slots from Now: when each file not ended will
+    // end (wall ms from Now), by id; false when that cannot be told yet.
+    bool Schedule(TBatchClock::time_point Now, std::vector<std::pair<int, double>> &Finishes) const;
+    int64_t FileRemainingMs(int Id, TBatchClock::time_point Now) const;
 
     std::vector<TFile> Files;   // in the order they were planned
     TBatchClock::time_point BeganAt{};

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 
 #include <array>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -67,9 +68,18 @@ public:
             Progress.Plan(index, event["total_ms"].toInteger(0));
         } else if (kind == "start" && index >= 0) {
             Progress.Plan(index, 0);
+            Started.insert(index);
             Progress.Started(index, Clock);
         } else if (kind == "progress" && index >= 0) {
+            // quillon-cli's events have no start: a file's first report stands for it,
+            // moved back by the wall time its speed says it has taken.
             Progress.Plan(index, 0);
+            if (Started.insert(index).second) {
+                const double speed = event["speed"].toDouble(0);
+                const auto ran = std::chrono::milliseconds(
+                    speed > 0 ? static_cast<int64_t>(static_cast<double>(event["time_ms"].toInteger()) / speed) : 0);
+                Progress.Started(index, Clock - ran);
+            }
             file = Progress.Report(index, event["time_ms"].toInteger(), event["total_ms"].toInteger(),
                                    event["size"].toInteger(), Clock);
             fileEvent = true;
@@ -126,6 +136,7 @@ private:
     TBatchClock::time_point Clock{};
     bool Based = false;
     int64_t FirstAtMs = 0;
+    std::set<int> Started;
 };
 
 } // namespace

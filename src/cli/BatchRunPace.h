@@ -5,6 +5,8 @@
 //
 //   in:  {"event":"plan","index":3,"total_ms":60000}      a file of the batch (total optional)
 //        {"event":"start","index":3}                      the file started on a free slot
+//                                                         (else its first progress line counts,
+//                                                         moved back by its time_ms / speed)
 //        {"event":"progress","index":3,"time_ms":..,"total_ms":..,"size":..}
 //        {"event":"end","index":3,"status":"Done"}        "Done", "Fail" or "Abort"
 //        {"event":"stop"}                                 a stop was asked: the clocks stop

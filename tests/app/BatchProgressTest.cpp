@@ -33,23 +33,28 @@ TEST_F(BatchAccounting, TheShareDoneIsWeighedByDuration)
 
     Progress.Started(10, Start);
     Progress.Started(12, Start);
-    Progress.Report(10, 15000, 30000, 1000, Start + 5s);   // half of 30 s
     Progress.Report(12, 5000, 10000, 500, Start + 5s);     // half of 10 s
+    Progress.Report(10, 15000, 30000, 1000, Start + 5s);   // half of 30 s
     EXPECT_DOUBLE_EQ(Progress.Fraction(), 0.5);
     EXPECT_EQ(Progress.WrittenBytes(), 1500);
     // Each file needs as long again as it has run; the batch as long as the slower one.
     EXPECT_EQ(Progress.RemainingMs(Start + 5s), 5000);
 
-    Progress.Ended(12, TRowState::Done, Start + 8s);
+    Progress.Ended(12, TRowState::Done, Start + 5s);
     EXPECT_DOUBLE_EQ(Progress.Fraction(), (15000.0 + 10000.0) / 40000.0);
     EXPECT_EQ(Progress.Percent(), 62);
     EXPECT_EQ(Progress.ElapsedMs(Start + 8s), 8000);
-    // The 30 s file's last word was at 5 s: 5 s left then, 2 s of them gone since.
-    EXPECT_EQ(Progress.RemainingMs(Start + 8s), 2000);
+    // Alone now, the 30 s file goes twice as fast: 3x beside the other, 6x alone.
+    const TFilePace alone = Progress.Report(10, 15000, 30000, 1000, Start + 5s);
+    EXPECT_DOUBLE_EQ(alone.Speed, 6.0);
+    EXPECT_EQ(alone.RemainingMs, 2500);
+    // Its last word was at 5 s: 2.5 s left then, 1 s of them gone since.
+    EXPECT_EQ(Progress.RemainingMs(Start + 6s), 1500);
 }
 
 TEST_F(BatchAccounting, NothingIsGuessedBeforeAFileHasRunTwoSecondsOrThreePercent)
 {
+    Progress.SetSlots(1);
     Progress.Plan(0, 100000);
     Progress.Plan(1, 100000);
     Progress.Started(0, Start);
@@ -161,8 +166,8 @@ TEST_F(BatchAccounting, TheClocksStopWhenStopIsAsked)
 
 // ------------------------------------------------------------------ schedules
 
-// A file of a simulated batch: its duration (0: unknown until its first report) and the
-// speed it converts at.
+// A file of a simulated batch: its duration and the speed it converts at when it runs
+// alone; files running at once share the machine (two at once: each at half its speed).
 struct TSimFile {
     int64_t DurationMs;
     double Speed;
@@ -190,54 +195,49 @@ struct TStep {
 // reporting every step; returns every step's figures.
 std::vector<TStep> Simulate(const TScheduleCase &Case)
 {
+    constexpr int64_t Step = 100;
     const auto begin = TBatchClock::time_point(1000s);
     const int count = static_cast<int>(Case.Files.size());
-    // The true schedule first: each file's start and end.
-    std::vector<int64_t> startAt(count), endAt(count);
-    {
-        std::vector<int64_t> slotFree(static_cast<size_t>(Case.Slots), 0);
-        for (int file = 0; file < count; ++file) {
-            auto slot = std::min_element(slotFree.begin(), slotFree.end());
-            // Files start on the step after the one their slot freed on, as reports come.
-            startAt[file] = *slot;
-            const auto wall = static_cast<int64_t>(
-                std::ceil(static_cast<double>(Case.Files[file].DurationMs) / Case.Files[file].Speed / 100.0) * 100.0);
-            endAt[file] = startAt[file] + wall;
-            *slot = endAt[file];
-        }
-    }
-    const int64_t finish = *std::max_element(endAt.begin(), endAt.end());
-
     TBatchProgress progress;
     progress.Begin(begin, Case.Slots);
     for (int file = 0; file < count; ++file)
         progress.Plan(file, Case.Files[file].DurationMs);
     std::vector<int> stage(count, 0);   // 0 waiting, 1 running, 2 ended
+    std::vector<double> output(count, 0.0);
     std::vector<TStep> steps;
-    for (int64_t now = 0; now < finish; now += 100) {
+    int next = 0, running = 0;
+    for (int64_t now = 0;; now += Step) {
         const auto at = begin + std::chrono::milliseconds(now);
+        // The step that just passed: each running file wrote its share.
+        const int sharing = running;
+        for (int file = 0; file < count; ++file)
+            if (stage[file] == 1) {
+                output[file] = std::min<double>(static_cast<double>(Case.Files[file].DurationMs),
+                                                output[file] + Case.Files[file].Speed * Step / sharing);
+                if (output[file] >= static_cast<double>(Case.Files[file].DurationMs)) {
+                    progress.Ended(file, TRowState::Done, at);
+                    stage[file] = 2;
+                    --running;
+                }
+            }
+        while (running < Case.Slots && next < count) {
+            progress.Started(next, at);
+            stage[next++] = 1;
+            ++running;
+        }
+        if (running == 0)
+            break;
         int64_t slowest = -1;
-        for (int file = 0; file < count; ++file) {
-            if (stage[file] == 1 && now >= endAt[file]) {
-                progress.Ended(file, TRowState::Done, at);
-                stage[file] = 2;
+        for (int file = 0; file < count; ++file)
+            if (stage[file] == 1 && output[file] > 0) {
+                const TFilePace pace = progress.Report(file, std::llround(output[file]), Case.Files[file].DurationMs, 0, at);
+                slowest = std::max(slowest, pace.RemainingMs);
             }
-        }
-        for (int file = 0; file < count; ++file) {
-            if (stage[file] == 0 && now >= startAt[file]) {
-                progress.Started(file, at);
-                stage[file] = 1;
-            }
-            if (stage[file] != 1 || now == startAt[file])
-                continue;
-            const TSimFile &sim = Case.Files[file];
-            const auto output = std::min<int64_t>(
-                sim.DurationMs, std::llround(sim.Speed * static_cast<double>(now - startAt[file])));
-            const TFilePace pace = progress.Report(file, output, sim.DurationMs, 0, at);
-            slowest = std::max(slowest, pace.RemainingMs);
-        }
-        steps.push_back({now, progress.Fraction(), progress.RemainingMs(at), finish - now, slowest});
+        steps.push_back({now, progress.Fraction(), progress.RemainingMs(at), 0, slowest});
     }
+    const int64_t finish = steps.back().AtMs + Step;
+    for (TStep &step : steps)
+        step.TrueMs = finish - step.AtMs;
     return steps;
 }
 
