@@ -1,81 +1,148 @@
-// The accounting of one batch in the window: which rows belong to it, how far each one
-// has come, and from that the batch's share done (weighed by the files' durations), its
-// elapsed and remaining time, the size written and the end summary.
+// The accounting of one batch: which files belong to it, how far each one has come, and
+// from that the batch's share done (weighed by the files' durations), its elapsed and
+// remaining time, the size written and the end summary. The window, quillon-cli and any
+// other front end that runs files on a number of slots (processes, machines) keep their
+// batch in one of these, so that they all tell the same time left.
 //
-// Rows are planned when the batch starts (every checked row, in list order); a row the
-// walk finds unchecked by then is dropped, a row checked later is planned when the walk
-// reaches it. The clock is passed in, so that the arithmetic can be checked exactly.
+// Files are known by an id the caller chooses (a row's id, a file's index), never by a
+// place in a list, so that rows may move while the batch runs. The clock is passed in:
+// the arithmetic gives the same answer for the same values and can be checked exactly.
+//
+// The time left is what the remaining work takes on the slots that run it: each running
+// file keeps its slot for what it still has to write, at its own speed over its last
+// seconds, and the files still waiting take, in order, the slot that frees first, at the
+// speed the batch has seen per slot so far. The files share the machine: once no file is
+// left to take a freed slot, those still running go faster by as much as fewer share it
+// (a file left alone is seen to speed up). A running file's own time left is its end in
+// that same schedule, so the batch never says less than the slowest running file. Nothing is guessed ("estimating") until some file has
+// run 2 s or written 3 % of itself; a file's own pace is withheld by the same rule.
+// The share done never goes back, not even when files join the batch.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
+#include <utility>
 #include <vector>
 
 #include "FileRow.h"
 
 using TBatchClock = std::chrono::steady_clock;
 
-// What one progress report says about its file's pace. Known only once the engine
-// reports an output time.
+// A file's own pace is told once it has run this long or written this share of itself.
+inline constexpr int64_t PaceAfterMs = 2000;
+inline constexpr double PaceAfterShare = 0.03;
+// A running file's speed is measured over this much of its latest wall time.
+inline constexpr int64_t RecentPaceMs = 5000;
+
+// What one progress report says about its file's pace. The percentage is known once the
+// engine reports an output time; speed and time left once the file has run long enough.
 struct TFilePace {
     bool Known = false;
-    int Percent = 0;             // 0..100
-    double Speed = 0;            // output time per wall time ("x real time")
-    int64_t RemainingMs = -1;    // -1 while the speed is not known
+    int Percent = 0;             // 0..100; never below an earlier report of the same run
+    double Speed = 0;            // output time per wall time ("x real time"); 0 while estimating
+    int64_t RemainingMs = -1;    // -1 while estimating
+    bool Estimating() const { return RemainingMs < 0; }
 };
 
-// What a batch came to: its files by outcome.
+// What a batch came to: its files by outcome; NotStarted are those a Stop (or a failure
+// before the walk reached them) left waiting.
 struct TBatchSummary {
     int Converted = 0;
     int Failed = 0;
     int Stopped = 0;
+    int NotStarted = 0;
     // Every file of the batch was converted.
-    bool AllConverted() const { return Failed == 0 && Stopped == 0; }
+    bool AllConverted() const { return Failed == 0 && Stopped == 0 && NotStarted == 0; }
 };
 
 class TBatchProgress {
 public:
-    void Begin(TBatchClock::time_point Now);
-    // A file of the batch; a duration of 0 or less is unknown and weighs as much as the
-    // batch's files do on average.
-    void Plan(int Row, int64_t DurationMs);
-    void Drop(int Row);
-    bool Planned(int Row) const;
+    // A new batch at Now converting up to Slots files at once.
+    void Begin(TBatchClock::time_point Now, int Slots = 1);
+    void SetSlots(int Slots);
+    int Slots() const { return FSlots; }
 
-    void Started(int Row, TBatchClock::time_point Now);
+    // A file joins the batch (after those planned before it). A duration of 0 or less is
+    // unknown and counts as the batch's known files do on average.
+    void Plan(int Id, int64_t DurationMs);
+    // The file's duration, learnt after it was planned (a probe).
+    void Expect(int Id, int64_t DurationMs);
+    // A file leaves the batch before it started (unchecked, removed).
+    void Drop(int Id);
+    bool Planned(int Id) const;
+    // The files planned that have not started, in plan order.
+    std::vector<int> WaitingIds() const;
+
+    void Started(int Id, TBatchClock::time_point Now);
     // A progress report: the output time reached, the total it is heading for (both in
     // ms, as the engine reports them) and the size written so far.
-    TFilePace Report(int Row, int64_t OutputMs, int64_t TotalMs, int64_t Size, TBatchClock::time_point Now);
-    void Ended(int Row, TRowState Outcome);
+    TFilePace Report(int Id, int64_t OutputMs, int64_t TotalMs, int64_t Size, TBatchClock::time_point Now);
+    void Ended(int Id, TRowState Outcome, TBatchClock::time_point Now);
+    // Stop was asked for at Now, or the batch is over: the clocks stop there.
+    void StopClock(TBatchClock::time_point Now);
+    bool ClockStopped() const { return FClockStopped; }
 
-    // The number of files in the batch, and a row's place among them from 1 (0 when it
+    // The number of files in the batch, and a file's place among them from 1 (0 when it
     // is not one of them): "Converting 2 of 5".
     int Count() const { return static_cast<int>(Files.size()); }
-    int Ordinal(int Row) const;
+    int Ordinal(int Id) const;
 
-    // The batch's share done, 0..1, and as a percentage.
-    double Fraction() const;
+    // The batch's share done, 0..1, and as a percentage; never less than shown before.
+    double Fraction() const { return ShownFraction; }
     int Percent() const;
     int64_t ElapsedMs(TBatchClock::time_point Now) const;
-    // -1 until enough of the batch is done to tell.
+    // The wall time the batch still needs; -1 while estimating and once the clock stopped.
     int64_t RemainingMs(TBatchClock::time_point Now) const;
+    // The output time written per wall time by the files running now together ("x real
+    // time"); 0 while not known.
+    double Speed(TBatchClock::time_point Now) const;
     // The bytes written by the batch's files: the finished ones and the running ones.
     int64_t WrittenBytes() const;
     TBatchSummary Summary() const;
 
 private:
+    enum class TStage { Waiting, Running, Ended };
     struct TFile {
-        int Row = -1;
-        int64_t DurationMs = 0;
-        double Done = 0;                 // 0..1
+        int Id = -1;
+        int64_t DurationMs = 0;        // 0: not known
+        TStage Stage = TStage::Waiting;
+        TRowState Outcome = TRowState::Idle;
+        int64_t OutputMs = 0;          // output time written
         int64_t Size = 0;
-        TRowState State = TRowState::Idle;
+        int Percent = 0;
         TBatchClock::time_point StartedAt{};
+        TBatchClock::time_point ReportedAt{};
+        int64_t WallMs = 0;            // wall time run up to the last report (or the end)
+        // The output written, each part weighed by the files running at once while it
+        // was: what the file would have written alone.
+        double AloneOutput = 0;
+        // (wall ms, alone output) of the reports of the last RecentPaceMs, and the one before.
+        std::deque<std::pair<int64_t, double>> Recent;
+        int64_t ToldLeftMs = -1;       // the own time left the last report gave
     };
-    TFile *Find(int Row);
-    const TFile *Find(int Row) const;
-    double Weight(const TFile &File, double Unknown) const;
+    int RunningCount() const;
+    // Output time per wall time the file would manage alone, over its latest RecentPaceMs.
+    static double AloneRate(const TFile &File);
+    // Its speed as it runs now, beside the others.
+    double RecentSpeed(const TFile &File) const;
+    // Output time per wall time a file of the batch manages alone, as the files seen go.
+    TFile *Find(int Id);
+    const TFile *Find(int Id) const;
+    int64_t MeanDurationMs() const;
+    double RawFraction() const;
+    void Advance();
+    double SlotRate() const;
+    bool PaceKnown(const TFile &File) const;
+    // Lays the remaining work out on the slots from Now: when each file not ended will
+    // end (wall ms from Now), by id; false when that cannot be told yet.
+    bool Schedule(TBatchClock::time_point Now, std::vector<std::pair<int, double>> &Finishes) const;
+    int64_t FileRemainingMs(int Id, TBatchClock::time_point Now) const;
 
-    std::vector<TFile> Files;   // in row order
+    std::vector<TFile> Files;   // in the order they were planned
     TBatchClock::time_point BeganAt{};
+    TBatchClock::time_point StoppedAt{};
+    bool FClockStopped = false;
+    int FSlots = 1;
+    double ShownFraction = 0;
 };

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "FileListModel.h"
+#include "FileRowSettings.h"
 #include "MediaConverter.h"
 #include "OptionConversions.h"
 #include "ProgressTexts.h"
@@ -13,7 +14,7 @@
 struct TConversionBatch::TSlot {
     TMediaConverter *Converter = nullptr;
     std::unique_ptr<TMediaConverter> Owned;   // null for the window's own component
-    int Row = -1;                             // the row converting here, -1 when free
+    int Id = -1;                              // the id of the row converting here, -1 when free
     // Counts the files the slot has been given; a report carries the number of its file
     // and is dropped when the slot has moved on.
     std::atomic<uint64_t> FileNumber{0};
@@ -43,6 +44,12 @@ TConversionBatch::TConversionBatch(TMediaConverter &Primary, TFileListModel &Fil
     : QObject(Parent), Primary(Primary), Files(Files)
 {
     connect(&Waker, &TThreadWaker::woken, this, [this] { DeliverReports(); });
+    // Rows that come, go or are checked while the batch runs join or leave its plan.
+    auto sync = [this] {
+        if (FActive)
+            SyncPlan();
+    };
+    connect(&Files, &TFileListModel::rowsEdited, this, sync);
     AddSlot(Primary);
 }
 
@@ -169,13 +176,13 @@ void TConversionBatch::DetachEvents(TSlot &Slot)
 int TConversionBatch::BusySlots() const
 {
     return static_cast<int>(
-        std::count_if(Slots.begin(), Slots.end(), [](const std::unique_ptr<TSlot> &Slot) { return Slot->Row >= 0; }));
+        std::count_if(Slots.begin(), Slots.end(), [](const std::unique_ptr<TSlot> &Slot) { return Slot->Id >= 0; }));
 }
 
 TConversionBatch::TSlot *TConversionBatch::FreeSlot()
 {
     for (const auto &slot : Slots)
-        if (slot->Row < 0)
+        if (slot->Id < 0)
             return slot.get();
     return nullptr;
 }
@@ -189,10 +196,15 @@ std::vector<int> TConversionBatch::RunningRows() const
 {
     std::vector<int> rows;
     for (const auto &slot : Slots)
-        if (slot->Row >= 0)
-            rows.push_back(slot->Row);
+        if (const int row = slot->Id >= 0 ? Files.IndexOf(slot->Id) : -1; row >= 0)
+            rows.push_back(row);
     std::sort(rows.begin(), rows.end());
     return rows;
+}
+
+int TConversionBatch::Ordinal(int Row) const
+{
+    return Row >= 0 && Row < Files.Count() ? FProgress.Ordinal(Files.Row(Row).Id) : 0;
 }
 
 // ------------------------------------------------------------------ the batch
@@ -203,22 +215,28 @@ void TConversionBatch::Start(TBatchRequest NewRequest)
         return;
     Request = std::move(NewRequest);
     Simultaneous = std::clamp(Request.Simultaneous, 1, MaxSimultaneous);
-    Files.ResetConversionMarks();
-    FProgress.Begin(TBatchClock::now());
+    // With nothing left to convert, Start converts the checked rows again.
+    const bool anyWaiting = std::any_of(Files.Rows().begin(), Files.Rows().end(),
+                                        [](const TFileRow &Row) { return Row.Checked && IsWaiting(Row); });
+    if (!anyWaiting)
+        for (int row = 0; row < Files.Count(); ++row)
+            if (Files.Row(row).Checked)
+                Files.MarkWaiting(row);
+    FProgress.Begin(TBatchClock::now(), Simultaneous);
     Reserved.clear();
-    int checked = 0;
+    Handled.clear();
+    int planned = 0;
     for (int row = 0; row < Files.Count(); ++row) {
         const TFileRow &record = Files.Row(row);
         Reserved.insert(ComparablePath(std::string(options::TrimBlanks(record.FileName))));
-        if (record.Checked) {
-            FProgress.Plan(row, DurationMs(record));
-            ++checked;
+        if (Eligible(record)) {
+            FProgress.Plan(record.Id, DurationMs(record));
+            ++planned;
         }
     }
     // The cores are shared by the files that can run at once: fewer files than slots
     // leave each more of them.
-    Request.Settings.CodecThreads = CodecThreadsPerConversion(std::clamp(checked, 1, Simultaneous));
-    NextCandidate = 0;
+    Request.Settings.CodecThreads = CodecThreadsPerConversion(std::clamp(planned, 1, Simultaneous));
     FStopRequested = false;
     FActive = true;
     EnsureSlots(Simultaneous);
@@ -226,18 +244,38 @@ void TConversionBatch::Start(TBatchRequest NewRequest)
     FillSlots();
 }
 
-// The walk: the next checked row in list order. Rows found unchecked by now leave the
-// batch; a row checked since the start joins it.
+bool TConversionBatch::Eligible(const TFileRow &Row) const
+{
+    return Row.Checked && IsWaiting(Row) && Handled.count(Row.Id) == 0;
+}
+
+void TConversionBatch::SyncPlan()
+{
+    std::set<int> eligible;
+    for (const TFileRow &row : Files.Rows())
+        if (Eligible(row)) {
+            eligible.insert(row.Id);
+            if (!FProgress.Planned(row.Id)) {
+                FProgress.Plan(row.Id, DurationMs(row));
+                Reserved.insert(ComparablePath(std::string(options::TrimBlanks(row.FileName))));
+            }
+        }
+    // Rows removed, unchecked or finished before their turn leave the batch.
+    for (int id : FProgress.WaitingIds())
+        if (eligible.count(id) == 0 && Handled.count(id) == 0)
+            FProgress.Drop(id);
+    emit progressChanged();
+}
+
+// The walk: the first row in list order that is checked and waits, and that this batch
+// has not taken yet.
 int TConversionBatch::NextRow()
 {
-    const int row = NextCheckedRow(Files.Rows(), NextCandidate);
-    const int end = row < 0 ? Files.Count() : row;
-    for (int skipped = NextCandidate; skipped < end; ++skipped)
-        FProgress.Drop(skipped);
-    NextCandidate = end + 1;
-    if (row >= 0)
-        FProgress.Plan(row, DurationMs(Files.Row(row)));
-    return row;
+    SyncPlan();
+    for (int row = 0; row < Files.Count(); ++row)
+        if (Eligible(Files.Row(row)))
+            return row;
+    return -1;
 }
 
 void TConversionBatch::FillSlots()
@@ -259,25 +297,37 @@ bool TConversionBatch::StartFile(TSlot &Slot, int Row)
     converter.ClearTaskList();
     ++Slot.FileNumber;
     const TFileRow record = Files.Row(Row);
+    Handled.insert(record.Id);
+    FProgress.Plan(record.Id, DurationMs(record));
+    // The row's own settings, or the batch's for a row that has none.
+    const TProfileChoices choices = record.Settings.Given() ? ChoicesFor(record.Settings) : Request.Choices;
+    TQueueSettings settings = Request.Settings;
+    if (!record.Settings.OutputFolder.empty())
+        settings.OutputFolder = record.Settings.OutputFolder;
+    if (record.Settings.Given()) {
+        TVolumeSetting volume;
+        volume.TrackBar1Change(record.Settings.VolumePosition);
+        settings.OutputVolume = volume.OutputVolume;
+    }
     TConversionTask task;
     try {
-        PrepareTaskInput(record, Request.Choices.OutputExtension, Request.Settings, task);
-        task.OutputFileName = ReserveOutputName(
-            task.OutputFileName, OutputFileExtension(Request.Choices.OutputExtension), Reserved);
+        PrepareTaskInput(record, choices.OutputExtension, settings, task);
+        task.OutputFileName =
+            ReserveOutputName(task.OutputFileName, OutputFileExtension(choices.OutputExtension), Reserved);
         if (task.ShowsLoading)
             Files.MarkLoading(Row);
         const int taskIndex = converter.CreateTask(task.Input.FileName, &task.Input);
         if (taskIndex < 0) {
-            FailBeforeStart(Row, converter.LastErrorMessage());
+            FailBeforeStart(record.Id, converter.LastErrorMessage());
             return false;
         }
-        PrepareTaskOutput(record, Request.Choices, Request.Settings, task.Output);
-        Slot.Row = Row;   // the output's notices are this row's
+        PrepareTaskOutput(record, choices, settings, task.Output);
+        Slot.Id = record.Id;   // the output's notices are this row's
         if (!converter.SetTaskOutput(taskIndex, task.OutputFileName, &task.Output))
             throw std::runtime_error(converter.LastErrorMessage());
-        Files.MarkRunning(Row, task.OutputFileName);
-        FProgress.Started(Row, TBatchClock::now());
-        emit fileStarted(Row);
+        Files.MarkRunning(Files.IndexOf(record.Id), task.OutputFileName);
+        FProgress.Started(record.Id, TBatchClock::now());
+        emit fileStarted(Files.IndexOf(record.Id));
         emit progressChanged();
         converter.StartTasks(1);
         return true;
@@ -286,18 +336,19 @@ bool TConversionBatch::StartFile(TSlot &Slot, int Row)
         converter.StopTasks();
         converter.ClearTaskList();
         ++Slot.FileNumber;
-        Slot.Row = -1;
-        FailBeforeStart(Row, error.what());
+        Slot.Id = -1;
+        FailBeforeStart(record.Id, error.what());
         return false;
     }
 }
 
-void TConversionBatch::FailBeforeStart(int Row, const std::string &Message)
+void TConversionBatch::FailBeforeStart(int Id, const std::string &Message)
 {
-    Files.MarkEnded(Row, TRowState::Fail, Message);
-    Files.AppendLog(Row, std::string(OutcomeText(TRowState::Fail)) + ": " + Message);
-    FProgress.Ended(Row, TRowState::Fail);
-    emit fileEnded(Row);
+    const int row = Files.IndexOf(Id);
+    Files.MarkEnded(row, TRowState::Fail, Message);
+    Files.AppendLog(row, std::string(OutcomeText(TRowState::Fail)) + ": " + Message);
+    FProgress.Ended(Id, TRowState::Fail, TBatchClock::now());
+    emit fileEnded(row);
     emit progressChanged();
 }
 
@@ -305,26 +356,30 @@ void TConversionBatch::FailBeforeStart(int Row, const std::string &Message)
 
 void TConversionBatch::FileProgress(TSlot &Slot, int FrameNumber, int CurrentMs, int64_t Size, int TotalMs)
 {
-    if (Slot.Row < 0)
+    if (Slot.Id < 0 || FStopRequested)
         return;
-    const TFilePace pace = FProgress.Report(Slot.Row, CurrentMs, TotalMs, Size, TBatchClock::now());
-    const bool timed = pace.RemainingMs >= 0;
-    Files.ShowRunning(Slot.Row, pace.Known ? ProgressText(pace.Percent) : std::string(), FramesText(FrameNumber),
-                      timed ? SpeedText(pace.Speed) : std::string(), ClockText(pace.RemainingMs));
+    const int row = Files.IndexOf(Slot.Id);
+    const TFilePace pace = FProgress.Report(Slot.Id, CurrentMs, TotalMs, Size, TBatchClock::now());
+    std::string timeLeft = ClockText(pace.RemainingMs);
+    if (pace.Known && pace.Speed <= 0)
+        timeLeft = EstimatingText;
+    Files.ShowRunning(row, pace.Known ? ProgressText(pace.Percent) : std::string(), FramesText(FrameNumber),
+                      pace.Speed > 0 ? SpeedText(pace.Speed) : std::string(), timeLeft);
     emit progressChanged();
 }
 
 void TConversionBatch::FileEnded(TSlot &Slot, bool Finished, bool Exception, const std::string &Message)
 {
-    const int row = Slot.Row;
-    if (row < 0)
+    const int id = Slot.Id;
+    if (id < 0)
         return;
-    Slot.Row = -1;
+    Slot.Id = -1;
+    const int row = Files.IndexOf(id);
     const TRowState outcome = TaskOutcome(Exception, Finished);
     Files.MarkEnded(row, outcome, Message);
     if (!Message.empty())
         Files.AppendLog(row, std::string(OutcomeText(outcome)) + ": " + Message);
-    FProgress.Ended(row, outcome);
+    FProgress.Ended(id, outcome, TBatchClock::now());
     emit fileEnded(row);
     emit progressChanged();
     // The next file starts now, on the slot this one left.
@@ -333,8 +388,8 @@ void TConversionBatch::FileEnded(TSlot &Slot, bool Finished, bool Exception, con
 
 void TConversionBatch::FileLog(TSlot &Slot, const std::string &Line)
 {
-    if (Slot.Row >= 0)
-        Files.AppendLog(Slot.Row, Line);
+    if (Slot.Id >= 0)
+        Files.AppendLog(Files.IndexOf(Slot.Id), Line);
 }
 
 // ------------------------------------------------------------------ pause and stop
@@ -342,14 +397,14 @@ void TConversionBatch::FileLog(TSlot &Slot, const std::string &Line)
 void TConversionBatch::Pause()
 {
     for (const auto &slot : Slots)
-        if (slot->Row >= 0)
+        if (slot->Id >= 0)
             slot->Converter->PauseTasks();
 }
 
 void TConversionBatch::Resume()
 {
     for (const auto &slot : Slots)
-        if (slot->Row >= 0)
+        if (slot->Id >= 0)
             slot->Converter->ResumeTasks();
 }
 
@@ -358,8 +413,9 @@ void TConversionBatch::Stop()
     if (!FActive)
         return;
     FStopRequested = true;
+    FProgress.StopClock(TBatchClock::now());
     for (const auto &slot : Slots)
-        if (slot->Row >= 0)
+        if (slot->Id >= 0)
             slot->Converter->StopTasks();
     if (BusySlots() == 0)
         Finish();
@@ -375,7 +431,7 @@ void TConversionBatch::StopAndWait()
         // Each task's end waits for its worker, which writes the output's trailer first.
         slot->Converter->ClearTaskList();
         ++slot->FileNumber;
-        slot->Row = -1;
+        slot->Id = -1;
     }
     FActive = false;
 }
@@ -383,6 +439,7 @@ void TConversionBatch::StopAndWait()
 void TConversionBatch::Finish()
 {
     FActive = false;
+    FProgress.StopClock(TBatchClock::now());
     // The engines of the ended files are let go of now, not at the next batch.
     for (const auto &slot : Slots)
         slot->Converter->ClearTaskList();

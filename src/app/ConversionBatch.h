@@ -1,6 +1,12 @@
-// A batch of the window's conversions: the checked rows of the file list, converted in
-// list order with up to a chosen number of them at once, each marked in its row while
-// it runs and when it ends.
+// A batch of the window's conversions: the checked rows of the file list that wait to be
+// converted, in list order with up to a chosen number of them at once, each with its own
+// settings (TRowSettings; the request's choices for a row without), marked in its row
+// while it runs and when it ends.
+//
+// The list may change while the batch runs: rows added, checked or moved up join it in
+// their place, rows removed or unchecked before their turn leave it. The batch follows
+// its rows by their ids, so a running file keeps its row wherever that row goes (the
+// window never removes a running row).
 //
 // Each file runs as the only task of one conversion component (a "slot"); the window's
 // own component is the first slot, and more are made when more files are to run at
@@ -49,7 +55,8 @@ public:
     TConversionBatch(TMediaConverter &Primary, TFileListModel &Files, QObject *Parent = nullptr);
     ~TConversionBatch() override;
 
-    // Resets the rows' marks and starts the first files. Does nothing while a batch is
+    // Starts the first files: the checked rows that wait (IsWaiting); when no checked
+    // row waits, every checked row is converted again. Does nothing while a batch is
     // active. A batch without a checked row ends at once (finished is emitted).
     void Start(TBatchRequest Request);
 
@@ -73,6 +80,8 @@ public:
     const TBatchProgress &Progress() const { return FProgress; }
     // The rows being converted now, in list order.
     std::vector<int> RunningRows() const;
+    // The place of Row among the batch's files from 1; 0 when it is not one of them.
+    int Ordinal(int Row) const;
 
 signals:
     void fileStarted(int Row);
@@ -96,10 +105,14 @@ private:
     void DetachEvents(TSlot &Slot);
     int BusySlots() const;
     TSlot *FreeSlot();
+    bool Eligible(const TFileRow &Row) const;
+    // Brings the plan in line with the list: rows that joined are planned, rows that
+    // left before their turn are dropped.
+    void SyncPlan();
     int NextRow();
     void FillSlots();
     bool StartFile(TSlot &Slot, int Row);
-    void FailBeforeStart(int Row, const std::string &Message);
+    void FailBeforeStart(int Id, const std::string &Message);
     std::string ReserveOutput(const std::string &Planned);
     void FileProgress(TSlot &Slot, int FrameNumber, int CurrentMs, int64_t Size, int TotalMs);
     void FileEnded(TSlot &Slot, bool Finished, bool Exception, const std::string &Message);
@@ -114,7 +127,8 @@ private:
     // Output names this batch has given out, and its sources: no file of the batch
     // writes over another one's output or source.
     std::set<std::string> Reserved;
-    int NextCandidate = 0;
+    // The ids of the rows this batch has started or failed.
+    std::set<int> Handled;
     int Simultaneous = 1;
     bool FActive = false;
     bool FStopRequested = false;

@@ -1,21 +1,41 @@
 #include "FileListModel.h"
 
+#include <QDataStream>
+#include <QIODevice>
+#include <QMimeData>
+#include <QStringList>
+
 #include <algorithm>
 #include <functional>
+
+#include "ProfileTable.h"
 
 namespace {
 
 constexpr TFileColumnSpec ColumnSpecs[FileColumnCount] = {
-    {"Video File Name", false}, {"Video Size", true}, {"FrameRate", true}, {"Duration", true}, {"Output", true},
-    {"Progress", true},         {"Frames", true},     {"Speed", true},     {"Time Left", true},
+    {"Video File Name", false}, {"Video Size", true}, {"FrameRate", true}, {"Duration", true},
+    {"Profile", false},         {"Output", true},     {"Progress", true},  {"Frames", true},
+    {"Speed", true},            {"Time Left", true},  {"Result", false},
 };
 
 // The record's text for each column.
-using TColumnText = std::string TFileRow::*;
+using TColumnText = std::string (*)(const TFileRow &Row);
 constexpr TColumnText ColumnTexts[FileColumnCount] = {
-    &TFileRow::FileName, &TFileRow::VideoSize, &TFileRow::FrameRate, &TFileRow::Duration, &TFileRow::Output,
-    &TFileRow::Progress, &TFileRow::Frames,    &TFileRow::Speed,     &TFileRow::TimeLeft,
+    [](const TFileRow &Row) { return Row.FileName; },
+    [](const TFileRow &Row) { return Row.VideoSize; },
+    [](const TFileRow &Row) { return Row.FrameRate; },
+    [](const TFileRow &Row) { return Row.Duration; },
+    [](const TFileRow &Row) { return ProfileCaption(Row.Settings.Profile); },
+    [](const TFileRow &Row) { return Row.Output; },
+    [](const TFileRow &Row) { return Row.Progress; },
+    [](const TFileRow &Row) { return Row.Frames; },
+    [](const TFileRow &Row) { return Row.Speed; },
+    [](const TFileRow &Row) { return Row.TimeLeft; },
+    [](const TFileRow &Row) { return Row.Message; },
 };
+
+// Rows dragged within the list travel as their ids.
+constexpr char RowIdsMimeType[] = "application/x-quillon-row-ids";
 
 QString FromStd(const std::string &Text)
 {
@@ -43,7 +63,7 @@ int TFileListModel::columnCount(const QModelIndex &Parent) const
 
 QString TFileListModel::Text(const TFileRow &Row, int Column) const
 {
-    return FromStd(Row.*ColumnTexts[Column]);
+    return FromStd(ColumnTexts[Column](Row));
 }
 
 QVariant TFileListModel::data(const QModelIndex &Index, int Role) const
@@ -63,7 +83,10 @@ QVariant TFileListModel::data(const QModelIndex &Index, int Role) const
     case Qt::ToolTipRole:
         if (column == colFileName)
             return FromStd(row.FileName);
-        return column == colProgress && !row.Message.empty() ? QVariant(FromStd(row.Message)) : QVariant();
+        if (column == colProfile)
+            return FromStd(row.Settings.Profile);
+        return (column == colProgress || column == colResult) && !row.Message.empty() ? QVariant(FromStd(row.Message))
+                                                                                     : QVariant();
     case Qt::DecorationRole:
         return Decoration(row, column);
     default:
@@ -91,8 +114,10 @@ QVariant TFileListModel::headerData(int Section, Qt::Orientation Orientation, in
 Qt::ItemFlags TFileListModel::flags(const QModelIndex &Index) const
 {
     if (!Index.isValid())
-        return Qt::NoItemFlags;
+        return Qt::ItemIsDropEnabled;
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (Valid(Index.row()) && !IsBusy(Row(Index.row())))
+        flags |= Qt::ItemIsDragEnabled;
     if (Index.column() == colFileName)
         flags |= Qt::ItemIsUserCheckable;
     return flags;
@@ -111,13 +136,178 @@ void TFileListModel::RowChanged(int Index, int FirstColumn, int LastColumn)
     emit dataChanged(index(Index, FirstColumn), index(Index, LastColumn));
 }
 
+void TFileListModel::RowEdited(int Index)
+{
+    RowChanged(Index);
+    emit rowsEdited();
+}
+
+int TFileListModel::IndexOf(int Id) const
+{
+    for (int index = 0; index < Count(); ++index)
+        if (FRows[static_cast<std::size_t>(index)].Id == Id)
+            return index;
+    return -1;
+}
+
+// ------------------------------------------------------------------ dragging rows
+
+Qt::DropActions TFileListModel::supportedDropActions() const
+{
+    return Qt::MoveAction;
+}
+
+QStringList TFileListModel::mimeTypes() const
+{
+    return {QString::fromLatin1(RowIdsMimeType)};
+}
+
+QMimeData *TFileListModel::mimeData(const QModelIndexList &Indexes) const
+{
+    std::vector<int> rows;
+    for (const QModelIndex &index : Indexes)
+        if (index.isValid() && Valid(index.row()))
+            rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QByteArray ids;
+    QDataStream stream(&ids, QIODevice::WriteOnly);
+    for (int row : rows)
+        stream << static_cast<qint32>(Row(row).Id);
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(RowIdsMimeType), ids);
+    return data;
+}
+
+bool TFileListModel::canDropMimeData(const QMimeData *Data, Qt::DropAction Action, int, int, const QModelIndex &) const
+{
+    return Data && Action == Qt::MoveAction && Data->hasFormat(QString::fromLatin1(RowIdsMimeType));
+}
+
+bool TFileListModel::dropMimeData(const QMimeData *Data, Qt::DropAction Action, int Row, int Column,
+                                  const QModelIndex &Parent)
+{
+    if (!canDropMimeData(Data, Action, Row, Column, Parent))
+        return false;
+    // Dropped on a row: before it; between rows: at that place; elsewhere: at the end.
+    int destination = Row >= 0 ? Row : Parent.isValid() ? Parent.row() : Count();
+    QDataStream stream(Data->data(QString::fromLatin1(RowIdsMimeType)));
+    std::vector<int> rows;
+    while (!stream.atEnd()) {
+        qint32 id = 0;
+        stream >> id;
+        if (const int index = IndexOf(id); index >= 0)
+            rows.push_back(index);
+    }
+    MoveTo(rows, destination);
+    // The move is done here: the view must not remove the dragged rows afterwards.
+    return false;
+}
+
 // ------------------------------------------------------------------ the list
 
 void TFileListModel::Append(TFileRow Row)
 {
+    Row.Id = ++LastId;
     beginInsertRows(QModelIndex(), Count(), Count());
     FRows.push_back(std::move(Row));
     endInsertRows();
+    emit rowsEdited();
+}
+
+void TFileListModel::Restore(std::vector<TFileRow> Rows)
+{
+    if (Rows.empty())
+        return;
+    beginInsertRows(QModelIndex(), Count(), Count() + static_cast<int>(Rows.size()) - 1);
+    for (TFileRow &row : Rows) {
+        row.Id = ++LastId;
+        FRows.push_back(std::move(row));
+    }
+    endInsertRows();
+    emit rowsEdited();
+}
+
+bool TFileListModel::MoveBy(std::vector<int> Indexes, int Step)
+{
+    std::sort(Indexes.begin(), Indexes.end());
+    Indexes.erase(std::unique(Indexes.begin(), Indexes.end()), Indexes.end());
+    std::erase_if(Indexes, [this](int Index) { return !Valid(Index); });
+    if (Indexes.empty() || Step == 0)
+        return false;
+    if ((Step < 0 && Indexes.front() == 0) || (Step > 0 && Indexes.back() == Count() - 1))
+        return false;
+    // Each row changes place with its neighbour; rows moving together keep their order.
+    std::vector<int> order(FRows.size());
+    for (std::size_t place = 0; place < order.size(); ++place)
+        order[place] = static_cast<int>(place);
+    const int step = Step < 0 ? -1 : 1;
+    if (step > 0)
+        std::reverse(Indexes.begin(), Indexes.end());
+    for (int index : Indexes)
+        std::swap(order[static_cast<std::size_t>(index)], order[static_cast<std::size_t>(index + step)]);
+    Reorder(order);
+    return true;
+}
+
+void TFileListModel::MoveTo(std::vector<int> Indexes, int Destination)
+{
+    std::sort(Indexes.begin(), Indexes.end());
+    Indexes.erase(std::unique(Indexes.begin(), Indexes.end()), Indexes.end());
+    std::erase_if(Indexes, [this](int Index) { return !Valid(Index); });
+    Destination = std::clamp(Destination, 0, Count());
+    if (Indexes.empty())
+        return;
+    std::vector<int> moved, kept;
+    int keptBefore = 0;   // rows not moved that stay before the destination
+    for (int index = 0; index < Count(); ++index) {
+        const bool moving = std::binary_search(Indexes.begin(), Indexes.end(), index);
+        (moving ? moved : kept).push_back(index);
+        if (!moving && index < Destination)
+            ++keptBefore;
+    }
+    std::vector<int> order(kept.begin(), kept.begin() + keptBefore);
+    order.insert(order.end(), moved.begin(), moved.end());
+    order.insert(order.end(), kept.begin() + keptBefore, kept.end());
+    Reorder(order);
+}
+
+void TFileListModel::Reorder(const std::vector<int> &Order)
+{
+    std::vector<TFileRow> rows;
+    rows.reserve(FRows.size());
+    for (int index : Order)
+        rows.push_back(std::move(FRows[static_cast<std::size_t>(index)]));
+    // The view keeps its selection and current row through the move: its indexes
+    // follow their rows' ids.
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    std::vector<int> beforeIds;
+    for (const QModelIndex &index : before)
+        beforeIds.push_back(Valid(index.row()) ? Row(index.row()).Id : 0);
+    FRows = std::move(rows);
+    QModelIndexList after;
+    for (std::size_t place = 0; place < static_cast<std::size_t>(before.size()); ++place) {
+        const int row = IndexOf(beforeIds[place]);
+        after.push_back(row >= 0 ? index(row, before[static_cast<qsizetype>(place)].column()) : QModelIndex());
+    }
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+    emit dataChanged(index(0, 0), index(Count() - 1, FileColumnCount - 1));
+    emit rowsEdited();
+}
+
+void TFileListModel::SetSettings(int Index, const TRowSettings &Settings)
+{
+    if (!Valid(Index))
+        return;
+    TFileRow &row = FRows[static_cast<std::size_t>(Index)];
+    if (row.Settings == Settings)
+        return;
+    row.Settings = Settings;
+    if (const TheAVCodec *profile = FindProfile(Settings.Profile))
+        row.Output = profile->Extension;
+    RowEdited(Index);
 }
 
 void TFileListModel::Remove(std::vector<int> Indexes)
@@ -131,6 +321,7 @@ void TFileListModel::Remove(std::vector<int> Indexes)
         FRows.erase(FRows.begin() + index);
         endRemoveRows();
     }
+    emit rowsEdited();
 }
 
 void TFileListModel::Clear()
@@ -140,6 +331,7 @@ void TFileListModel::Clear()
     beginResetModel();
     FRows.clear();
     endResetModel();
+    emit rowsEdited();
 }
 
 void TFileListModel::SetChecked(int Index, bool Checked)
@@ -148,6 +340,7 @@ void TFileListModel::SetChecked(int Index, bool Checked)
         return;
     FRows[static_cast<std::size_t>(Index)].Checked = Checked;
     RowChanged(Index, colFileName, colFileName);
+    emit rowsEdited();
 }
 
 void TFileListModel::SetAllChecked(bool Checked)
@@ -162,6 +355,7 @@ void TFileListModel::SetOutputExtension(const std::string &Extension)
         row.Output = Extension;
     if (!FRows.empty())
         emit dataChanged(index(0, colOutput), index(Count() - 1, colOutput));
+    emit rowsEdited();
 }
 
 void TFileListModel::ResetConversionMarks()
@@ -175,6 +369,15 @@ void TFileListModel::ResetConversionMarks()
     }
     if (!FRows.empty())
         emit dataChanged(index(0, 0), index(Count() - 1, FileColumnCount - 1));
+    emit rowsEdited();
+}
+
+void TFileListModel::MarkWaiting(int Index)
+{
+    if (!Valid(Index))
+        return;
+    ::MarkWaiting(FRows[static_cast<std::size_t>(Index)]);
+    RowEdited(Index);
 }
 
 // ------------------------------------------------------------------ a conversion's marks
@@ -184,7 +387,7 @@ void TFileListModel::MarkLoading(int Index)
     if (!Valid(Index))
         return;
     ::MarkLoading(FRows[static_cast<std::size_t>(Index)]);
-    RowChanged(Index);
+    RowEdited(Index);
 }
 
 void TFileListModel::MarkRunning(int Index, const std::string &OutputFile)
@@ -192,7 +395,7 @@ void TFileListModel::MarkRunning(int Index, const std::string &OutputFile)
     if (!Valid(Index))
         return;
     ::MarkRunning(FRows[static_cast<std::size_t>(Index)], OutputFile);
-    RowChanged(Index);
+    RowEdited(Index);
 }
 
 void TFileListModel::ShowRunning(int Index, const std::string &Percent, const std::string &Frames,
@@ -209,7 +412,7 @@ void TFileListModel::MarkEnded(int Index, TRowState Outcome, const std::string &
     if (!Valid(Index))
         return;
     ::MarkEnded(FRows[static_cast<std::size_t>(Index)], Outcome, Message);
-    RowChanged(Index);
+    RowEdited(Index);
 }
 
 void TFileListModel::AppendLog(int Index, std::string Line)

@@ -53,6 +53,35 @@ void ResetConversionMarks(TFileRow &Row)
     Row.Log.clear();
 }
 
+void MarkWaiting(TFileRow &Row)
+{
+    Row.Frames.clear();
+    ClearRunningTexts(Row);
+    Row.OutputFile.clear();
+    if (Row.State == TRowState::ProbeError) {
+        Row.Progress = row_text::ProbeError;
+        return;
+    }
+    Row.State = TRowState::Idle;
+    Row.Progress.clear();
+    Row.Message.clear();
+}
+
+bool IsWaiting(const TFileRow &Row)
+{
+    return Row.State == TRowState::Idle || Row.State == TRowState::ProbeError || Row.State == TRowState::Abort;
+}
+
+bool IsFinished(const TFileRow &Row)
+{
+    return Row.State == TRowState::Done || Row.State == TRowState::Fail;
+}
+
+bool IsBusy(const TFileRow &Row)
+{
+    return Row.State == TRowState::Loading || Row.State == TRowState::Running;
+}
+
 void MarkLoading(TFileRow &Row)
 {
     Row.State = TRowState::Loading;

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "FileRowSettings.h"
+
 // Where a row stands. A row that the probe could not read stays ProbeError until it is
 // tried; a conversion takes it through Loading (".rmvb" sources) and Running to one of
 // the three outcomes.
@@ -27,6 +29,11 @@ struct TFileRow {
     bool Checked = true;
 
     // ---- what the texts come from
+    // The row's own number, given by the list when the row joins it and never reused
+    // while the program runs: a batch follows its rows by it while they move.
+    int Id = 0;
+    // The profile and choices the row converts with (its "Profile" column).
+    TRowSettings Settings;
     TRowState State = TRowState::Idle;
     int64_t DurationUs = -1;     // the probed duration; negative when unknown
     // Bits per luma sample of the source's pictures (0: not known), which decides whether
@@ -63,6 +70,17 @@ bool HasNotice(const TFileRow &Row);
 // speed, time left, message, log), so that a new batch or new files start clean. A row
 // the probe could not read keeps its "Error" and the reason.
 void ResetConversionMarks(TFileRow &Row);
+
+// The row waits to be converted (again): its result and running marks go, its log
+// stays. A row the probe could not read keeps its "Error" and the reason.
+void MarkWaiting(TFileRow &Row);
+
+// True for a row a batch would convert: one that has no result yet or was stopped.
+bool IsWaiting(const TFileRow &Row);
+// True for a row with a result a batch leaves alone ("Done", "Fail").
+bool IsFinished(const TFileRow &Row);
+// True while the row converts.
+bool IsBusy(const TFileRow &Row);
 
 // A ".rmvb" source is being opened.
 void MarkLoading(TFileRow &Row);

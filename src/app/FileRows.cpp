@@ -39,7 +39,12 @@ std::string DurationText(int64_t DurationUs)
 {
     if (DurationUs < 0)
         return std::string(UnknownDuration);
-    return FormatDuration(":", DurationUs / 1000000);
+    // To the nearest second (a 4.999 s clip shows 5 s), halves to the even second.
+    int64_t seconds = DurationUs / 1000000;
+    const int64_t rest = DurationUs % 1000000;
+    if (rest > 500000 || (rest == 500000 && seconds % 2 != 0))
+        ++seconds;
+    return FormatDuration(":", seconds);
 }
 
 std::string FrameRateText(int32_t Num, int32_t Den, std::string_view DecimalPoint)

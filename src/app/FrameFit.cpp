@@ -42,6 +42,9 @@ TFrameDimensions FitInside(TFrameDimensions Source, TFrameDimensions Box)
 {
     if (Source.Height > Source.Width)
         std::swap(Box.Width, Box.Height);
+    // The boxes have even sides, so the source's even size fits wherever the source does.
+    if (Source.Width <= Box.Width && Source.Height <= Box.Height)
+        return EvenSize(Source);
     const int64_t width = Source.Width, height = Source.Height;
     // Wider than the box: the width fills it; otherwise the height does.
     if (width * Box.Height >= height * Box.Width)

@@ -18,6 +18,7 @@ constexpr TSummaryPart SummaryParts[] = {
     {&TBatchSummary::Converted, "converted", true},
     {&TBatchSummary::Failed, "failed", false},
     {&TBatchSummary::Stopped, "stopped", false},
+    {&TBatchSummary::NotStarted, "not started", false},
 };
 
 template <typename T, typename Text>
@@ -72,11 +73,13 @@ std::string ConvertingText(const std::vector<TRunningName> &Running, int Count)
            " of " + std::to_string(Count) + ": " + Joined(Running, [](const TRunningName &File) { return File.Name; });
 }
 
-std::string BatchTimesText(int64_t ElapsedMs, int64_t RemainingMs)
+std::string BatchTimesText(int64_t ElapsedMs, int64_t RemainingMs, bool Estimating)
 {
     std::string text = ClockText(ElapsedMs) + " elapsed";
     if (RemainingMs >= 0)
         text += ", " + ClockText(RemainingMs) + " left";
+    else if (Estimating)
+        text += ", " + std::string(EstimatingText);
     return text;
 }
 

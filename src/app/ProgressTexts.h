@@ -13,6 +13,8 @@
 
 // The status line while the running files close after a Stop.
 inline constexpr std::string_view StoppingText = "Stopping...";
+// A time left not told yet: the file (or every file) has run too short a while.
+inline constexpr std::string_view EstimatingText = "estimating...";
 
 // A time span as hours:minutes:seconds, rounded to the second: 12400 -> "00:00:12".
 // Negative spans (not known) give an empty text.
@@ -31,10 +33,12 @@ struct TRunningName {
 // Nothing running gives an empty text.
 std::string ConvertingText(const std::vector<TRunningName> &Running, int Count);
 
-// "00:01:05 elapsed, 00:02:10 left"; without a remaining time only the elapsed one.
-std::string BatchTimesText(int64_t ElapsedMs, int64_t RemainingMs);
+// "00:01:05 elapsed, 00:02:10 left"; "00:00:01 elapsed, estimating..." while the time
+// left is not told yet (Estimating); without either only the elapsed one.
+std::string BatchTimesText(int64_t ElapsedMs, int64_t RemainingMs, bool Estimating = false);
 
-// "3 converted, 1 failed, 1 stopped"; the failed and stopped parts only when there are any.
+// "3 converted, 1 failed, 1 stopped, 2 not started"; the parts after the first only when
+// there are any.
 std::string SummaryText(const TBatchSummary &Summary);
 
 // The message at the end of a batch: "All Conversions Completed" when every file was

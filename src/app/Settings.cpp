@@ -91,6 +91,8 @@ constexpr TNewerValue NewerValues[] = {
     {TValueKind::Bytes, nullptr,
      [](const TSettingsState &S) { return QVariant(QByteArray::fromStdString(S.WindowGeometry)); },
      [](TSettingsState &S) -> std::string & { return S.WindowGeometry; }},
+    {TValueKind::Integer, [](TSettingsState &S, int V) { return ApplyInRange(S.WhenDone, V, 0, WhenDoneCount - 1); },
+     [](const TSettingsState &S) { return QVariant(S.WhenDone); }, nullptr},
 };
 static_assert(std::size(NewerValues) == NewerSettingNames.size());
 

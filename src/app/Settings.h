@@ -27,8 +27,12 @@ inline constexpr std::array<std::string_view, 7> SettingNames{
     "Output Folder", "ComboOutputFormat", "Overwrite", "DropDownItems", "LetterBox", "VideoQuality", "AudioQuality"};
 
 // The newer values, in the order in which they are written and read.
-inline constexpr std::array<std::string_view, 5> NewerSettingNames{
-    "SimultaneousConversions", "Volume", "AspectRatio", "OpenFolder", "WindowGeometry"};
+inline constexpr std::array<std::string_view, 6> NewerSettingNames{
+    "SimultaneousConversions", "Volume", "AspectRatio", "OpenFolder", "WindowGeometry", "WhenDone"};
+
+// What the program does when a batch has converted its files (the "When done" list).
+enum class TWhenDone { Nothing, Quit, Suspend, PowerOff };
+inline constexpr int WhenDoneCount = 4;
 
 // The spin edit's range for the profile drop-down's visible rows.
 inline constexpr int MinDropDownItems = 26;
@@ -49,6 +53,7 @@ struct TSettingsState {
     TChoiceList &AspectRatio;
     std::string &OpenFolder;         // where the open dialog starts
     std::string &WindowGeometry;     // the window's size and place, as the toolkit saves it
+    int &WhenDone;                   // TWhenDone as its number
 };
 
 // The program's settings store.

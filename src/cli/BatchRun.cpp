@@ -10,6 +10,7 @@
 #include <mutex>
 #include <set>
 
+#include "BatchProgress.h"
 #include "ConversionPace.h"
 #include "ConversionQueue.h"
 #include "EncodingOptions.h"
@@ -73,10 +74,29 @@ private:
     std::deque<TBatchEvent> Events;
 };
 
-int64_t NowMs()
+TBatchClock::time_point Now()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    return TBatchClock::now();
+}
+
+// The stop signals are taken by one watcher for the whole process and handed to the
+// batch that runs at the time (with --watch, batches run one after another).
+std::mutex CurrentGuard;
+std::shared_ptr<TEventQueue> CurrentEvents;
+
+void EnsureSignalWatcher()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        signal_watch::StartWatcher([](int Signal) {
+            std::lock_guard lock(CurrentGuard);
+            if (!CurrentEvents)
+                return;
+            TBatchEvent event(TBatchEvent::TKind::Stop);
+            event.Signal = Signal;
+            CurrentEvents->Push(std::move(event));
+        });
+    });
 }
 
 bool HoldsData(const std::string &Path)
@@ -144,7 +164,8 @@ private:
     // The component starts the chunk's tasks in index order, Jobs at first and one more
     // whenever one ends; this is the next of them to start.
     size_t NextTaskToStart = 0;
-    TBatchPace Pace;
+    // The same accountant as the window's: files by their command-line index.
+    TBatchProgress Pace;
     bool StopHandled = false;
     bool Running = false;     // between StartTasks and the run's final notification
     int NotDone = 0;
@@ -188,17 +209,23 @@ int TBatch::Run()
     if (!LoadLibraries())
         return exit_status::LibrariesMissing;
     ConnectEvents();
-    signal_watch::StartWatcher([Events = Events](int Signal) {
-        TBatchEvent event(TBatchEvent::TKind::Stop);
-        event.Signal = Signal;
-        Events->Push(std::move(event));
-    });
+    {
+        std::lock_guard lock(CurrentGuard);
+        CurrentEvents = Events;
+    }
+    EnsureSignalWatcher();
     const int count = static_cast<int>(Request.Files.size());
-    Pace.Start(count, NowMs());
+    Pace.Begin(Now(), Jobs);
+    for (int index = 0; index < count; ++index)
+        Pace.Plan(index, 0);
     const int chunk = std::max(MinTasksAtOnce, 2 * Jobs);
     for (int first = 0; first < count; first += chunk)
         RunChunk(first, std::min(count, first + chunk));
     Reporter.Finish();
+    {
+        std::lock_guard lock(CurrentGuard);
+        CurrentEvents.reset();
+    }
     return ExitStatus();
 }
 
@@ -244,6 +271,8 @@ void TBatch::PrepareFile(int Index)
 {
     const std::string &file = Request.Files[static_cast<size_t>(Index)];
     const TSourceDescription source = DescribeSource(Converter.MediaProbe(), file);
+    if (source.Row.DurationUs > 0)
+        Pace.Expect(Index, source.Row.DurationUs / 1000);
     TConversionTask task;
     PrepareTaskInput(source.Row, Choices.OutputExtension, Settings, task);
     if (const std::string problem = TrimProblem(Request.Trim, source.Readable ? source.Row.DurationUs / 1000 : -1);
@@ -283,10 +312,10 @@ void TBatch::PrepareFile(int Index)
 
 void TBatch::StartWatchingTasks()
 {
-    const int64_t now = NowMs();
+    const auto now = Now();
     NextTaskToStart = std::min(TaskFiles.size(), static_cast<size_t>(Jobs));
     for (size_t task = 0; task < NextTaskToStart; ++task)
-        Pace.FileStarted(TaskFiles[task], now);
+        Pace.Started(TaskFiles[task], now);
 }
 
 void TBatch::Await()
@@ -307,7 +336,7 @@ void TBatch::Handle(const TBatchEvent &Event)
         if (const int file = FileOfTask(Event.Task); file >= 0)
             EndTask(file, TaskOutputs[static_cast<size_t>(Event.Task)], Event);
         if (!StopHandled && NextTaskToStart < TaskFiles.size())
-            Pace.FileStarted(TaskFiles[NextTaskToStart++], NowMs());
+            Pace.Started(TaskFiles[NextTaskToStart++], Now());
         break;
     case TBatchEvent::TKind::RunEnd:
         Running = false;
@@ -320,10 +349,15 @@ void TBatch::Handle(const TBatchEvent &Event)
 
 void TBatch::ReportProgress(int File, const TProgressValues &Values)
 {
-    const int64_t now = NowMs();
+    const auto now = Now();
     TPaceReport pace;
-    pace.File = Pace.FileProgress(File, Values.TimeMs, Values.TotalMs, now);
-    pace.Batch = Pace.Pace(now);
+    const TFilePace file = Pace.Report(File, Values.TimeMs, Values.TotalMs, Values.Size, now);
+    pace.File.Speed = file.Speed;
+    pace.File.RemainingMs = file.RemainingMs;
+    pace.FileEstimating = file.Known && file.Speed <= 0;
+    pace.Batch.Speed = Pace.Speed(now);
+    pace.Batch.RemainingMs = Pace.RemainingMs(now);
+    pace.BatchEstimating = pace.Batch.RemainingMs < 0 && !Pace.ClockStopped();
     pace.BatchPercent = Pace.Percent();
     Reporter.Progress(File, Request.Files[static_cast<size_t>(File)], Values, pace);
 }
@@ -389,6 +423,7 @@ void TBatch::HandleStop(int Signal)
     if (StopHandled)
         return;
     StopHandled = true;
+    Pace.StopClock(Now());
     Reporter.Stopping(Signal);
     if (Running)
         Converter.StopTasks();
@@ -398,7 +433,8 @@ void TBatch::EndFile(int Index, TFileStatus Status, const std::string &Message, 
 {
     if (Status != TFileStatus::Done)
         ++NotDone;
-    Pace.FileEnded(Index);
+    const TRowState outcomes[] = {TRowState::Done, TRowState::Fail, TRowState::Abort};
+    Pace.Ended(Index, outcomes[static_cast<size_t>(Status)], Now());
     const std::string &file = Request.Files[static_cast<size_t>(Index)];
     Reporter.End(Index, file, {Status, WithoutFileName(Message, file), Output});
 }
@@ -418,6 +454,12 @@ int TBatch::ExitStatus() const
 }
 
 } // namespace
+
+void StartStopWatch()
+{
+    signal_watch::BlockStopSignals();
+    EnsureSignalWatcher();
+}
 
 int RunBatch(const TCliRequest &Request, const TProfileChoices &Choices, TReporter &Reporter)
 {

@@ -10,5 +10,11 @@
 class TReporter;
 
 // Runs the batch and returns the exit status. The choices are the applied lists
-// (ChoiceOptions.h); the output folder must exist.
+// (ChoiceOptions.h); the output folder must exist. May run again in the same process:
+// a stop signal reaches the batch running when it comes, and every later batch ends its
+// files unstarted.
 int RunBatch(const TCliRequest &Request, const TProfileChoices &Choices, TReporter &Reporter);
+
+// Takes the stop signals from now on (RunBatch does so itself); signal_watch::StopSignal
+// then tells whether one came. Call before any thread is started.
+void StartStopWatch();

@@ -87,6 +87,7 @@ const std::vector<TFlag> &Flags()
         {"--help", SetMode(TCliMode::Help)},
         {"-h", SetMode(TCliMode::Help)},
         {"--version", SetMode(TCliMode::Version)},
+        {"--batch-pace", SetMode(TCliMode::BatchPace)},
         {"--overwrite", [](TCliRequest &Request) { Request.Overwrite = true; }},
         {"--json", [](TCliRequest &Request) { Request.Style = TOutputStyle::Json; }},
         {"--verbose", [](TCliRequest &Request) { Request.Verbose = true; }},
@@ -103,6 +104,11 @@ const std::vector<TValued> &ValuedOptions()
         {"--output", [](TCliRequest &Request, const std::string &Value) { Request.OutputFolder = Value; }},
         {"--output-file", [](TCliRequest &Request, const std::string &Value) { Request.OutputFile = Value; }},
         {"--profile", [](TCliRequest &Request, const std::string &Value) { Request.Profile = Value; }},
+        {"--watch",
+         [](TCliRequest &Request, const std::string &Value) {
+             Request.WatchFolder = Value;
+             Request.Mode = TCliMode::Watch;
+         }},
         {"--volume",
          [](TCliRequest &Request, const std::string &Value) {
              Request.VolumePosition = ParseInRange("--volume", Value, 0, VolumePositionCount - 1);
@@ -184,6 +190,14 @@ void CheckRequest(const TCliRequest &Request)
     case TCliMode::ExportPreset:
         if (Request.Files.size() != 1)
             throw TCliUsageError("--export-preset NAME FILE: name the preset and one file to write");
+        break;
+    case TCliMode::Watch:
+        if (!Request.Files.empty())
+            throw TCliUsageError("--watch takes its files from the folder, not from the command line");
+        if (!Request.OutputFile.empty())
+            throw TCliUsageError("--watch and --output-file exclude each other");
+        if (Request.OutputFolder.empty())
+            throw TCliUsageError("no output folder: name it with -o FOLDER");
         break;
     default:
         if (!Request.Files.empty())
@@ -274,6 +288,11 @@ std::string UsageText()
   quillon-cli --import-preset FILE [--replace]   add the preset of a JSON file
   quillon-cli --export-preset NAME FILE     write a saved preset to a JSON file
   quillon-cli --delete-preset NAME          remove a saved preset
+  quillon-cli [options] -o FOLDER --watch DIR   convert every file that appears in DIR,
+                          once it has stopped growing, until Ctrl-C; the files there when
+                          DIR is first watched, and those converted before, are left alone
+  quillon-cli --batch-pace [--jobs N]       the batch's time left for events read as
+                          JSON lines on standard input (the farm's front end uses it)
 
 Conversion options:
   -o, --output FOLDER     the output folder; made (and said so) when it is missing

@@ -24,6 +24,8 @@ enum class TCliMode {
     DeletePreset,    // --delete-preset NAME
     Help,
     Version,
+    Watch,       // --watch DIR: convert what appears in DIR
+    BatchPace,   // --batch-pace: the batch accountant as a filter (BatchRunPace.h)
 };
 
 enum class TOutputStyle {
@@ -48,6 +50,7 @@ struct TCliRequest {
     std::vector<std::string> Files;
     std::string OutputFolder;
     std::string OutputFile;                // --output-file: the one file's exact output, replaced
+    std::string WatchFolder;               // --watch
     std::string Profile;                   // as typed (ProfileNames.h); empty: the first-run profile
     std::vector<TNamedChoice> Choices;     // in command-line order
     int VolumePosition = -1;               // -1: the track bar's start position

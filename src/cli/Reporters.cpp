@@ -10,6 +10,7 @@
 
 #include "ConversionQueue.h"
 #include "JsonLine.h"
+#include "ProgressTexts.h"
 
 namespace {
 
@@ -58,14 +59,17 @@ std::string ProgressSummary(const TProgressValues &Values)
     return text + " " + Kilobytes(Values.Size);
 }
 
-// " 2.5x 0:42 left"; what is not known yet is left out.
-std::string PaceSummary(const TPace &Pace)
+// " 2.5x 0:42 left"; " estimating..." before the figures are told; what is not known
+// is left out.
+std::string PaceSummary(const TPace &Pace, bool Estimating)
 {
     std::string text;
     if (Pace.SpeedKnown())
         text += " " + SpeedText(Pace.Speed);
     if (Pace.RemainingKnown())
         text += " " + RemainingTimeText(Pace.RemainingMs) + " left";
+    else if (Estimating)
+        text += " " + std::string(EstimatingText);
     return text;
 }
 
@@ -79,7 +83,7 @@ std::string EndLine(int Index, int Count, const std::string &File, const TFileOu
     return line + "\n";
 }
 
-std::string StoppingText(int Signal)
+std::string StopNotice(int Signal)
 {
     return std::string("quillon-cli: ") + (Signal == SIGTERM ? "SIGTERM" : "interrupted") +
            ": stopping; running conversions close their files (Ctrl-C again quits at once)\n";
@@ -125,7 +129,7 @@ public:
         if (percent == last)
             return;
         last = percent;
-        Write(Counter(Index, Count) + " " + File + " " + ProgressSummary(Values) + PaceSummary(Pace.File) + "\n");
+        Write(Counter(Index, Count) + " " + File + " " + ProgressSummary(Values) + PaceSummary(Pace.File, Pace.FileEstimating) + "\n");
     }
     void End(int Index, const std::string &File, const TFileOutcome &Outcome) override
     {
@@ -133,7 +137,7 @@ public:
         Counted(Outcome);
         Write(EndLine(Index, Count, File, Outcome));
     }
-    void Stopping(int Signal) override { std::fputs(StoppingText(Signal).c_str(), stderr); }
+    void Stopping(int Signal) override { std::fputs(StopNotice(Signal).c_str(), stderr); }
 
 private:
     std::map<int, std::string> LastPercent;
@@ -147,9 +151,9 @@ public:
                   const TPaceReport &Pace) override
     {
         Running[Index] =
-            Counter(Index, Count) + " " + BaseName(File) + " " + ProgressSummary(Values) + PaceSummary(Pace.File);
+            Counter(Index, Count) + " " + BaseName(File) + " " + ProgressSummary(Values) + PaceSummary(Pace.File, Pace.FileEstimating);
         if (Count > 1)
-            Batch = "[all " + ProgressText(Pace.BatchPercent) + PaceSummary(Pace.Batch) + "]";
+            Batch = "[all " + ProgressText(Pace.BatchPercent) + PaceSummary(Pace.Batch, Pace.BatchEstimating) + "]";
         Redraw();
     }
     void End(int Index, const std::string &File, const TFileOutcome &Outcome) override
@@ -162,7 +166,7 @@ public:
     void Stopping(int Signal) override
     {
         Write(ClearLine);
-        std::fputs(StoppingText(Signal).c_str(), stderr);
+        std::fputs(StopNotice(Signal).c_str(), stderr);
         Redraw();
     }
     void Finish() override
@@ -245,7 +249,7 @@ public:
                   .Line());
     }
     // Standard output carries the events only.
-    void Stopping(int Signal) override { std::fputs(StoppingText(Signal).c_str(), stderr); }
+    void Stopping(int Signal) override { std::fputs(StopNotice(Signal).c_str(), stderr); }
     void Finish() override {}
 
 private:

@@ -28,10 +28,14 @@ struct TProgressValues {
 };
 
 // How a file and the whole batch are getting on at a progress report.
+// Figures not told yet are "estimating..." while the file (or every file) has run too
+// short a while to tell.
 struct TPaceReport {
     TPace File;
     TPace Batch;
-    int BatchPercent = 0;   // by output duration
+    bool FileEstimating = false;
+    bool BatchEstimating = false;
+    int BatchPercent = 0;   // by output duration; never goes back
 };
 
 enum class TFileStatus { Done, Fail, Abort };

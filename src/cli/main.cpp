@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "BatchRun.h"
+#include "BatchRunPace.h"
+#include "BatchRunWatch.h"
 #include "ChoiceOptions.h"
 #include "ConversionQueue.h"
 #include "CliArguments.h"
@@ -68,6 +70,13 @@ int Convert(const TCliRequest &Request, const TProfileChoices &Choices)
     return RunBatch(Request, Choices, *reporter);
 }
 
+int Watch(const TCliRequest &Request, const TProfileChoices &Choices)
+{
+    if (CheckStart(1, Request.OutputFolder) != TStartCheck::Ready)
+        throw TCliUsageError("the output folder \"" + Request.OutputFolder + "\" does not exist or is not a folder");
+    return RunWatch(Request, Choices, stdout);
+}
+
 int Run(const TCliRequest &Request)
 {
     switch (Request.Mode) {
@@ -96,6 +105,10 @@ int Run(const TCliRequest &Request)
     case TCliMode::Convert:
         // The choices are checked before anything is loaded or opened.
         return Convert(Request, ApplyChoices(Request.Profile, Request.Choices, Request.VolumePosition));
+    case TCliMode::Watch:
+        return Watch(Request, ApplyChoices(Request.Profile, Request.Choices, Request.VolumePosition));
+    case TCliMode::BatchPace:
+        return RunPaceFilter(JobsToRun(Request), stdin, stdout);
     }
     return exit_status::UsageError;
 }

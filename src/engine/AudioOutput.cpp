@@ -15,6 +15,18 @@ namespace {
 // The largest block that silence insertion may produce.
 constexpr int MaxPaddedBlock = 131072;
 
+// Muxers that store no times for the sound: it plays from the start of the file, so its
+// first sample must be the output's time zero.
+const char *const PositionalSoundMuxers[] = {"swf"};
+
+bool PlacesSoundByPosition(const AVOutputFormat *Format)
+{
+    for (const char *name : PositionalSoundMuxers)
+        if (std::strcmp(Format->name, name) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 void TCustomTranscoder::EnsureAudioConverter(OutputStream &Ost, int InChannels, int InRate)
@@ -50,9 +62,19 @@ bool TCustomTranscoder::CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, c
     AVCodecContext *enc = Ost.Encoder;
     int encRate = enc->sample_rate;
     int decRate = Ist.DecodedRate, decChannels = Ist.DecodedChannels;
-    double ipts = static_cast<double>(Ost.SyncInput->Pts - StartTime) / 1000000.0;
+    double ipts = static_cast<double>(OutputClock(Ost)) / 1000000.0;
     int fifoSamples = Ost.Fifo ? ff.av_audio_fifo_size(Ost.Fifo) : 0;
-    if (AudioSyncMethod == 0) {
+    // Where the file keeps no times, the first block is cut or led by silence so that it
+    // starts at time zero, as with a synchronising method; the silence the encoder puts
+    // in front of the sound (its priming) counts as played.
+    // A cut longer than a block goes on in the next blocks.
+    const bool placeFirst = AudioSyncMethod == 0 && Ist.IsStart &&
+                            PlacesSoundByPosition(OutputFiles[Ost.FileIndex]->oformat);
+    if (placeFirst && !Ost.ClockStarted) {
+        Ost.ClockStarted = true;
+        Ost.SyncOpts = std::max(enc->initial_padding, 0);
+    }
+    if (AudioSyncMethod == 0 && !placeFirst) {
         // The samples follow the input clock, but once queued they keep their times: a
         // clock that steps back (an overlap at a splice) does not move later samples
         // onto times already given, which muxers refuse.

@@ -2,6 +2,8 @@
 
 #include <array>
 #include <atomic>
+#include <cstdlib>
+#include <mutex>
 
 #include "MediaApi.h"
 #include "MediaLibraries.h"
@@ -101,4 +103,11 @@ void TLogDemand::Release()
 TEngineLogLevel TLogDemand::Widest()
 {
     return static_cast<TEngineLogLevel>(WidestHeld.load(std::memory_order_relaxed));
+}
+
+void engine_log::KeepEncoderPrintingToErrors()
+{
+    // SVT-AV1 reads its level from the environment when an encoder starts: 1 is errors.
+    static std::once_flag once;
+    std::call_once(once, [] { setenv("SVT_LOG", "1", 0); });
 }

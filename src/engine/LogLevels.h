@@ -29,6 +29,11 @@ int LibraryLevelOf(int Level);
 // A level clamped to the scale.
 TEngineLogLevel Clamped(int Level);
 
+// Some encoder libraries print on the terminal themselves, past the libraries' log
+// (SVT-AV1's "Svt[info]" lines); they are told, once per process and before any encoder
+// starts, to print errors only. A level the user set in the environment (SVT_LOG) stays.
+void KeepEncoderPrintingToErrors();
+
 } // namespace engine_log
 
 // One holder's wish for log messages up to a level (an engine's verbosity, a component's

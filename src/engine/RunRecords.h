@@ -3,8 +3,10 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "DecodingTimes.h"
 #include "Transcoder.h"
 
 struct TCustomTranscoder::InputFile {
@@ -36,6 +38,7 @@ struct TCustomTranscoder::InputStream {
     bool TimestampsUsable = true;        // false when the stream's time base cannot time anything
     bool DecoderOpen = false;
     float Quality = 0.0f;                // quality of the last decoded picture
+    TDecodingTimes DecodingTimes;        // for packets the demuxer gives no decoding time
 
     // Conversion of decoded audio to signed 16-bit interleaved, made on first need.
     SwrContext *ToS16 = nullptr;
@@ -75,6 +78,7 @@ struct TCustomTranscoder::OutputStream {
     int32_t VideoPad = 0, PadTop = 0, PadBottom = 0, PadLeft = 0, PadRight = 0;
     AVFrame *CropView = nullptr;         // views: references to other pictures, never pixel copies
     AVFrame *EncodeFrame = nullptr;
+    AVFrame *LastPicture = nullptr;      // the last picture encoded, shown again in skipped slots
 
     // audio
     int32_t AudioResample = 0;
@@ -97,4 +101,11 @@ struct TCustomTranscoder::TranscodeRun {
     AVFrame *Decoded = nullptr;          // the unit the decoders deliver
     int64_t LastReportTime = 0;
     int64_t PacketsWritten = 0;          // media packets handed to the muxers
+    // A copied turned video went where its turn is not stored (UprightPictures.cpp).
+    bool TurnNotKept = false;
+    // Per output file, how far its clock is moved (µs) so that its constant-rate pictures
+    // fall on their slots (ConstantRateSync.cpp).
+    std::vector<int64_t> ClockShifts;
+    // The cover picture streams added to the outputs: (output file, stream index).
+    std::vector<std::pair<int, int>> CoverStreams;
 };

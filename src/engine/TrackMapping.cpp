@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "EngineText.h"
+#include "Mp4TrackFlags.h"
 #include "RunRecords.h"
 #include "StreamKinds.h"
 
@@ -12,12 +13,13 @@ using engine_text::Printf;
 
 namespace {
 
-// Muxers that show a track's name from its handler description rather than a title tag.
-const char *const HandlerNamedMuxers[] = {"mp4", "mov", "ipod", "3gp", "3g2", "psp", "ismv"};
+// The MP4/QuickTime muxers: they show a track's name from its handler description rather
+// than a title tag, and enable the first track of a kind that has none marked default.
+const char *const Mp4FamilyMuxers[] = {"mp4", "mov", "ipod", "3gp", "3g2", "psp", "ismv"};
 
-bool NamesTracksByHandler(const AVOutputFormat *Format)
+bool IsMp4Family(const AVOutputFormat *Format)
 {
-    for (const char *name : HandlerNamedMuxers)
+    for (const char *name : Mp4FamilyMuxers)
         if (std::strcmp(Format->name, name) == 0)
             return true;
     return false;
@@ -119,7 +121,7 @@ void TCustomTranscoder::CopyTrackTags(OutputStream &Ost, const InputStream &Ist)
     if (!title || ff.av_dict_get(Ost.Stream->metadata, "title", nullptr, 0))
         return;
     ff.av_dict_set(&Ost.Stream->metadata, "title", title->value, 0);
-    if (NamesTracksByHandler(OutputFiles[Ost.FileIndex]->oformat))
+    if (IsMp4Family(OutputFiles[Ost.FileIndex]->oformat))
         ff.av_dict_set(&Ost.Stream->metadata, "handler_name", title->value, 0);
 }
 
@@ -132,4 +134,40 @@ void TCustomTranscoder::CheckCopiedCodec(const OutputStream &Ost) const
     const InputStream &source = *Run->InputStreams[Ost.SourceIndex];
     throw TranscodeException(Printf("The %s format cannot hold %s (input stream #%d.%d): it cannot be copied there",
                                     format->name, ff.avcodec_get_name(codec), source.FileIndex, source.Index));
+}
+
+void TCustomTranscoder::MarkDefaultTracks()
+{
+    for (int i = 0; i < OutputFileCount; ++i)
+        for (AVMediaType kind : {AVMEDIA_TYPE_VIDEO, AVMEDIA_TYPE_AUDIO}) {
+            AVStream *first = nullptr;
+            bool marked = false;
+            for (auto &ost : Run->OutputStreams) {
+                if (ost->FileIndex != i || ost->Encoder->codec_type != kind)
+                    continue;
+                if (!first)
+                    first = ost->Stream;
+                marked = marked || (ost->Stream->disposition & AV_DISPOSITION_DEFAULT);
+            }
+            if (first && !marked)
+                first->disposition |= AV_DISPOSITION_DEFAULT;
+        }
+}
+
+void TCustomTranscoder::KeepSwitchedOffSubtitles()
+{
+    for (int i = 0; i < OutputFileCount; ++i) {
+        const AVFormatContext *output = OutputFiles[i];
+        if (!IsMp4Family(output->oformat) || !OutputFileStates[i].LocalFile)
+            continue;
+        // The muxer numbers the tracks of the streams from 1, in the streams' order.
+        std::vector<uint32_t> switchedOff;
+        for (unsigned j = 0; j < output->nb_streams; ++j) {
+            const AVStream *stream = output->streams[j];
+            if (stream->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE && !(stream->disposition & AV_DISPOSITION_DEFAULT))
+                switchedOff.push_back(j + 1);
+        }
+        if (const std::string failure = mp4_track_flags::DisableTracks(output->url, switchedOff); !failure.empty())
+            Log(elInfo, "Subtitles the source had switched off may show: " + failure);
+    }
 }

@@ -102,6 +102,11 @@ void TCustomTranscoder::HandleReadPacket(int FileIndex, AVPacket *Packet)
         Packet->pts = Packet->dts = AV_NOPTS_VALUE;
         Packet->duration = 0;
     }
+    // Every packet needs its decoding time: the engine's clock runs by it, and a copy
+    // must carry it (MP4 stores it; a guessed one would move the pictures).
+    if (Packet->dts == AV_NOPTS_VALUE || ist.Stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+        ist.DecodingTimes.Fill(Packet, ff.av_rescale_q(VideoFrameDuration(ist.Stream, ist.Decoder, 0, LongestFrameDuration()),
+                                                       Microseconds, ist.Stream->time_base));
     CorrectTimestamps(FileIndex, ist, Packet);
     if (OutputPacket(ist, Packet) < 0 && Verbose >= elError && LogHook)
         LogHook(this, elInfo, Printf("Error while decoding stream #%d.%d", ist.FileIndex, ist.Index));
@@ -456,10 +461,13 @@ void TCustomTranscoder::FinishRun()
     PrintReport(true);
     CloseRunCodecs();
     CloseOutputFiles();
+    KeepSwitchedOffSubtitles();
     Finished = !StopRequested;
     if (Finished) {
         EndMessage = ShortInputMessage();
         if (!EndMessage.empty() && Verbose >= elError)
             Log(elError, EndMessage);
+        if (Run->TurnNotKept)
+            EndMessage = EndMessage.empty() ? TurnNotKeptMessage : EndMessage + "; " + TurnNotKeptMessage;
     }
 }

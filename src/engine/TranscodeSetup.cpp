@@ -78,6 +78,8 @@ void TCustomTranscoder::Transcode()
         ChooseSources();
         for (auto &ost : Run->OutputStreams)
             PrepareOutputStream(*ost);
+        MarkDefaultTracks();
+        AlignOutputClocks();
         if (!BitBuffer)
             BitBuffer = static_cast<uint8_t *>(ff.av_malloc(BitBufferSize));
         if (!BitBuffer)
@@ -92,10 +94,12 @@ void TCustomTranscoder::Transcode()
         }
         ApplyMetaDataMaps();
         KeepChaptersAndTags();
+        KeepCoverArt();
         // Described once the encoders have filled the streams' parameters.
         for (int i = 0; i < OutputFileCount; ++i)
             ff.av_dump_format(OutputFiles[i], i, OutputFiles[i]->url, 1);
         WriteHeaders();
+        WriteCoverPictures();
         TimerStart = ff.av_gettime();
         Run->LastReportTime = TimerStart;
         RanPipelined = false;
@@ -133,6 +137,8 @@ void TCustomTranscoder::BuildRunRecords()
             ist->Decoder = InputCodecs[i][j];
             ist->RateEmu = InputRateEmu[i];
             CheckInputTimeBase(*ist);
+            if (ist->Stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+                ist->DecodingTimes.SetDelay(ist->Stream->codecpar->video_delay);
             if (ist->RateEmu) {
                 ist->Start = ff.av_gettime();
                 ist->Frame = 0;
@@ -561,6 +567,7 @@ void TCustomTranscoder::ReleaseRun()
         ff.av_frame_free(&ost->PictTmp);
         ff.av_frame_free(&ost->CropView);
         ff.av_frame_free(&ost->EncodeFrame);
+        ff.av_frame_free(&ost->LastPicture);
         ff.av_frame_free(&ost->AudioFrame);
         ff.sws_freeContext(ost->ImageResampleContext);
         ff.swr_free(&ost->Resample);

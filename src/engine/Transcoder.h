@@ -20,6 +20,8 @@
 //   ProgressReport.cpp         PrintReport, DoVideoStats
 //   FrameHooks.cpp             PreProcessVideoFrame and the hook stage
 //   SourceValues.cpp           which values output streams take from the opened inputs
+//   CoverArt.cpp               the inputs' cover picture kept in the outputs
+//   ConstantRateSync.cpp       constant-rate pictures on their slots, the sound kept against them
 //
 // What holds what:
 //   - TranscoderSettings (the base) holds the options as the owner gave them; only option
@@ -470,6 +472,13 @@ protected:
     void EncodeAudioFrames(OutputStream &Ost, const uint8_t *const *Data, int Samples);
     bool AudioFrameLimitReached(const OutputStream &Ost) const;
     void DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture, int &FrameSize);
+    // Constant-rate pictures and the sound against them (ConstantRateSync.cpp).
+    bool ConstantRateOutput(const OutputStream &Ost) const;
+    void AlignOutputClocks();
+    // The input clock of Ost's source (µs) as its output file counts it.
+    int64_t OutputClock(const OutputStream &Ost) const;
+    // The same for a decoded picture of Ist, from the picture's own time where it has one.
+    int64_t PictureClock(const OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture) const;
     AVFrame *PreparePicture(OutputStream &Ost, AVFrame *Picture);
     void DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle, int64_t Pts);
     void WriteFrame(AVFormatContext *Output, AVPacket *Packet, AVCodecContext *Encoder);
@@ -605,6 +614,14 @@ protected:
     int KeptTrackSource(int OutputFile, int OutputStream) const;
     // The source's language and title on a kept track.
     void CopyTrackTags(OutputStream &Ost, const InputStream &Ist);
+    // Streams take the source's dispositions; where a source marks no picture or sound
+    // track as the one to play (an MP3, an AVI), the first of its kind in each output
+    // becomes the default, so that players select it. Subtitles keep the source's state:
+    // one the source had switched off stays off.
+    void MarkDefaultTracks();
+    // The MP4 muxer switches on a subtitle track when none is marked default; once the
+    // files are closed, the subtitle tracks not marked default are switched off again.
+    void KeepSwitchedOffSubtitles();
     // Whether the subtitle stream Source of input FileIndex can go into Output (a notice
     // says why not).
     bool SubtitleFits(const AVFormatContext *Output, int FileIndex, const AVStream *Source);
@@ -614,6 +631,11 @@ protected:
     // The first input's chapters and file tags in every output (tags set by options win).
     void KeepChaptersAndTags();
     void CopyChapters(const AVFormatContext *Input, AVFormatContext *Output);
+    // The inputs' cover picture in every output whose format holds one (CoverArt.cpp):
+    // streams and comments are added before the headers, the pictures written after.
+    const AVStream *SourceCover() const;
+    void KeepCoverArt();
+    void WriteCoverPictures();
     // The source's clock for an encoder whose pictures follow the input's timing.
     void KeepSourceClock(OutputStream &Ost, const InputStream &Ist);
 
@@ -648,7 +670,10 @@ protected:
     // The decoded picture turned upright (a view valid until the next picture), or the
     // picture itself.
     AVFrame *TurnUpright(InputStream &Ist, AVFrame *Picture);
-    // A copied video stream keeps the source's display matrix.
+    // A copied video stream keeps the source's display matrix; where the output cannot
+    // store it (Matroska), the run's end message says the copy plays sideways.
     void KeepDisplayMatrix(OutputStream &Ost, const InputStream &Ist);
+    static constexpr const char *TurnNotKeptMessage =
+        "plays sideways: Matroska keeps no turn here; MP4 - Copy Streams keeps it";
     void ReleaseTurnedPictures();
 };

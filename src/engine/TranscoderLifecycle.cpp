@@ -84,6 +84,7 @@ void TCustomTranscoder::InitEngine()
 {
     if (!binding::MediaLibrariesLoaded())
         return;
+    engine_log::KeepEncoderPrintingToErrors();
     CleanupEngine();
     ResetSettings();
     Running = false;

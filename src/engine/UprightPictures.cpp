@@ -2,6 +2,7 @@
 // pictures are turned before the frame stage and the scaler (the size decisions use the
 // turned size), and a copied stream keeps the matrix, since its coded pictures cannot
 // turn.
+#include <cmath>
 #include <cstring>
 
 #include "EngineText.h"
@@ -79,6 +80,15 @@ void TCustomTranscoder::KeepDisplayMatrix(OutputStream &Ost, const InputStream &
     if (!copy)
         throw TranscodeException("av_mallocz fail");
     std::memcpy(copy, matrix, size);
+    // The Matroska muxer of these libraries writes no turn: the copy plays sideways, and
+    // the end of the run says so.
+    const char *muxer = OutputFiles[Ost.FileIndex]->oformat->name;
+    const double turn = size >= 9 * sizeof(int32_t) ? ff.av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix)) : 0;
+    if ((std::strcmp(muxer, "matroska") == 0 || std::strcmp(muxer, "webm") == 0) && std::isfinite(turn) &&
+        std::lround(turn) % 360 != 0) {
+        Run->TurnNotKept = true;
+        Log(elInfo, TurnNotKeptMessage);
+    }
 }
 
 void TCustomTranscoder::ReleaseTurnedPictures()

@@ -173,7 +173,10 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
     AVCodecContext *enc = Ost.Encoder;
     int64_t repeats = 1;
     double timeBase = av_q2d(enc->time_base);
-    double ipts = static_cast<double>(Ost.SyncInput->Pts - StartTime) / 1000000.0;
+    const bool slots = ConstantRateOutput(Ost);
+    // Slots are given by the picture's own time where it has one: the input clock counts
+    // pictures as they leave the decoder, which may be a picture off at the start.
+    double ipts = static_cast<double>(slots ? PictureClock(Ost, Ist, Picture) : OutputClock(Ost)) / 1000000.0;
     bool sync = VideoSyncMethod > 0 || (VideoSyncMethod < 0 && timeBase > 0.001);
     double position = ipts / timeBase - Ost.SyncShift;   // where the input clock puts this picture
     // A jump longer than one picture may stand for is a discontinuity (damaged or spliced
@@ -186,7 +189,26 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
             LogHook(this, elInfo, Printf("Video timestamp discontinuity of %.0f s in output stream #%d.%d", jump * timeBase,
                                     Ost.FileIndex, Ost.Index));
     }
-    if (sync) {
+    // Constant rate: the picture takes the slot nearest its time (ConstantRateSync.cpp);
+    // the slots before it that no picture took show the previous picture again (the first
+    // picture fills those before it: not every container can start a stream late).
+    int64_t skipped = 0;
+    if (slots) {
+        const int64_t slot = std::llrint(position);
+        if (slot < Ost.SyncOpts)
+            repeats = 0;
+        else
+            skipped = slot - Ost.SyncOpts;
+        if (repeats == 0) {
+            DropFrames++;
+            if (Verbose > elDebug && LogHook)
+                LogHook(this, elInfo, "*** drop!");
+        } else if (skipped > 0) {
+            DupFrames += static_cast<int>(skipped);
+            if (Verbose > elDebug && LogHook)
+                LogHook(this, elInfo, Printf("*** %d dup!", static_cast<int>(skipped)));
+        }
+    } else if (sync) {
         double vdelta = position - Ost.SyncOpts;
         if (vdelta < -1.1)
             repeats = 0;
@@ -207,16 +229,20 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
         // Following the input clock, but never back onto a slot already used.
         Ost.SyncOpts = std::max<int64_t>(std::llrint(position), Ost.SyncOpts);
     }
-    repeats = std::min<int64_t>(repeats, static_cast<int64_t>(MaxFrames[0]) - Ost.FrameNumber);
-    if (repeats <= 0)
+    const int64_t room = static_cast<int64_t>(MaxFrames[0]) - Ost.FrameNumber;
+    skipped = std::min(skipped, room);
+    repeats = std::min<int64_t>(repeats, room - skipped);
+    if (repeats <= 0 && skipped <= 0)
         return;
 
     AVFrame *final = PreparePicture(Ost, Picture);
     if (!final)
         return;
     AVFrame *frame = Ost.EncodeFrame;
-    for (int64_t i = 0; i < repeats && !StopRequested; ++i) {
-        if (ff.av_frame_ref(frame, final) < 0)
+    // The skipped slots, then the picture itself (repeated where the old rule asks).
+    for (int64_t i = 0; i < skipped + repeats && !StopRequested; ++i) {
+        AVFrame *shown = i < skipped && Ost.LastPicture ? Ost.LastPicture : final;
+        if (ff.av_frame_ref(frame, shown) < 0)
             throw TranscodeException("Video encoding failed");
         frame->interlaced_frame = Picture->interlaced_frame;
         if (enc->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME))
@@ -229,6 +255,13 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
             FrameSize = size;
         Ost.SyncOpts++;
         Ost.FrameNumber++;
+    }
+    if (slots) {
+        if (!Ost.LastPicture && !(Ost.LastPicture = ff.av_frame_alloc()))
+            throw TranscodeException("av_mallocz fail");
+        ff.av_frame_unref(Ost.LastPicture);
+        if (ff.av_frame_ref(Ost.LastPicture, final) < 0)
+            throw TranscodeException("av_mallocz fail");
     }
 }
 

@@ -40,7 +40,9 @@
 #include "DialogSeam.h"
 #include "FileListView.h"
 #include "PreviewPane.h"
+#include "ConversionQueueFile.h"
 #include "ProgramLocations.h"
+#include "SessionActions.h"
 #include "Settings.h"
 
 #ifndef QUILLON_WEB_URL
@@ -57,7 +59,10 @@ constexpr int ClientHeight = 532;
 constexpr int HintShowTime = 30000;
 constexpr int StartupDropDownRows = 25;
 constexpr int ClockInterval = 1000;
+// The list's changes within this many ms are written to the queue's file together.
+constexpr int QueueSaveDelay = 200;
 constexpr int ListMinimumHeight = 90;
+constexpr std::string_view ClosedMessage = "Stopped when the program was closed";
 constexpr char MissingFiles[] = "Some files are missing. Please re-install this software";
 
 // The widths suit a small font; a column whose widest text would not fit the desktop's
@@ -67,8 +72,8 @@ struct TColumnWidth {
     const char *WidestText;
 };
 constexpr TColumnWidth ColumnWidths[FileColumnCount] = {
-    {310, ""}, {90, "1920x1080"}, {80, "29.97"},  {60, "00:00:00"}, {65, "MP4"},
-    {57, "Loading"}, {60, "99999"}, {50, "12.5x"}, {65, "00:00:00"},
+    {310, ""}, {90, "1920x1080"}, {80, "29.97"},  {60, "00:00:00"},   {90, ""},  {65, "MP4"},
+    {57, "Loading"}, {60, "99999"}, {50, "12.5x"}, {65, "estimating..."}, {60, ""},
 };
 constexpr int CellPadding = 12;
 constexpr int FileNameMinimumWidth = 150;
@@ -135,10 +140,19 @@ TMainWindow::TMainWindow(const TWindowEnvironment &Environment, QWidget *Parent)
     FClock->setInterval(ClockInterval);
     connect(FClock, &QTimer::timeout, this, [this] { ShowBatchProgress(); });
     ConnectBatch();
+    FSaveTimer = new QTimer(this);
+    FSaveTimer->setSingleShot(true);
+    FSaveTimer->setInterval(QueueSaveDelay);
+    connect(FSaveTimer, &QTimer::timeout, this, [this] { SaveQueue(); });
+    RestoreQueue();
+    connect(FFiles, &TFileListModel::rowsEdited, this, [this] { QueueEdited(); });
     SetControlsEnabled(true);
     // Every way out keeps the settings: also a quit that does not close the window first
     // (the session ending).
-    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] { SaveSettings(); });
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        SaveSettings();
+        SaveQueue();
+    });
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { SaveSettings(); });
 }
 
@@ -166,6 +180,7 @@ void TMainWindow::BuildMenus()
         {"File1", "&File", true,
          {{"AddFiles1", "&Add Files", QKeySequence(Qt::CTRL | Qt::Key_O), &TMainWindow::ButtonAddFileClick},
           {"AddFolder1", "Add F&older...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &TMainWindow::AddFolderClick},
+          {"WatchFolder1", "&Watch a Folder...", {}, &TMainWindow::WatchFolderClick},
           {"Convert1", "&Convert", QKeySequence(Qt::CTRL | Qt::Key_Return), &TMainWindow::ButtonConvertClick},
           {nullptr, nullptr, {}, nullptr},
           {"Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainWindow::ExitApplication}}},
@@ -198,6 +213,12 @@ void TMainWindow::BuildMenus()
                 connect(action, &QAction::triggered, this, [this, handler = item.Action] { (this->*handler)(); });
         }
     }
+    // The folders watched, each with the item that stops watching it.
+    auto *file = bar->findChild<QMenu *>("File1");
+    FWatchMenu = new QMenu("Watc&hed Folders", file);
+    FWatchMenu->setObjectName("WatchedFolders1");
+    file->insertMenu(file->findChild<QAction *>("Convert1"), FWatchMenu);
+    FWatchMenu->menuAction()->setEnabled(false);
     // The activity log is a pane the user opens and closes, also during a batch.
     FActionLog = findChild<QAction *>("ActivityLog1");
     FActionLog->setCheckable(true);
@@ -294,6 +315,8 @@ QWidget *TMainWindow::BuildFileList()
     }
     header->setMinimumSectionSize(30);
     header->setSectionResizeMode(colFileName, QHeaderView::Stretch);
+    FListView1->setColumnWidth(colProfile, ColumnWidths[colProfile].Width);
+    header->setSectionResizeMode(colResult, QHeaderView::Stretch);
     header->setHighlightSections(false);
     header->setStretchLastSection(false);
     FListView1->setMinimumWidth(FileNameMinimumWidth);
@@ -310,6 +333,11 @@ QWidget *TMainWindow::BuildFileList()
     FListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     FListView1->setAcceptDrops(true);
     FListView1->viewport()->setAcceptDrops(true);
+    // Rows are dragged to another place; files dropped from outside are added.
+    FListView1->setDragEnabled(true);
+    FListView1->setDragDropMode(QAbstractItemView::DragDrop);
+    FListView1->setDefaultDropAction(Qt::MoveAction);
+    FListView1->setDropIndicatorShown(true);
     FListView1->viewport()->installEventFilter(this);
     connect(FListView1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &Position) { ShowListPopup(Position); });
@@ -318,6 +346,7 @@ QWidget *TMainWindow::BuildFileList()
         if (FPreview)
             FPreview->ListView1SelectItem(current, current >= 0);
         ShowCurrentLog();
+        ShowRowSettings(current);
     });
     connect(FFiles, &TFileListModel::logChanged, this, [this](int Row) {
         if (Row == CurrentRow())
@@ -356,6 +385,11 @@ void TMainWindow::BuildListPopup()
         {nullptr, nullptr, nullptr},
         {"RemoveSelectedItem1", "Remove Selected Item", [this] { ButtonRemoveFileClick(); }},
         {"ClearAllItems1", "Clear All Items", [this] { ButtonClearAllClick(); }},
+        {"ClearFinished1", "Clear Finished", [this] { ClearFinishedClick(); }},
+        {nullptr, nullptr, nullptr},
+        {"MoveUp1", "Move Up", [this] { MoveSelection(-1); }},
+        {"MoveDown1", "Move Down", [this] { MoveSelection(1); }},
+        {"ConvertAgain1", "Convert Again", [this] { ConvertAgainClick(); }},
         {nullptr, nullptr, nullptr},
         {"PlaySelectedFile1", "Play Selected File",
          [this] {
@@ -417,7 +451,11 @@ QWidget *TMainWindow::BuildAudioSettings(QWidget *Parent)
     FTrackBar1->setPageStep(1);
     FTrackBar1->setTickPosition(QSlider::TicksBelow);
     FTrackBar1->setTickInterval(1);
-    connect(FTrackBar1, &QSlider::valueChanged, this, [this](int Position) { TrackBar1Change(Position); });
+    connect(FTrackBar1, &QSlider::valueChanged, this, [this](int Position) {
+        const TRowSettings before = CaptureSettings(FChoices, Volume.Position);
+        TrackBar1Change(Position);
+        PanelEdited(before);
+    });
     FLabelVolume = new QLabel(audio);
     FLabelVolume->setObjectName("LabelVolume");
     FLabelVolume->setMinimumWidth(FLabelVolume->fontMetrics().horizontalAdvance("200%") + 4);
@@ -456,9 +494,18 @@ QWidget *TMainWindow::BuildLowerPanel()
     FButtonStopSmall = new QPushButton("Stop", panel);
     FButtonStopSmall->setObjectName("ButtonStopSmall");
     connect(FButtonStopSmall, &QPushButton::clicked, this, [this] { ButtonStopClick(); });
+    FComboWhenDone = new QComboBox(panel);
+    FComboWhenDone->setObjectName("ComboWhenDone");
+    FComboWhenDone->setToolTip("What to do when the batch has converted its files");
+    for (const TWhenDoneEntry &entry : WhenDoneEntries())
+        FComboWhenDone->addItem(QString("When done: %1").arg(entry.Caption));
+    connect(FComboWhenDone, &QComboBox::activated, this, [this](int Index) { FWhenDone = Index; });
     auto *progress = new QHBoxLayout;
     progress->addWidget(FProgressBar1, 1);
     progress->addWidget(FButtonStopSmall);
+    auto *whenDone = new QHBoxLayout;
+    whenDone->addStretch(1);
+    whenDone->addWidget(FComboWhenDone);
 
     // The settings keep their size; the preview takes the room a larger window gives.
     auto *settings = new QVBoxLayout;
@@ -467,6 +514,7 @@ QWidget *TMainWindow::BuildLowerPanel()
     groups->addWidget(BuildAudioSettings(panel), 1);
     settings->addLayout(groups);
     settings->addLayout(progress);
+    settings->addLayout(whenDone);
     settings->addStretch(1);
     auto *settingsBox = new QWidget(panel);
     settingsBox->setObjectName("PanelChoices");
@@ -548,6 +596,13 @@ void TMainWindow::BuildShortcuts()
     auto *remove = new QShortcut(QKeySequence::Delete, FListView1, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
     remove->setObjectName("ShortcutRemove");
     connect(remove, &QShortcut::activated, this, [this] { ButtonRemoveFileClick(); });
+    const std::pair<QKeySequence, int> moves[] = {{QKeySequence(Qt::ALT | Qt::Key_Up), -1},
+                                                  {QKeySequence(Qt::ALT | Qt::Key_Down), 1}};
+    for (const auto &[keys, step] : moves) {
+        auto *move = new QShortcut(keys, FListView1, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        move->setObjectName(step < 0 ? "ShortcutMoveUp" : "ShortcutMoveDown");
+        connect(move, &QShortcut::activated, this, [this, step = step] { MoveSelection(step); });
+    }
 }
 
 // Tab goes through the window as the eye reads it: the output bar, the list, then the
@@ -578,10 +633,12 @@ void TMainWindow::ConnectChoice(QComboBox *Combo, TChoiceList &List, void (TMain
     ComboLinks.push_back({Combo, &List});
     // Only the user's own picks count as changes; showing the model raises none.
     connect(Combo, &QComboBox::activated, this, [this, &List, Handler](int Index) {
+        const TRowSettings before = CaptureSettings(FChoices, Volume.Position);
         List.SetItemIndex(Index);
         if (Handler)
             (this->*Handler)();
         ShowAllChoices();
+        PanelEdited(before);
     });
 }
 
@@ -609,12 +666,16 @@ void TMainWindow::CreateDialogs()
         SetDropDownRows(Rows);
     });
     connect(FOptions, &TAdditionalOptions::letterBoxChanged, this, [this](int Index) {
+        const TRowSettings before = CaptureSettings(FChoices, Volume.Position);
         FChoices.ComboLetterBox.SetItemIndex(Index);
         ShowAllChoices();
+        PanelEdited(before);
     });
     connect(FOptions, &TAdditionalOptions::aspectRatioChanged, this, [this](int Index) {
+        const TRowSettings before = CaptureSettings(FChoices, Volume.Position);
         FChoices.ComboAspectRatio.SetItemIndex(Index);
         ShowAllChoices();
+        PanelEdited(before);
     });
     connect(FOptions, &TAdditionalOptions::simultaneousChanged, this,
             [this](int Setting) { FSimultaneous = Setting; });
@@ -650,10 +711,15 @@ void TMainWindow::closeEvent(QCloseEvent *Event)
         // The running files close their outputs validly before the window goes.
         FQuitting = true;
         FBatch->StopAndWait();
+        // The files stopped here wait for the next start; what they had written goes.
+        for (int row = 0; row < RowCount(); ++row)
+            if (IsBusy(FFiles->Row(row)))
+                FFiles->MarkEnded(row, TRowState::Abort, std::string(ClosedMessage));
         SetControlsEnabled(true);
         FNotifier->ShowProgress(0, false);
     }
     SaveSettings();
+    SaveQueue();
     if (FPreview)
         FPreview->ReleasePreview();
     if (FOptions)
@@ -704,8 +770,6 @@ void TMainWindow::ComboOutputFormatChange()
     }
     // The quality levels shown stay in force for the new profile's rates.
     FChoices.ApplyQualityPreset();
-    if (FFiles)
-        FFiles->SetOutputExtension(FChoices.OutputExtension);
     SetDropDownRows(FOptions ? FDropDownItems : StartupDropDownRows);
     ShowAllChoices();
 }
@@ -758,12 +822,13 @@ bool TMainWindow::eventFilter(QObject *Watched, QEvent *Event)
 namespace {
 
 TSettingsState StateOf(TQueueSettings &Settings, TProfileChoices &Choices, int &DropDownItems, int &Simultaneous,
-                       TVolumeSetting &Volume, std::string &OpenFolder, std::string &Geometry)
+                       TVolumeSetting &Volume, std::string &OpenFolder, std::string &Geometry, int &WhenDone)
 {
     return TSettingsState{Settings.OutputFolder,  Choices.ComboOutputFormat, Settings.Overwrite,
                           DropDownItems,          Choices.ComboLetterBox,    Choices.ComboVideoQuality,
                           Choices.ComboAudioQuality, Simultaneous,         Volume.Position,
-                          Choices.ComboAspectRatio, OpenFolder,             Geometry};
+                          Choices.ComboAspectRatio, OpenFolder,             Geometry,
+                          WhenDone};
 }
 
 } // namespace
@@ -771,14 +836,18 @@ TSettingsState StateOf(TQueueSettings &Settings, TProfileChoices &Choices, int &
 void TMainWindow::LoadSettings()
 {
     std::unique_ptr<QSettings> store = OpenSettings();
-    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, Volume, FOpenFolder, FGeometry);
+    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, Volume, FOpenFolder, FGeometry,
+                                   FWhenDone);
     ::LoadSettings(*store, state);
     // With no folder chosen yet, the user's videos folder is the one offered.
     if (Settings.OutputFolder.empty())
         Settings.OutputFolder = Environment.DefaultOutputFolder.toStdString();
     ShowOutputFolder();
+    FComboWhenDone->setCurrentIndex(FWhenDone);
+    FShowingRow = true;
     FTrackBar1->setValue(Volume.Position);
     TrackBar1Change(Volume.Position);
+    FShowingRow = false;
     if (!FGeometry.empty())
         restoreGeometry(QByteArray::fromStdString(FGeometry));
     ShowAllChoices();
@@ -795,7 +864,8 @@ void TMainWindow::SaveSettings()
         return;
     FGeometry = saveGeometry().toStdString();
     std::unique_ptr<QSettings> store = OpenSettings();
-    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, Volume, FOpenFolder, FGeometry);
+    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, Volume, FOpenFolder, FGeometry,
+                                   FWhenDone);
     ::SaveSettings(*store, state);
 }
 

@@ -23,6 +23,8 @@
 #include "ConversionBatch.h"
 #include "ConversionQueue.h"
 #include "EncodingOptions.h"
+#include "ConversionQueueWatch.h"
+#include "FileRowSettings.h"
 #include "MediaConverter.h"
 #include "ProfileChoices.h"
 
@@ -54,6 +56,8 @@ struct TWindowEnvironment {
     // The output folder offered while the user has chosen none (the program gives the
     // user's videos folder, DefaultOutputFolder()); empty offers none.
     QString DefaultOutputFolder;
+    // The bus the login manager is asked on ("When done"); empty: the system bus.
+    QString SystemBusAddress;
 };
 
 // The window's caption, also the program's name in messages to the desktop.
@@ -86,11 +90,25 @@ public:
     // The files named on the program's command line (paths or file: URLs), added as by
     // "Add File" once the window is shown.
     void OpenStartupFiles(const QStringList &Arguments);
+    // Removes the selected rows, but not those converting.
     void ButtonRemoveFileClick();
     void ButtonClearAllClick();
+    // Removes the rows that have a result ("Done", "Fail").
+    void ClearFinishedClick();
+    // The selected rows (not those converting) wait to be converted again.
+    void ConvertAgainClick();
+    // Moves the selected rows (not those converting) one place up (-1) or down (+1).
+    void MoveSelection(int Step);
     void SetAllChecked(bool Checked);
     void SetRowChecked(int Index, bool Checked);
     void ButtonOutputFolderClick();
+
+    // ---- watched folders
+    // Asks for a folder and watches it: files that appear there are converted with the
+    // panel's settings into the output folder chosen now.
+    void WatchFolderClick();
+    void StopWatching(const QString &Folder);
+    QStringList WatchedFolders() const;
 
     // ---- the queue
     void ButtonConvertClick();
@@ -131,9 +149,20 @@ public:
     TFileListModel &Files();
     TConversionBatch &Batch() { return *FBatch; }
     TAdditionalOptions *OptionsDialog() const { return FOptions; }
+    // What the last batch came to, as the status bar said it; empty before any.
+    QString LastSummary() const { return FLastSummary; }
+    // The "When done" choice (TWhenDone as its number).
+    int WhenDoneSetting() const { return FWhenDone; }
+    // Writes the file list to the queue's file now (it is also written as it changes).
+    void SaveQueue();
     TAboutBox *AboutBox() const { return FAbout; }
     PreviewPane *Preview() const { return FPreview; }
     TMediaConverter &Transcor() { return FTranscor; }
+
+signals:
+    // A batch ended; Summary is what the status bar says ("All Conversions Completed",
+    // "1 converted, 1 failed").
+    void batchEnded(const QString &Summary);
 
 protected:
     void showEvent(QShowEvent *Event) override;
@@ -163,15 +192,36 @@ private:
     // the file list
     bool BeginAdding();
     void AppendFiles(const QStringList &FileNames);
-    std::vector<int> SelectedRows() const;
+    // The selected rows in list order; with NotBusy, those not converting.
+    std::vector<int> SelectedRows(bool NotBusy = false) const;
     int CurrentRow() const;
     void ShowListPopup(const QPoint &Position);
     bool AcceptsDrop(const QEvent *Event) const;
     void OutputFolderEdited();
     bool EnsureOutputFolder();
 
+    // settings per row
+    // The panel changed from Before: the selected rows (none selected: every waiting
+    // row) take what changed.
+    void PanelEdited(const TRowSettings &Before);
+    // The panel shows the row's settings.
+    void ShowRowSettings(int Row);
+
+    // the queue kept across restarts
+    void RestoreQueue();
+    void QueueEdited();
+
+    // watched folders
+    void AddWatch(const TWatchSpec &Spec, bool OnlyNewFiles);
+    void ScanWatches();
+    void RememberOutput(const std::string &Output);
+    void ShowWatchMenu();
+    std::vector<TWatchSpec> WatchSpecs() const;
+
     // the queue
     void BatchFinished(const TBatchSummary &Summary, bool Stopped);
+    // The "When done" action after a batch that was not stopped.
+    void RunWhenDone(bool Stopped);
     void SetControlsEnabled(bool Enabled);
     void Inform(std::string_view Text, int Icon = 0);
 
@@ -207,6 +257,18 @@ private:
     bool FShown = false;
     bool PopupEnabled = true;
     bool FQuitting = false;
+    bool FShowingRow = false;    // the panel is being set from a row: no row changes
+    int FWhenDone = 0;
+    QString FLastSummary;
+    QTimer *FSaveTimer = nullptr;   // gathers the list's changes into one write
+    struct TWatched {
+        TWatchSpec Spec;
+        TFolderWatch Watch;
+        std::string ShownProblem;   // the folder's problem the status bar told last
+    };
+    std::vector<std::unique_ptr<TWatched>> FWatches;
+    QTimer *FWatchTimer = nullptr;
+    QMenu *FWatchMenu = nullptr;
     QStringList StartupFiles;
     QTimer *FClock = nullptr;   // the batch's times tick on while no report comes
     TDesktopNotifier *FNotifier = nullptr;
@@ -238,6 +300,7 @@ private:
     QLabel *FLabelVolume = nullptr;
     QProgressBar *FProgressBar1 = nullptr;
     QPushButton *FButtonStopSmall = nullptr;
+    QComboBox *FComboWhenDone = nullptr;
     QAction *FActionLog = nullptr;
     std::vector<QLabel *> StatusPanels;
     std::vector<QMenu *> BatchMenus;   // the menus a batch disables

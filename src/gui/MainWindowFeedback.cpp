@@ -46,15 +46,16 @@ void TMainWindow::ShowBatchProgress()
         FNotifier->ShowProgress(progress.Fraction(), true);
         std::vector<TRunningName> running;
         for (int row : FBatch->RunningRows())
-            running.push_back({progress.Ordinal(row), QFileInfo(FromStd(Row(row).FileName)).fileName().toStdString()});
+            running.push_back({FBatch->Ordinal(row), QFileInfo(FromStd(Row(row).FileName)).fileName().toStdString()});
         if (FBatch->Stopping())
             ShowStatus(spState, QString::fromUtf8(StoppingText.data(), StoppingText.size()));
         else if (!running.empty())
             ShowStatus(spState, FromStd(ConvertingText(running, progress.Count())));
     }
     ShowStatus(spSize, FromStd(FileSizeText(progress.WrittenBytes())));
-    ShowStatus(spTimes, FromStd(BatchTimesText(progress.ElapsedMs(now),
-                                               FBatch->Active() ? progress.RemainingMs(now) : -1)));
+    const bool counting = FBatch->Active() && !progress.ClockStopped();
+    const int64_t remaining = counting ? progress.RemainingMs(now) : -1;
+    ShowStatus(spTimes, FromStd(BatchTimesText(progress.ElapsedMs(now), remaining, counting && remaining < 0)));
 }
 
 // ------------------------------------------------------------------ the activity log

@@ -16,7 +16,9 @@
 
 #include <algorithm>
 
+#include "AdditionalOptions.h"
 #include "DialogSeam.h"
+#include "FileRowSettings.h"
 #include "FileListView.h"
 #include "FileRows.h"
 #include "MainWindow.h"
@@ -83,7 +85,7 @@ void TMainWindow::ButtonAddFileClick()
 
 void TMainWindow::AddFolderClick()
 {
-    if (BatchActive() || FAddingFiles)
+    if (FAddingFiles)
         return;
     const QString folder = Dialogs.ChooseFolder(this, AddFolderHeadline, QString::fromStdString(FOpenFolder));
     if (folder.isEmpty())
@@ -118,13 +120,14 @@ void TMainWindow::OpenStartupFiles(const QStringList &Arguments)
         StartupFiles << files;
 }
 
+// Files may be added during a batch too: they join it. The rows there keep their
+// results.
 bool TMainWindow::BeginAdding()
 {
     if (FPreview)
         FPreview->StopPreview();
-    if (BatchActive() || FAddingFiles)
+    if (FAddingFiles)
         return false;
-    FFiles->ResetConversionMarks();
     FAddingFiles = true;
     return true;
 }
@@ -132,10 +135,14 @@ bool TMainWindow::BeginAdding()
 void TMainWindow::AppendFiles(const QStringList &FileNames)
 {
     const std::string decimalPoint = QLocale().decimalPoint().toStdString();
+    // New rows take the settings the panel shows.
+    const TRowSettings settings = CaptureSettings(FChoices, Volume.Position);
     try {
         for (const QString &file : FileNames) {
-            FFiles->Append(DescribeFile(FTranscor.MediaProbe(), file.toStdString(), FChoices.OutputExtension,
-                                        decimalPoint));
+            TFileRow row = DescribeFile(FTranscor.MediaProbe(), file.toStdString(), FChoices.OutputExtension,
+                                        decimalPoint);
+            row.Settings = settings;
+            FFiles->Append(std::move(row));
             FListView1->scrollTo(FFiles->index(RowCount() - 1, colFileName));
             // The window repaints between files of a long addition.
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -151,7 +158,7 @@ bool TMainWindow::AcceptsDrop(const QEvent *Event) const
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(const_cast<QEvent *>(Event));
-        if (LocalFiles(drag->mimeData()).isEmpty() || BatchActive() || FAddingFiles)
+        if (LocalFiles(drag->mimeData()).isEmpty() || FAddingFiles)
             return false;
         drag->acceptProposedAction();
         return true;
@@ -177,12 +184,40 @@ bool TMainWindow::AcceptsDrop(const QEvent *Event) const
 
 void TMainWindow::ButtonRemoveFileClick()
 {
-    // The rows of a batch stay until it has ended: the batch walks and marks them.
-    if (FAddingFiles || BatchActive())
+    if (FAddingFiles)
         return;
-    FFiles->Remove(SelectedRows());
+    FFiles->Remove(SelectedRows(true));
 }
 
+// Rows with a result leave the list; the others (waiting, converting) stay.
+void TMainWindow::ClearFinishedClick()
+{
+    if (FAddingFiles)
+        return;
+    std::vector<int> finished;
+    for (int row = 0; row < RowCount(); ++row)
+        if (IsFinished(FFiles->Row(row)))
+            finished.push_back(row);
+    FFiles->Remove(finished);
+}
+
+// The selected rows wait to be converted again: at the next Start, or in the running
+// batch at their turn. Nothing is asked.
+void TMainWindow::ConvertAgainClick()
+{
+    for (int row : SelectedRows(true))
+        if (IsOutcome(FFiles->Row(row).State))
+            FFiles->MarkWaiting(row);
+}
+
+void TMainWindow::MoveSelection(int Step)
+{
+    FFiles->MoveBy(SelectedRows(true), Step);
+    if (const int current = CurrentRow(); current >= 0)
+        FListView1->scrollTo(FFiles->index(current, colFileName));
+}
+
+// Clearing everything waits for the batch's end: its running rows stay until then.
 void TMainWindow::ButtonClearAllClick()
 {
     if (FAddingFiles || BatchActive())
@@ -207,11 +242,13 @@ void TMainWindow::ShowListPopup(const QPoint &Position)
     FPopupMenuList->popup(FListView1->viewport()->mapToGlobal(Position));
 }
 
-std::vector<int> TMainWindow::SelectedRows() const
+std::vector<int> TMainWindow::SelectedRows(bool NotBusy) const
 {
     std::vector<int> rows;
     for (const QModelIndex &index : FListView1->selectionModel()->selectedRows())
-        rows.push_back(index.row());
+        if (!NotBusy || !IsBusy(FFiles->Row(index.row())))
+            rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
     return rows;
 }
 
@@ -289,4 +326,45 @@ bool TMainWindow::EnsureOutputFolder()
     Inform(MissingFolderMessage(Settings.OutputFolder));
     ButtonOutputFolderClick();
     return false;
+}
+
+// ------------------------------------------------------------------ settings per row
+
+void TMainWindow::PanelEdited(const TRowSettings &Before)
+{
+    if (FShowingRow || !FFiles)
+        return;
+    const TRowSettings after = CaptureSettings(FChoices, Volume.Position);
+    if (after == Before)
+        return;
+    std::vector<int> rows = SelectedRows(true);
+    // With no row selected the panel stands for the rows still to convert.
+    if (FListView1->selectionModel()->selectedRows().isEmpty())
+        for (int row = 0; row < RowCount(); ++row)
+            if (IsWaiting(FFiles->Row(row)) && !IsBusy(FFiles->Row(row)))
+                rows.push_back(row);
+    for (int row : rows)
+        FFiles->SetSettings(row, WithChanges(FFiles->Row(row).Settings, Before, after));
+}
+
+void TMainWindow::ShowRowSettings(int RowIndex)
+{
+    if (RowIndex < 0 || RowIndex >= RowCount() || !FFiles->Row(RowIndex).Settings.Given())
+        return;
+    TRowSettings settings = FFiles->Row(RowIndex).Settings;
+    settings.OutputFolder.clear();   // not the panel's to show
+    if (settings == CaptureSettings(FChoices, Volume.Position))
+        return;
+    FShowingRow = true;
+    const bool enabled = FChoices.ComboOutputFormat.Enabled;
+    FChoices = ChoicesFor(settings);
+    FChoices.SetChoicesEnabled(enabled);
+    FTrackBar1->setValue(settings.VolumePosition);
+    TrackBar1Change(settings.VolumePosition);
+    if (FOptions) {
+        FOptions->ShowLetterBox(FChoices.ComboLetterBox.ItemIndex);
+        FOptions->ShowAspectRatio(FChoices.ComboAspectRatio.ItemIndex);
+    }
+    ShowAllChoices();
+    FShowingRow = false;
 }

@@ -1,5 +1,6 @@
-// The conversion queue on the user-interface thread: Start and Stop, the batch's end,
-// and which controls a batch leaves usable.
+// The conversion queue on the user-interface thread: Start and Stop, the batch's end
+// and what follows it, which controls a batch leaves usable, and the list kept across
+// restarts.
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,12 +12,16 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
+#include "ConversionQueueFile.h"
 #include "DesktopNotifier.h"
 #include "DialogSeam.h"
 #include "FileListView.h"
 #include "MainWindow.h"
 #include "PreviewPane.h"
 #include "ProgressTexts.h"
+#include "SessionActions.h"
 #include "Simultaneous.h"
 
 namespace {
@@ -47,8 +52,14 @@ void TMainWindow::Inform(std::string_view Text, int Icon)
 void TMainWindow::ConnectBatch()
 {
     connect(FBatch.get(), &TConversionBatch::progressChanged, this, [this] { ShowBatchProgress(); });
-    connect(FBatch.get(), &TConversionBatch::fileStarted, this,
-            [this](int Row) { FListView1->scrollTo(FFiles->index(Row, colFileName)); });
+    connect(FBatch.get(), &TConversionBatch::fileStarted, this, [this](int Row) {
+        FListView1->scrollTo(FFiles->index(Row, colFileName));
+        // An output written into a watched folder is not a new file to convert.
+        RememberOutput(FFiles->Row(Row).OutputFile);
+        // Kept before the file's output grows: a restart after a crash knows which
+        // unfinished file to remove.
+        SaveQueue();
+    });
     connect(FBatch.get(), &TConversionBatch::finished, this,
             [this](const TBatchSummary &Summary, bool Stopped) { BatchFinished(Summary, Stopped); });
 }
@@ -76,6 +87,8 @@ void TMainWindow::ButtonConvertClick()
     case TStartCheck::Ready:
         break;
     }
+    // The settings are kept now too: a batch is the moment a crash would cost them.
+    SaveSettings();
     SetControlsEnabled(false);
     ShowStatus(spSize, QString());
     ShowStatus(spTimes, QString());
@@ -100,6 +113,7 @@ void TMainWindow::ButtonStopClick()
         return;
     }
     FBatch->Stop();
+    ShowBatchProgress();
     if (BatchActive()) {
         for (QWidget *stop : std::initializer_list<QWidget *>{FButtonStopConversion, FButtonStopSmall})
             stop->setEnabled(false);
@@ -109,7 +123,10 @@ void TMainWindow::ButtonStopClick()
 
 // ------------------------------------------------------------------ the end of a batch
 
-void TMainWindow::BatchFinished(const TBatchSummary &Summary, bool)
+// The end is told without a box to close: the status bar counts the files by outcome,
+// the rows' Result column says why a file failed, and a desktop notification comes
+// when the window is not looked at.
+void TMainWindow::BatchFinished(const TBatchSummary &Summary, bool Stopped)
 {
     FClock->stop();
     ShowBatchProgress();
@@ -118,28 +135,75 @@ void TMainWindow::BatchFinished(const TBatchSummary &Summary, bool)
     SetControlsEnabled(true);
     FNotifier->ShowProgress(0, false);
     ShowIdleStatus(QString::fromStdString(SummaryText(Summary)));
+    FLastSummary = QString::fromStdString(EndMessage(Summary));
+    SaveQueue();
     if (FQuitting)
         return;
     TellDesktopBatchEnded(Summary);
-    Inform(EndMessage(Summary), Summary.AllConverted() ? 0 : 1);
+    emit batchEnded(FLastSummary);
+    RunWhenDone(Stopped);
+}
+
+void TMainWindow::RunWhenDone(bool Stopped)
+{
+    // A batch the user stopped is not one to leave the computer after.
+    const auto action = static_cast<TWhenDone>(std::clamp(FWhenDone, 0, WhenDoneCount - 1));
+    if (Stopped || action == TWhenDone::Nothing)
+        return;
+    if (action == TWhenDone::Quit) {
+        QTimer::singleShot(0, this, [this] { close(); });
+        return;
+    }
+    SaveSettings();
+    SaveQueue();
+    if (!AskLoginManager(action, Environment.SystemBusAddress))
+        ShowStatus(spState, StatusPanels[spState]->text() + " - " +
+                                QString("the login manager could not be asked to %1")
+                                    .arg(QString(WhenDoneEntries()[static_cast<std::size_t>(action)].Caption).toLower()));
+}
+
+// ------------------------------------------------------------------ the list kept across restarts
+
+void TMainWindow::RestoreQueue()
+{
+    TQueueRestore restore = LoadQueueFile(QueueFilePath());
+    FFiles->Restore(std::move(restore.Rows));
+    for (const TWatchSpec &watch : restore.Watches)
+        AddWatch(watch, false);
+    if (!restore.Problem.empty())
+        // Told once the window is there.
+        QTimer::singleShot(0, this, [this, problem = restore.Problem] { Inform(problem, 1); });
+}
+
+void TMainWindow::QueueEdited()
+{
+    FSaveTimer->start();
+}
+
+void TMainWindow::SaveQueue()
+{
+    if (!FFiles)
+        return;
+    FSaveTimer->stop();
+    std::string error;
+    if (!SaveQueueFile(QueueFilePath(), FFiles->Rows(), WatchSpecs(), error))
+        ShowStatus(spState, QString("The list could not be kept: %1").arg(QString::fromStdString(error)));
 }
 
 // ------------------------------------------------------------------ controls during a batch
 
-// A batch disables what would change it (adding, removing, the choices, the folder,
-// the menus) and enables what stops it; idle, the other way round.
+// A batch disables what would change it as a whole (starting, clearing everything, the
+// output folder, the menus) and enables what stops it; idle, the other way round. Files
+// may be added, removed, moved and given settings during a batch: the rows that are
+// converting are left alone.
 void TMainWindow::SetControlsEnabled(bool Enabled)
 {
-    for (QToolButton *button : {FButtonAddFile, FButtonClearAll, FButtonRemoveFile, FButtonConvert})
+    for (QToolButton *button : {FButtonClearAll, FButtonConvert})
         button->setEnabled(Enabled);
     FButtonStopConversion->setEnabled(!Enabled);
     FButtonStopSmall->setEnabled(!Enabled);
-    FChoices.SetChoicesEnabled(Enabled);
-    ShowAllChoices();
-    FTrackBar1->setEnabled(Enabled);
     FEditOutputFolder->setEnabled(Enabled);
     FButtonOutputFolder->setEnabled(Enabled);
-    PopupEnabled = Enabled;
     for (QMenu *menu : BatchMenus)
         menu->menuAction()->setEnabled(Enabled);
 }

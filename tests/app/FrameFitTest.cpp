@@ -20,7 +20,7 @@ void PrintTo(const FitCase &Case, std::ostream *Out)
 
 class FrameFit : public testing::TestWithParam<FitCase> {};
 
-TEST_P(FrameFit, PictureFitsInsideTheBoxWithItsShapeAndEvenSides)
+TEST_P(FrameFit, PictureFitsInsideTheBoxWithItsShapeAndEvenSidesNeverEnlarged)
 {
     const FitCase &sample = GetParam();
     const std::optional<TFrameDimensions> box = FrameBoxOf(sample.Item);
@@ -30,19 +30,34 @@ TEST_P(FrameFit, PictureFitsInsideTheBoxWithItsShapeAndEvenSides)
     EXPECT_EQ(fitted.Height, sample.Expected.Height);
     EXPECT_EQ(fitted.Width % 2, 0);
     EXPECT_EQ(fitted.Height % 2, 0);
+    // Inside the box (turned upright for a portrait source), and no side grown beyond
+    // the rounding to even.
+    const bool portrait = sample.Source.Height > sample.Source.Width;
+    EXPECT_LE(fitted.Width, portrait ? box->Height : box->Width);
+    EXPECT_LE(fitted.Height, portrait ? box->Width : box->Height);
+    EXPECT_LE(fitted.Width, sample.Source.Width + 1);
+    EXPECT_LE(fitted.Height, sample.Source.Height + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, FrameFit,
     testing::Values(FitCase{"SameShapeSameSize", {1920, 1080}, "1080p", {1920, 1080}},
-                    FitCase{"SmallerSourceIsScaledUp", {1280, 720}, "1080p", {1920, 1080}},
-                    FitCase{"FourByThreeFillsTheHeight", {640, 480}, "720p", {960, 720}},
-                    FitCase{"CinemaScopeFillsTheWidth", {1920, 800}, "1080p", {1920, 800}},
-                    FitCase{"PortraitUsesTheUprightBox", {1080, 1920}, "1080p", {1080, 1920}},
+                    FitCase{"LargerSourceIsScaledDown", {3840, 2160}, "1080p", {1920, 1080}},
+                    FitCase{"FourByThreeFillsTheHeight", {1440, 1080}, "720p", {960, 720}},
+                    FitCase{"CinemaScopeFillsTheWidth", {3840, 1600}, "1080p", {1920, 800}},
+                    FitCase{"PortraitUsesTheUprightBox", {2160, 3840}, "1080p", {1080, 1920}},
                     FitCase{"PortraitOtherSideRoundedToEven", {720, 1280}, "480p", {480, 854}},
-                    FitCase{"OddSourceRoundsToEven", {251, 141}, "360p", {640, 360}},
-                    FitCase{"LargestBoxStaysInside", {251, 141}, "2160p", {3840, 2158}},
-                    FitCase{"SquareSource", {2, 2}, "576p", {576, 576}}),
+                    FitCase{"OddSourceRoundsToEven", {1001, 563}, "360p", {640, 360}},
+                    // A box is the largest size, never a size to enlarge to: a smaller
+                    // source keeps its own, with even sides.
+                    FitCase{"SmallerSourceKeepsItsSize", {1280, 720}, "1080p", {1280, 720}},
+                    FitCase{"SmallFourByThreeKeepsItsSize", {320, 240}, "720p", {320, 240}},
+                    FitCase{"SmallFourByThreeInTheSmallestBox", {320, 240}, "360p", {320, 240}},
+                    FitCase{"SmallOddSourceOnlyBecomesEven", {251, 141}, "2160p", {252, 142}},
+                    FitCase{"SmallPortraitKeepsItsSize", {360, 640}, "480p", {360, 640}},
+                    FitCase{"PortraitWiderThanTheUprightBox", {600, 800}, "480p", {480, 640}},
+                    FitCase{"OneSideOverTheBoxScalesBoth", {1200, 300}, "576p", {1024, 256}},
+                    FitCase{"SquareSource", {2, 2}, "576p", {2, 2}}),
     [](const testing::TestParamInfo<FitCase> &Info) { return std::string(Info.param.Name); });
 
 TEST(FrameBoxes, OnlyTheBoxItemsNameABox)

@@ -146,10 +146,19 @@ TEST_F(ModernOptions, SizeItemsFitThePictureToTheSource)
     EXPECT_EQ(options.FrameSize, "1280x720");
     Build(TSourceFacts{1080, 1920, 8});   // a portrait phone video stays portrait
     EXPECT_EQ(options.FrameSize, "720x1280");
-    Build(TSourceFacts{640, 480, 8});
+    Build(TSourceFacts{1440, 1080, 8});
     EXPECT_EQ(options.FrameSize, "960x720");
     Build(TSourceFacts{});                // size not known: the engine keeps the source's
     EXPECT_EQ(options.FrameSize, "");
+
+    // A size item is the largest box: smaller sources are never enlarged.
+    Build(TSourceFacts{320, 240, 8});
+    EXPECT_EQ(options.FrameSize, "320x240");
+    Pick(choices.ComboVideoSize, "360p");
+    Build(TSourceFacts{320, 240, 8});
+    EXPECT_EQ(options.FrameSize, "320x240");
+    Build(TSourceFacts{251, 141, 8});
+    EXPECT_EQ(options.FrameSize, "252x142");
 
     Pick(choices.ComboVideoSize, "Original");
     Build(TSourceFacts{251, 141, 8});     // odd sides are moved to even ones

@@ -20,12 +20,14 @@ struct TStateValues {
     int VolumePosition = 5;
     std::string OpenFolder;
     std::string Geometry;
+    int WhenDone = 0;
 
     TSettingsState State()
     {
         return {OutputFolder,          Choices.ComboOutputFormat, Overwrite,      DropDownItems,
                 Choices.ComboLetterBox, Choices.ComboVideoQuality, Choices.ComboAudioQuality,
-                Simultaneous,          VolumePosition,            Choices.ComboAspectRatio, OpenFolder, Geometry};
+                Simultaneous,          VolumePosition,            Choices.ComboAspectRatio, OpenFolder, Geometry,
+                WhenDone};
     }
 };
 
@@ -55,6 +57,7 @@ TEST_F(SettingsStore, NewerValuesAreRestoredAndWritten)
     Store->setValue("AspectRatio", 2);
     Store->setValue("OpenFolder", "/videos");
     Store->setValue("WindowGeometry", QByteArray("\x01\x02geometry", 10));
+    Store->setValue("WhenDone", 3);
     TStateValues values;
     TSettingsState state = values.State();
     EXPECT_TRUE(LoadSettings(*Store, state));
@@ -64,11 +67,12 @@ TEST_F(SettingsStore, NewerValuesAreRestoredAndWritten)
     EXPECT_EQ(values.Choices.ComboAspectRatio.ItemIndex, 2);
     EXPECT_EQ(values.OpenFolder, "/videos");
     EXPECT_EQ(values.Geometry, std::string("\x01\x02geometry", 10));
+    EXPECT_EQ(values.WhenDone, static_cast<int>(TWhenDone::PowerOff));
 
     values.Simultaneous = 16;
     SaveSettings(*Store, state);
     EXPECT_EQ(Store->value("SimultaneousConversions").toInt(), 16);
-    EXPECT_EQ(Store->allKeys().size(), 12);
+    EXPECT_EQ(Store->allKeys().size(), 13);
 }
 
 TEST_F(SettingsStore, OlderSettingsKeepWorkingAndOddNewerValuesAreIgnored)
@@ -97,7 +101,7 @@ TEST_F(SettingsStore, ARewriteAfterAFailedReadKeepsTheNewerValues)
     TStateValues values;
     TSettingsState state = values.State();
     EXPECT_FALSE(LoadSettings(*Store, state));
-    EXPECT_EQ(Store->allKeys().size(), 12);
+    EXPECT_EQ(Store->allKeys().size(), 13);
     EXPECT_EQ(Store->value("Volume").toInt(), 2);
     EXPECT_EQ(Store->value("AspectRatio").toInt(), 1);
     EXPECT_EQ(Store->value("Overwrite").toInt(), 0);

@@ -87,21 +87,24 @@ void CropPadScale(TOutputOptions &Options)
 
 const std::vector<GoldenCase> &Cases()
 {
+    // The constant-rate outputs of the AVI clip hold 51 pictures: each picture takes the
+    // slot of its time and the clip's empty second slot shows the first picture again
+    // (testing_support::Mpeg4Mp3ClipSlots).
     static const std::vector<GoldenCase> cases = {
         {"AviMpeg4Pcm", Source::Mp4, {{"out.avi", "AVI - Audio Video Interleave (*.avi)", nullptr, nullptr, 0, false, nullptr,
          "video mpeg4 50 6c3c9178fbf20583; audio pcm_s16le 174 2bd35ff2cffa39de"}}},
         {"Mp4Mpeg4Aac", Source::Avi, {{"out.mp4", "MP4 - MPEG4 Video (*.mp4)", nullptr, nullptr, 0, false, nullptr,
-         "video mpeg4 50 d59e41bc99111d85; audio aac 89 77d44afad46e7c8b"}}},
+         "video mpeg4 51 175e7da73b263d19; audio aac 89 77d44afad46e7c8b"}}},
         {"Mpeg2ProgramStream", Source::Avi, {{"out.mpg", "MPEG-2 Movie (*.mpg)", nullptr, nullptr, 0, false, nullptr,
-         "video mpeg2video 50 f324ee9ccf048e41; audio mp2 78 6bb24e0ea7d8c56b"}}},
+         "video mpeg2video 51 8a730fb1f5fdbb16; audio mp2 78 6bb24e0ea7d8c56b"}}},
         {"Flv", Source::Mp4, {{"out.flv", "FLV - Flash Flv Video (*.flv)", nullptr, nullptr, 0, false, nullptr,
-         "audio mp3 79 60db1e19b7e38bfd; video flv1 31 b5ca724024b6e802"}}},
+         "audio mp3 79 60db1e19b7e38bfd; video flv1 30 8b75ae51abef1af3"}}},
         {"Wmv", Source::Avi, {{"out.wmv", "WMV - Windows Media Video (*.wmv)", nullptr, nullptr, 0, false, nullptr,
-         "video wmv2 50 c72a655afed1df67; audio wmav2 47 052474b5a4f825d1"}}},
+         "video wmv2 51 982816794380248e; audio wmav2 47 052474b5a4f825d1"}}},
         {"ThreeGpH263Amr", Source::Avi, {{"out.3gp", "3GP - Mobile Video Format (*.3gp)", nullptr, "H263", 0, false, nullptr,
-         "video h263 50 66ce17422bacd554; audio amr_nb 103 247bc0ee3ca5166d"}}},
+         "video h263 51 802984968a920cba; audio amr_nb 103 247bc0ee3ca5166d"}}},
         {"IPodH264", Source::Avi, {{"out.mp4", "iPod (*.mp4)", nullptr, "H264", 0, false, nullptr,
-         "video h264 50 c089c1d5c6bd317e; audio aac 89 fe0c79409daae329"}}},
+         "video h264 51 e4c99695d570caaf; audio aac 89 fe0c79409daae329"}}},
         {"Mp3", Source::Avi, {{"out.mp3", "MP3 - Mpeg Layer3 Audio (*.mp3)", nullptr, nullptr, 0, false, nullptr,
          "audio mp3 86 b51fe526ae264d92"}}},
         {"OggVorbis", Source::Wav, {{"out.ogg", "OGG - Ogg Vorbis Audio (*.ogg)", nullptr, nullptr, 0, false, nullptr,
@@ -112,12 +115,12 @@ const std::vector<GoldenCase> &Cases()
          "video mpeg4 50 e6ca99a391d8c37d; audio mp3 78 46bd08ad8cd6b7ba"}}},
         {"ScaledAndLetterBoxed", Source::Avi,
          {{"out.avi", "AVI - Audio Video Interleave (*.avi)", "320 x 240 (VGA)", nullptr, 2, true, nullptr,
-         "video mpeg4 50 4c51134ff9d280e5; audio pcm_s16le 156 07b5bae6f8e06738"}}},
+         "video mpeg4 51 18e7e36ec3056427; audio pcm_s16le 156 07b5bae6f8e06738"}}},
         {"CroppedPaddedScaled", Source::Mp4, {{"out.avi", nullptr, nullptr, nullptr, 0, false, CropPadScale,
          "video mpeg4 50 f9c334845502cfa1; audio mp2 77 622a726935d0eed0"}}},
         {"TwoOutputsOfOneTask", Source::Avi,
          {{"first.avi", "AVI - Audio Video Interleave (*.avi)", nullptr, nullptr, 0, false, nullptr,
-         "video mpeg4 50 6c3c9178fbf20583; audio pcm_s16le 156 07b5bae6f8e06738"},
+         "video mpeg4 51 2f20e23cdeefcc2f; audio pcm_s16le 156 07b5bae6f8e06738"},
           {"second.mp3", "MP3 - Mpeg Layer3 Audio (*.mp3)", nullptr, nullptr, 0, false, nullptr,
          "audio mp3 86 b51fe526ae264d92"}}},
     };

@@ -76,7 +76,7 @@ TEST_P(CustomHookInConversion, AnswerDecidesWhatIsEncoded)
     ASSERT_TRUE(run.Finished) << run.Error;
 
     const std::vector<double> luma = PictureLuma(output);
-    ASSERT_EQ(luma.size(), 50u);
+    ASSERT_EQ(luma.size(), static_cast<size_t>(testing_support::Mpeg4Mp3ClipSlots));
     const bool sameAsPlain = FileBytes(output) == PlainOutput(GetParam().Name);
     switch (answer) {
     case Answer::Paint:
@@ -168,7 +168,7 @@ TEST(HookModulesInConversion, ExceptionInBeforeFrameHookIsLoggedAndTheConversion
                                 return Line.Level == 0 && Line.Text == "Error occurs OnBeforeHook: decision failed";
                             }),
               1);
-    EXPECT_EQ(PictureLuma(output).size(), 50u);
+    EXPECT_EQ(PictureLuma(output).size(), static_cast<size_t>(testing_support::Mpeg4Mp3ClipSlots));
 }
 
 TEST(DeinterlaceInConversion, EveryPictureIsDeinterlaced)
@@ -178,7 +178,7 @@ TEST(DeinterlaceInConversion, EveryPictureIsDeinterlaced)
     options.emplace_back("deinterlace", "");
     RunResult run = Convert(ShortClip(), output, options);
     ASSERT_TRUE(run.Finished) << run.Error;
-    EXPECT_EQ(PictureLuma(output).size(), 50u);
+    EXPECT_EQ(PictureLuma(output).size(), static_cast<size_t>(testing_support::Mpeg4Mp3ClipSlots));
     EXPECT_NE(FileBytes(output), PlainOutput("deinterlace"));
     for (const LogLine &line : run.Log)
         EXPECT_NE(line.Text, "deinterlace error.");

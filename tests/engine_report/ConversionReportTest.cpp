@@ -48,12 +48,13 @@ TEST(ConversionReport, ValuesRiseAndEndAtTheOutputsLengthAndSize)
     ASSERT_GT(reports.size(), 10u);
     // The time reached is that of the output stream furthest behind among those that
     // have written: it may step back once, when the audio stream writes its first packet
-    // after the first pictures (within the first tenth of a second); after that it rises.
+    // after the first pictures (within the first four pictures: the clip's first picture
+    // also fills its empty second slot, Mpeg4Mp3ClipSlots); after that it rises.
     // Before anything was written it stands at 10^10 s (cut to 32 bits).
     for (size_t i = 1; i < reports.size(); ++i) {
         EXPECT_GE(reports[i].FrameNumber, reports[i - 1].FrameNumber) << i;
         EXPECT_GE(reports[i].CurrentSize, reports[i - 1].CurrentSize) << i;
-        if (reports[i - 1].CurrentDuration > 100 && reports[i - 1].CurrentDuration != 1316134912) {
+        if (reports[i - 1].CurrentDuration > 160 && reports[i - 1].CurrentDuration != 1316134912) {
             EXPECT_GE(reports[i].CurrentDuration, reports[i - 1].CurrentDuration) << i;
         }
     }
@@ -134,7 +135,8 @@ TEST(VideoStats, OneWellFormedLinePerEncodedFrame)
         EXPECT_EQ(std::stoul(match[1]), i + 1);
     }
     EXPECT_NE(lines.front().find("type= I"), std::string::npos);
-    EXPECT_NE(lines.back().find("time= 2.000"), std::string::npos) << lines.back();
+    // The last of the clip's 51 slots of 1/25 s (Mpeg4Mp3ClipSlots).
+    EXPECT_NE(lines.back().find("time= 2.040"), std::string::npos) << lines.back();
 }
 
 TEST(VideoStats, AudioOnlyOutputWritesNoLines)

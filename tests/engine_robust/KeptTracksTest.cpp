@@ -83,4 +83,60 @@ TEST(KeptTracks, ACopyTheContainerCannotHoldFailsNamingTheCodec)
     EXPECT_FALSE(std::filesystem::exists(output));
 }
 
+// Players select the tracks marked default: the picture and the sound stay selected (an
+// MP3 marks nothing, so its only sound becomes the default), and a subtitle track the
+// source had switched off stays off.
+struct DefaultCase {
+    const char *Name;
+    const char *OutputName;
+    Options OutputOptions;
+    bool FromMp3;   // the source is an MP3 (no subtitles), else the film
+};
+
+const DefaultCase DefaultCases[] = {
+    {"Mp3CopiedToMkv", "out.mkv", {{"acodec", "copy"}}, true},
+    {"Mp3CopiedToMp4", "out.mp4", {{"acodec", "copy"}}, true},
+    {"FilmCopiedToMkv", "out.mkv", {{"vcodec", "copy"}, {"acodec", "copy"}, {"scodec", "copy"}}, false},
+    {"FilmToMkv", "out.mkv", {{"vcodec", "mpeg4"}, {"acodec", "aac"}, {"scodec", "copy"}}, false},
+    {"FilmToMp4", "out.mp4", {{"vcodec", "mpeg4"}, {"acodec", "aac"}, {"scodec", "mov_text"}}, false},
+    {"FilmToMp4IndexFirst", "out.mp4",
+     {{"vcodec", "mpeg4"}, {"acodec", "aac"}, {"scodec", "mov_text"}, {"movflags", "+faststart"}}, false},
+};
+
+class DefaultTracks : public ::testing::TestWithParam<DefaultCase> {};
+
+TEST_P(DefaultTracks, PictureAndSoundAreSelectedAndASwitchedOffSubtitleStaysOff)
+{
+    const DefaultCase &c = GetParam();
+    ClipSpec mp3;
+    mp3.Container = "mp3";
+    mp3.AudioCodec = "libmp3lame";
+    const std::string source = c.FromMp3 ? testing_support::SharedClip("robust_sources_v1", "tone.mp3", mp3)
+                                         : FilmWithTwoVoices();
+    const MediaFacts sourceFacts = testing_support::InspectMedia(source);
+    if (!c.FromMp3) {
+        ASSERT_NE(sourceFacts.Find("subtitle"), nullptr);
+        ASSERT_FALSE(sourceFacts.Find("subtitle")->Default);   // the fixture's subtitles are off
+    }
+    const std::string output = Scratch(std::string("default_tracks_") + c.Name) + "/" + c.OutputName;
+    const Conversion run = Convert(source, output, c.OutputOptions, {}, true);
+    ASSERT_TRUE(run.OutputOpened) << run.LastError;
+    ASSERT_FALSE(run.ExceptionRaised) << run.ExceptionMessage;
+    const MediaFacts facts = testing_support::InspectMedia(output);
+    ASSERT_TRUE(facts.Opened) << facts.Error;
+    for (const char *kind : {"video", "audio"}) {
+        const std::vector<const StreamFacts *> tracks = facts.All(kind);
+        if (tracks.empty())
+            continue;
+        EXPECT_TRUE(tracks[0]->Default) << kind;
+    }
+    if (!c.FromMp3) {
+        ASSERT_NE(facts.Find("subtitle"), nullptr);
+        EXPECT_FALSE(facts.Find("subtitle")->Default);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, DefaultTracks, ::testing::ValuesIn(DefaultCases),
+                         [](const ::testing::TestParamInfo<DefaultCase> &info) { return info.param.Name; });
+
 } // namespace

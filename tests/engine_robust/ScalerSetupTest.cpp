@@ -67,7 +67,7 @@ TEST(ScalerSetupTest, UnknownPixelFormatAtSetUpConvertsFromTheDecodedPictures)
     const testing_support::StreamFacts *video = facts.Find("video");
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(video->Width, 320);
-    EXPECT_EQ(video->DecodedUnits, 50);
+    EXPECT_EQ(video->DecodedUnits, testing_support::Mpeg4Mp3ClipSlots);
 }
 
 TEST(ScalerSetupTest, OutputFormatTheScalerCannotWriteFailsWithAMessage)

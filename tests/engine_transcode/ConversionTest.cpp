@@ -253,7 +253,7 @@ TEST_P(GeometryTest, PictureIsCroppedPaddedAndScaled)
     MediaFacts facts = InspectMedia(output);
     ASSERT_NE(facts.Find("video"), nullptr);
     EXPECT_EQ(facts.Find("video")->DecodeErrors, 0);
-    EXPECT_EQ(facts.Find("video")->DecodedUnits, 50);
+    EXPECT_EQ(facts.Find("video")->DecodedUnits, testing_support::Mpeg4Mp3ClipSlots);
 }
 
 INSTANTIATE_TEST_SUITE_P(Geometry, GeometryTest, ::testing::ValuesIn(GeometryCases),

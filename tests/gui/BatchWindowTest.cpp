@@ -117,31 +117,68 @@ TEST_F(BatchWindowTest, ThreeFilesTwoAtOnceThenStop)
         const testing_support::Discovery found = testing_support::Discover(partial);
         EXPECT_TRUE(found.Ok) << found.Error;
     }
-    EXPECT_EQ(Dialogs.Count("1 converted, 2 stopped"), 1);
+    EXPECT_EQ(Ended("1 converted, 2 stopped"), 1);
     EXPECT_EQ(Control<QLabel>(*window, "StatusPanel0")->text(), "1 converted, 2 stopped");
     EXPECT_EQ(window->windowTitle(), "Quillon");
     EXPECT_FALSE(Control<QToolButton>(*window, "ButtonStopConversion")->isEnabled());
     EXPECT_TRUE(Control<QToolButton>(*window, "ButtonOutputFolder")->isEnabled());
 }
 
-TEST_F(BatchWindowTest, ANewBatchStartsWithoutTheLastOnesFigures)
+TEST_F(BatchWindowTest, ResultsStayWhenFilesAreAddedOrRemoved)
+{
+    auto window = ReadyWindow(1);
+    const std::string broken = Folder + "/broken.avi";
+    testing_support::WriteRandomFile(broken, 4096);
+    AddFiles(*window, {QString::fromStdString(Clip("clip.avi")), QString::fromStdString(broken),
+                       QString::fromStdString(Clip("gone.avi"))});
+    Start(*window);
+    ASSERT_TRUE(WaitUntil([&] { return Ended("2 converted, 1 failed") == 1; }));
+    EXPECT_EQ(Control<QLabel>(*window, "StatusPanel0")->text(), "2 converted, 1 failed");
+    const TFileRow done = window->Row(0);
+    const TFileRow failed = window->Row(1);
+    ASSERT_EQ(done.Progress, "Done");
+    ASSERT_EQ(failed.Progress, "Fail");
+    EXPECT_FALSE(done.Frames.empty());
+
+    // Adding a file and removing another leave every other row's result as it was.
+    AddFiles(*window, {QString::fromStdString(Clip("second.avi"))});
+    Control<QTableView>(*window, "ListView1")->selectRow(2);
+    Control<QToolButton>(*window, "ButtonRemoveFile")->click();
+    ASSERT_EQ(window->RowCount(), 3);
+    for (const TFileRow &before : {done, failed}) {
+        const auto found = std::find_if(window->Files().Rows().begin(), window->Files().Rows().end(),
+                                        [&](const TFileRow &Row) { return Row.FileName == before.FileName; });
+        ASSERT_NE(found, window->Files().Rows().end());
+        EXPECT_EQ(found->Progress, before.Progress);
+        EXPECT_EQ(found->Frames, before.Frames);
+        EXPECT_EQ(found->Message, before.Message);
+        EXPECT_EQ(found->OutputFile, before.OutputFile);
+    }
+    EXPECT_EQ(window->Row(2).Progress, "");
+
+    // Start converts what waits: the new file only.
+    Start(*window);
+    ASSERT_TRUE(WaitUntil([&] { return Ended("All Conversions Completed") == 1; }));
+    EXPECT_EQ(window->Row(2).Progress, "Done");
+    EXPECT_EQ(window->Row(0).OutputFile, done.OutputFile) << "not converted again";
+
+    // Only "Clear Finished" takes the results away.
+    window->findChild<QAction *>("ClearFinished1")->trigger();
+    EXPECT_EQ(window->RowCount(), 0);
+}
+
+TEST_F(BatchWindowTest, ABatchWithNothingCheckedEndsWithAFreshStatus)
 {
     auto window = ReadyWindow(1);
     AddFiles(*window, {QString::fromStdString(Clip("clip.avi"))});
     Start(*window);
-    ASSERT_TRUE(WaitUntil([&] { return Dialogs.Count("All Conversions Completed") == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return Ended("All Conversions Completed") == 1; }));
     EXPECT_EQ(Control<QLabel>(*window, "StatusPanel0")->text(), "1 converted");
-    EXPECT_FALSE(window->Row(0).Frames.empty());
-
     window->Files().SetChecked(0, false);
-    AddFiles(*window, {QString::fromStdString(Clip("second.avi"))});
-    EXPECT_EQ(window->Row(0).Frames, "") << "adding files clears the last batch's marks";
-    EXPECT_EQ(window->Row(0).Progress, "");
-    window->Files().SetChecked(1, false);
     Start(*window);
-    // A batch with nothing to convert still ends with a fresh status.
-    ASSERT_TRUE(WaitUntil([&] { return Dialogs.Count("All Conversions Completed") == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return Ended("All Conversions Completed") == 2; }));
     EXPECT_EQ(Control<QLabel>(*window, "StatusPanel1")->text(), "File Size : 0 KBytes");
+    EXPECT_EQ(window->Row(0).Progress, "Done");
 }
 
 TEST_F(BatchWindowTest, AFailedRowTellsWhyInTheActivityLog)
@@ -204,7 +241,7 @@ TEST_F(BatchWindowTest, ClosingDuringABatchStopsItAndKeepsValidFiles)
     ASSERT_TRUE(facts.Opened) << facts.Error;
     ASSERT_NE(facts.Find("video"), nullptr);
     EXPECT_GT(facts.Find("video")->DecodedUnits, 0);
-    EXPECT_EQ(Dialogs.Messages.size(), 0u) << "no end message for a window that is going";
+    EXPECT_TRUE(EndSummaries.empty()) << "no end summary for a window that is going";
     EXPECT_EQ(Store()->value("Output Folder").toString().toStdString(), Output);
 }
 

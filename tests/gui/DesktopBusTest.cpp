@@ -146,7 +146,7 @@ TEST_F(DesktopBusTest, LauncherProgressDuringTheBatchAndANotificationAtItsEnd)
     ASSERT_TRUE(WaitUntil([&] { return !window->BatchActive(); }));
     QTest::qWait(300);
     EXPECT_EQ(desktop.Notifications.size(), 1u);
-    EXPECT_EQ(Dialogs.Count("All Conversions Completed"), 2);
+    EXPECT_EQ(Ended("All Conversions Completed"), 2);
     listening.unregisterService("org.freedesktop.Notifications");
     QDBusConnection::disconnectFromBus("desktop-listener");
 }
@@ -160,7 +160,7 @@ TEST_F(DesktopBusTest, WithoutASessionBusTheBatchRunsAsEver)
     ASSERT_TRUE(WaitUntil([&] { return !window->BatchActive(); }));
     EXPECT_EQ(window->Row(0).Progress, "Done");
     EXPECT_EQ(window->Row(1).Progress, "Done");
-    EXPECT_EQ(Dialogs.Count("All Conversions Completed"), 1);
+    EXPECT_EQ(Ended("All Conversions Completed"), 1);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 
 #include "MediaFixtures.h"
@@ -101,6 +102,8 @@ void WindowTest::SetUp()
             c = '_';
     Folder = testing_support::ScratchFolder(name);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(Folder + "/settings"));
+    // The kept file list too is the test's own.
+    qputenv("XDG_STATE_HOME", QByteArray::fromStdString(Folder + "/state"));
 }
 
 void WindowTest::TearDown()
@@ -116,10 +119,19 @@ std::unique_ptr<TMainWindow> WindowTest::OpenWindow()
     environment.ProgramFolder = QUILLON_BIN_DIR;
     environment.LibraryFolder = QString::fromStdString(testing_support::CommonFolder());
     environment.Dialogs = &Dialogs;
+    environment.SystemBusAddress = SystemBusAddress;
     std::unique_ptr<TMainWindow> window = CreateMainWindow(environment);
-    if (window)
-        window->show();
+    if (!window)
+        return window;
+    QObject::connect(window.get(), &TMainWindow::batchEnded, window.get(),
+                     [this](const QString &Summary) { EndSummaries.push_back(Summary); });
+    window->show();
     return window;
+}
+
+int WindowTest::Ended(const QString &Summary) const
+{
+    return static_cast<int>(std::count(EndSummaries.begin(), EndSummaries.end(), Summary));
 }
 
 std::unique_ptr<QSettings> WindowTest::Store()

@@ -79,6 +79,8 @@ protected:
     void AddFiles(TMainWindow &Window, const QStringList &Files);
     // Chooses the output folder through the folder browser.
     void ChooseFolder(TMainWindow &Window, const std::string &Folder);
+    // How many batches of the test's windows ended with this summary.
+    int Ended(const QString &Summary) const;
     // Picks an item of a combo box as the user does.
     static void Pick(QComboBox *Combo, const QString &Text);
     static void PickIndex(QComboBox *Combo, int Index);
@@ -95,6 +97,10 @@ protected:
 
     TScriptedDialogs Dialogs;
     std::string Folder;
+    // The bus the windows ask the login manager on.
+    QString SystemBusAddress;
+    // The end summaries of the test's windows' batches, in order.
+    std::vector<QString> EndSummaries;
 };
 
 } // namespace gui_tests

@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "AdditionalOptions.h"
+#include "FileListModel.h"
 #include "MediaFixtures.h"
 
 namespace gui_tests {
@@ -40,7 +41,7 @@ protected:
     void Start(TMainWindow &Window) { Control<QToolButton>(Window, "ButtonConvert")->click(); }
     void Stop(TMainWindow &Window) { Control<QToolButton>(Window, "ButtonStopConversion")->click(); }
 
-    bool WaitForAllDone() { return WaitUntil([this] { return Dialogs.Count(AllDone) > 0; }); }
+    bool WaitForAllDone() { return WaitUntil([this] { return Ended(AllDone) > 0; }); }
 
     static bool ControlsEnabled(TMainWindow &Window)
     {
@@ -67,12 +68,12 @@ TEST_F(QueueTest, CheckedRowsAreConvertedOneAfterAnother)
     EXPECT_TRUE(window->BatchActive());
     EXPECT_FALSE(ControlsEnabled(*window));
     ASSERT_TRUE(WaitForAllDone());
-    QTest::qWait(600);   // the timer stays off: the message comes once
+    QTest::qWait(600);   // the timer stays off: the end is told once
 
     EXPECT_EQ(window->Row(0).Progress, "Done");
     EXPECT_EQ(window->Row(1).Progress, "");
     EXPECT_EQ(window->Row(2).Progress, "Done");
-    EXPECT_EQ(Dialogs.Count(AllDone), 1);
+    EXPECT_EQ(Ended(AllDone), 1);
     EXPECT_TRUE(ControlsEnabled(*window));
     EXPECT_FALSE(window->BatchActive());
     EXPECT_EQ(Control<QProgressBar>(*window, "ProgressBar1")->value(), 0);
@@ -105,7 +106,7 @@ TEST_F(QueueTest, UncheckedLastRowEndsTheBatchAndOverwriteReplaces)
     QTest::qWait(600);
     EXPECT_EQ(window->Row(0).Progress, "Done");
     EXPECT_EQ(window->Row(1).Progress, "");
-    EXPECT_EQ(Dialogs.Count(AllDone), 1);
+    EXPECT_EQ(Ended(AllDone), 1);
     EXPECT_GT(fs::file_size(Output + "/clip.mp4"), 10u) << "the old file was replaced";
     EXPECT_FALSE(fs::exists(Output + "/clip-1.mp4"));
     EXPECT_FALSE(fs::exists(Output + "/last.mp4"));
@@ -120,13 +121,17 @@ TEST_F(QueueTest, UnreadableFileFailsAndTheBatchGoesOn)
     EXPECT_EQ(window->Row(0).Progress, "Error");
 
     Start(*window);
-    // The end message says what happened, not that everything was converted.
-    ASSERT_TRUE(WaitUntil([this] { return Dialogs.Count(OneFailed) > 0; }));
+    // The end says what happened, not that everything was converted.
+    ASSERT_TRUE(WaitUntil([this] { return Ended(OneFailed) > 0; }));
     EXPECT_EQ(window->Row(0).Progress, "Fail");
     EXPECT_FALSE(window->RowToolTip(0).isEmpty()) << "a failed row tells why";
+    // ... in its Result column too, and no box has to be closed.
+    const QString reason = window->Files().data(window->Files().index(0, colResult)).toString();
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(reason.toStdString(), window->Row(0).Message);
     EXPECT_EQ(window->Row(1).Progress, "Done");
-    EXPECT_EQ(Dialogs.Count(AllDone), 0);
-    EXPECT_EQ(Dialogs.Messages.back().Icon, TMessageIcon::Warning);
+    EXPECT_EQ(Ended(AllDone), 0);
+    EXPECT_TRUE(Dialogs.Messages.empty());
     EXPECT_TRUE(fs::exists(Output + "/good.mp4"));
 }
 
@@ -137,12 +142,12 @@ TEST_F(QueueTest, UnreadableLastFileEndsTheBatch)
     testing_support::WriteRandomFile(broken, 4096);
     AddFiles(*window, {QString::fromStdString(Clip("good.avi")), QString::fromStdString(broken)});
     Start(*window);
-    ASSERT_TRUE(WaitUntil([this] { return Dialogs.Count(OneFailed) > 0; }));
+    ASSERT_TRUE(WaitUntil([this] { return Ended(OneFailed) > 0; }));
     QTest::qWait(600);
     EXPECT_EQ(window->Row(0).Progress, "Done");
     EXPECT_EQ(window->Row(1).Progress, "Fail");
-    EXPECT_EQ(Dialogs.Count(OneFailed), 1);
-    EXPECT_EQ(Dialogs.Count(AllDone), 0);
+    EXPECT_EQ(Ended(OneFailed), 1);
+    EXPECT_EQ(Ended(AllDone), 0);
     EXPECT_TRUE(ControlsEnabled(*window));
 }
 
@@ -191,8 +196,8 @@ TEST_F(QueueTest, StopAnsweredYesAbortsAndClosingAsksFirst)
     EXPECT_EQ(window->Row(0).Progress, "Abort");
     QTest::qWait(600);
     EXPECT_EQ(window->Row(1).Progress, "");
-    EXPECT_EQ(Dialogs.Count(AllDone), 0);
-    EXPECT_EQ(Dialogs.Count("0 converted, 1 stopped"), 1) << "the end message says what happened";
+    EXPECT_EQ(Ended(AllDone), 0);
+    EXPECT_EQ(Ended("0 converted, 1 stopped, 1 not started"), 1) << "the end says what happened";
     EXPECT_FALSE(fs::exists(Output + "/next.mp4"));
     EXPECT_TRUE(window->findChild<QMenu *>("File1")->menuAction()->isEnabled());
     EXPECT_TRUE(window->close());

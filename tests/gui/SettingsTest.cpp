@@ -26,7 +26,7 @@ QVariantMap Values(QSettings &Store)
 }
 
 const QStringList NewerKeys{"SimultaneousConversions", "Volume", "AspectRatio", "OpenFolder", "WindowGeometry"};
-constexpr int AllValues = 12;
+constexpr int AllValues = 13;
 
 TEST_F(WindowTest, FirstRunWritesTheDefaults)
 {
@@ -36,7 +36,7 @@ TEST_F(WindowTest, FirstRunWritesTheDefaults)
     const QVariantMap expected{{"Output Folder", ""},      {"ComboOutputFormat", 48}, {"Overwrite", 0},
                                {"DropDownItems", 26},      {"LetterBox", 0},          {"VideoQuality", 2},
                                {"AudioQuality", 2},        {"SimultaneousConversions", 0}, {"Volume", 5},
-                               {"AspectRatio", 0},         {"OpenFolder", ""}};
+                               {"AspectRatio", 0},         {"OpenFolder", ""},        {"WhenDone", 0}};
     const QVariantMap stored = Values(*store);
     QStringList keys = expected.keys();
     keys << "WindowGeometry";

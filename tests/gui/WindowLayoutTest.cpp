@@ -100,11 +100,11 @@ TEST_F(WindowTest, FileListStatusBarAndMenus)
     auto window = OpenWindow();
     QTableView *list = Control<QTableView>(*window, "ListView1");
     ASSERT_NE(list, nullptr);
-    const char *captions[] = {"Video File Name", "Video Size", "FrameRate", "Duration", "Output",
-                              "Progress",        "Frames",     "Speed",     "Time Left"};
-    const int widths[] = {150, 90, 80, 60, 65, 57, 60, 50, 65};
-    ASSERT_EQ(list->model()->columnCount(), 9);
-    for (int column = 0; column < 9; ++column) {
+    const char *captions[] = {"Video File Name", "Video Size", "FrameRate", "Duration",  "Profile", "Output",
+                              "Progress",        "Frames",     "Speed",     "Time Left", "Result"};
+    const int widths[] = {40, 90, 80, 60, 90, 65, 57, 60, 50, 65, 30};
+    ASSERT_EQ(list->model()->columnCount(), 11);
+    for (int column = 0; column < 11; ++column) {
         EXPECT_EQ(list->model()->headerData(column, Qt::Horizontal).toString(), captions[column]);
         EXPECT_GE(list->columnWidth(column), widths[column]) << column;
     }

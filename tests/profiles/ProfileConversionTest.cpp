@@ -17,6 +17,7 @@
 #include "Discoverer.h"
 #include "ProfileCaseName.h"
 #include "MediaFixtures.h"
+#include "MediaApi.h"
 #include "ProfileTable.h"
 #include "TestSupport.h"
 
@@ -258,6 +259,49 @@ std::string FileBytes(const std::string &Path)
     return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
+// Every video profile keeps the sound where it was against the pictures: the time from a
+// white flash to a beep that the source has at the same moment, measured on the decoded
+// pictures and samples, stays within 20 ms of the source's. The flash comes at one
+// second, a time every profile's frame rate has a picture at.
+std::string SyncClip()
+{
+    ClipSpec recipe = Mpeg4Mp3Clip();
+    recipe.Container = "matroska";
+    recipe.Width = SourceWidth;
+    recipe.Height = SourceHeight;
+    recipe.Seconds = 2;
+    recipe.FlashAndBeep = true;
+    return SharedClip("profiles_source", "flash-beep-256x144-2000ms.mkv", recipe);
+}
+
+class AudioVideoSync : public ::testing::TestWithParam<ExpectedOutput> {};
+
+TEST_P(AudioVideoSync, SoundKeepsItsPlaceAgainstThePictures)
+{
+    const ExpectedOutput &expected = GetParam();
+    const FlashAndBeepTimes source = MeasureFlashAndBeep(SyncClip());
+    ASSERT_TRUE(source.Found);
+    const std::string output = Convert(SyncClip(), ScratchFolder("sync_" + cli_testing::ProfileCaseName(expected.Profile)),
+                                       expected.Profile);
+    ASSERT_FALSE(output.empty());
+    const FlashAndBeepTimes converted = MeasureFlashAndBeep(output);
+    ASSERT_TRUE(converted.Found);
+    EXPECT_NEAR(converted.Offset(), source.Offset(), 0.020)
+        << "flash " << converted.Flash << " s, beep " << converted.Beep << " s; the source's flash " << source.Flash
+        << " s, beep " << source.Beep << " s";
+}
+
+std::vector<ExpectedOutput> VideoProfiles()
+{
+    std::vector<ExpectedOutput> profiles;
+    for (const ExpectedOutput &profile : Profiles)
+        if (*profile.VideoCodec)
+            profiles.push_back(profile);
+    return profiles;
+}
+
+INSTANTIATE_TEST_SUITE_P(VideoProfiles, AudioVideoSync, ::testing::ValuesIn(VideoProfiles()), TestName);
+
 TEST(TodaysFormats, Mp4PutsItsIndexFirstAndHevcCarriesTheAppleTag)
 {
     const std::string folder = ScratchFolder("todays_mp4");
@@ -286,18 +330,31 @@ struct FittedCase {
     int RateNum, RateDen;
 };
 
+std::string LargeClip()
+{
+    ClipSpec recipe = Mpeg4Mp3Clip();
+    recipe.Width = 704;
+    recipe.Height = 396;
+    recipe.Seconds = 0.5;
+    return SharedClip("profiles_source", "large-704x396-500ms.avi", recipe);
+}
+
 TEST(TodaysFormats, SizeAndRateItemsShapeThePictures)
 {
     const std::string folder = ScratchFolder("todays_fitted");
-    // The source is 256 x 144 at 25 fps.
+    // The source is 256 x 144 at 25 fps: a size item is the largest box, so it keeps its
+    // size; the larger source is fitted into the box.
     const FittedCase cases[] = {
-        {"MP4 - H.264 Video (*.mp4)", {"--size", "360p"}, 640, 360, 25, 1},
-        {"WebM - VP9 Video (*.webm)", {"--size", "480p", "--frame-rate", "29.97 fps"}, 854, 480, 30000, 1001},
+        {"MP4 - H.264 Video (*.mp4)", {"--size", "360p"}, W, H, 25, 1},
+        {"WebM - VP9 Video (*.webm)", {"--size", "480p", "--frame-rate", "29.97 fps"}, W, H, 30000, 1001},
         {"MKV - AV1 Video (*.mkv)", {"--frame-rate", "50 fps"}, W, H, 50, 1},
+        {"MP4 - H.264 Video (*.mp4)", {"--size", "360p"}, 640, 360, 25, 1},
     };
     for (const FittedCase &sample : cases) {
         SCOPED_TRACE(sample.Profile);
-        const std::string output = Convert(SourceClip(), folder, sample.Profile, sample.Choices);
+        const bool large = &sample == &cases[3];
+        const double seconds = large ? 0.5 : SourceSeconds;
+        const std::string output = Convert(large ? LargeClip() : SourceClip(), folder, sample.Profile, sample.Choices);
         ASSERT_FALSE(output.empty());
         const MediaFacts facts = InspectMedia(output);
         const StreamFacts *video = facts.Find("video");
@@ -305,7 +362,7 @@ TEST(TodaysFormats, SizeAndRateItemsShapeThePictures)
         EXPECT_EQ(video->Width, sample.Width);
         EXPECT_EQ(video->Height, sample.Height);
         EXPECT_EQ(video->DecodeErrors, 0);
-        EXPECT_NEAR(video->DecodedUnits, SourceSeconds * sample.RateNum / sample.RateDen, 2);
+        EXPECT_NEAR(video->DecodedUnits, seconds * sample.RateNum / sample.RateDen, 2);
         const Discovery found = Discover(output);
         ASSERT_TRUE(found.Ok) << found.Error;
         const DiscoveredStream *shown = found.Find("video");
@@ -549,6 +606,53 @@ TEST(TodaysFormats, PictureSubtitlesAreCopiedIntoMatroskaAndLeftOutElsewhere)
     }
 }
 
+// An MP3 with its album art: the picture stays with the sound in every profile whose
+// format holds one, today's and the older audio ones alike.
+TEST(TodaysFormats, CoverArtIsKeptWhereTheFormatHoldsOne)
+{
+    ClipSpec recipe = ToneOnlyClip();
+    recipe.Container = "mp3";
+    recipe.AudioCodec = "libmp3lame";
+    recipe.Seconds = SourceSeconds;
+    recipe.CoverCodec = "mjpeg";
+    const std::string source = SharedClip("profiles_source", "cover-tone-1000ms.mp3", recipe);
+    const std::string folder = ScratchFolder("todays_cover");
+    for (const char *profile :
+         {"FLAC - Free Lossless Audio (*.flac)", "Opus Audio (*.opus)", "M4A - Apple Lossless (*.m4a)",
+          "M4A - Mpeg4 Audio File (*.m4a)", "MP3 - Mpeg Layer3 Audio (*.mp3)", "OGG - Ogg Vorbis Audio (*.ogg)",
+          "MP4 - Copy Streams (*.mp4)", "MKV - Copy All Streams (*.mkv)"}) {
+        SCOPED_TRACE(profile);
+        const std::string output = Convert(source, folder, profile);
+        ASSERT_FALSE(output.empty());
+        const MediaFacts facts = InspectMedia(output);
+        ASSERT_TRUE(facts.Opened) << facts.Error;
+        const auto cover = std::find_if(facts.Streams.begin(), facts.Streams.end(),
+                                        [](const StreamFacts &stream) { return stream.AttachedPicture; });
+        ASSERT_NE(cover, facts.Streams.end());
+        EXPECT_EQ(cover->Codec, "mjpeg");
+        EXPECT_EQ(cover->Width, 96);
+        ASSERT_NE(facts.Find("audio"), nullptr);
+        EXPECT_GT(facts.Find("audio")->DecodedUnits, 0);
+        const Discovery found = Discover(output);
+        ASSERT_TRUE(found.Ok) << found.Error;
+        EXPECT_NE(found.Output.find("image: buffer"), std::string::npos) << found.Output;
+        EXPECT_EQ(found.Count("video"), 0) << found.Output;
+    }
+}
+
+// SVT-AV1 prints its own lines past the libraries' log; without --verbose the terminal
+// shows none of them.
+TEST(TodaysFormats, Av1EncoderKeepsOffTheTerminal)
+{
+    const cli_testing::CliResult run = cli_testing::RunCli(
+        {"--json", "--overwrite", "--profile", "MKV - AV1 Video (*.mkv)", "-o", ScratchFolder("todays_av1_quiet"), SourceClip()});
+    const std::vector<std::string> lines = run.OutLines();
+    ASSERT_FALSE(lines.empty()) << run.Err;
+    EXPECT_EQ(cli_testing::JsonField(lines.back(), "status"), "Done") << lines.back();
+    EXPECT_EQ(run.Err.find("Svt["), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Out.find("Svt["), std::string::npos) << run.Out;
+}
+
 // A profile of the 43 keeps converting one audio track, as it always did.
 TEST(TodaysFormats, OlderProfilesKeepOneAudioTrack)
 {
@@ -575,31 +679,63 @@ std::map<std::string, std::vector<PacketFacts>> PacketsByTrack(const std::string
     return tracks;
 }
 
+// H.264 with two B-frames between references and a tone: pictures stored in decoding
+// order and shown later, which Matroska stores by presentation time only.
+std::string BFrameClip(const char *Container, const char *Name)
+{
+    ClipSpec recipe = MatroskaSource();
+    recipe.Container = Container;
+    recipe.VideoCodec = "libx264";
+    recipe.BFrames = 2;
+    recipe.AudioCodec = "aac";
+    recipe.Seconds = 2;
+    return SharedClip("profiles_source", Name, recipe);
+}
+
 TEST(TodaysFormats, RemuxedPacketsEqualTheSources)
 {
-    const std::string source = TrackedClip();
-    const auto sourceTracks = PacketsByTrack(source);
+    const std::string sources[] = {TrackedClip(), BFrameClip("matroska", "bframes-h264-256x144-2000ms.mkv"),
+                                   BFrameClip("mp4", "bframes-h264-256x144-2000ms.mp4")};
     const std::string folder = ScratchFolder("todays_remux");
-    // Matroska keeps the millisecond clock of the source; MP4 has its own time base, so
-    // a time may move by the rounding of one tick.
-    const std::pair<const char *, int64_t> cases[] = {{"MKV - Copy All Streams (*.mkv)", 0},
-                                                      {"MP4 - Copy Streams (*.mp4)", 1}};
-    for (const auto &[profile, slackMs] : cases) {
-        SCOPED_TRACE(profile);
-        const std::string output = Convert(source, folder, profile);
-        ASSERT_FALSE(output.empty());
-        const auto outputTracks = PacketsByTrack(output);
-        for (const char *track : {"video0", "audio0", "audio1"}) {
-            SCOPED_TRACE(track);
-            ASSERT_TRUE(sourceTracks.count(track) && outputTracks.count(track));
-            const std::vector<PacketFacts> &in = sourceTracks.at(track), &out = outputTracks.at(track);
-            ASSERT_EQ(out.size(), in.size());
-            for (size_t i = 0; i < in.size(); ++i) {
-                EXPECT_EQ(out[i].Data, in[i].Data) << "packet " << i;
-                EXPECT_NEAR(out[i].PtsMs, in[i].PtsMs, slackMs) << "packet " << i;
-                EXPECT_NEAR(out[i].DtsMs, in[i].DtsMs, slackMs) << "packet " << i;
-                EXPECT_EQ(out[i].Key, in[i].Key) << "packet " << i;
+    for (const std::string &source : sources) {
+        SCOPED_TRACE(source);
+        const auto sourceTracks = PacketsByTrack(source);
+        // Matroska keeps the millisecond clock of a Matroska source, and a time of another
+        // clock may move by the rounding of one tick in either container.
+        const bool matroskaSource = source.substr(source.size() - 4) == ".mkv";
+        const std::pair<const char *, int64_t> cases[] = {{"MKV - Copy All Streams (*.mkv)", matroskaSource ? 0 : 1},
+                                                          {"MP4 - Copy Streams (*.mp4)", 1}};
+        for (const auto &[profile, slackMs] : cases) {
+            SCOPED_TRACE(profile);
+            const std::string output = Convert(source, folder, profile);
+            ASSERT_FALSE(output.empty());
+            const auto outputTracks = PacketsByTrack(output);
+            for (const char *track : {"video0", "audio0", "audio1"}) {
+                SCOPED_TRACE(track);
+                ASSERT_EQ(sourceTracks.count(track), outputTracks.count(track));
+                if (!sourceTracks.count(track))
+                    continue;
+                const std::vector<PacketFacts> &in = sourceTracks.at(track), &out = outputTracks.at(track);
+                ASSERT_EQ(out.size(), in.size());
+                for (size_t i = 0; i < in.size(); ++i) {
+                    EXPECT_EQ(out[i].Data, in[i].Data) << "packet " << i;
+                    EXPECT_NEAR(out[i].PtsMs, in[i].PtsMs, slackMs) << "packet " << i;
+                    // Matroska stores no decoding times: where one side has none, the
+                    // other's lies at or before the picture's presentation time.
+                    if (in[i].DtsMs != AV_NOPTS_VALUE && out[i].DtsMs != AV_NOPTS_VALUE) {
+                        EXPECT_NEAR(out[i].DtsMs, in[i].DtsMs, slackMs) << "packet " << i;
+                    } else if (out[i].DtsMs != AV_NOPTS_VALUE) {
+                        EXPECT_LE(out[i].DtsMs, out[i].PtsMs) << "packet " << i;
+                    }
+                    EXPECT_EQ(out[i].Key, in[i].Key) << "packet " << i;
+                }
             }
+            // The sound keeps its place against the pictures, and the copy its length.
+            const MediaFacts inFacts = InspectMedia(source), outFacts = InspectMedia(output);
+            EXPECT_NEAR(outFacts.Find("audio")->StartTime - outFacts.Find("video")->StartTime,
+                        inFacts.Find("audio")->StartTime - inFacts.Find("video")->StartTime, 0.002);
+            EXPECT_NEAR(outFacts.Duration, inFacts.Duration, 0.03);
+            EXPECT_EQ(outFacts.Find("video")->BackwardSteps, 0);
         }
     }
 }
@@ -712,6 +848,26 @@ TEST(TodaysFormats, PhoneVideoComesOutUpright)
     const Discovery found = Discover(copied);
     ASSERT_TRUE(found.Ok) << found.Error;
     EXPECT_NE(found.Output.find("image orientation: rotate-90"), std::string::npos) << found.Output;
+    EXPECT_EQ(cli_testing::JsonField(
+                  cli_testing::RunCli({"--json", "--overwrite", "--profile", "MP4 - Copy Streams (*.mp4)", "-o", folder, source})
+                      .OutLines()
+                      .back(),
+                  "message"),
+              "");
+
+    // Matroska as these libraries write it keeps no turn: the copy is made, and its end
+    // message says that it plays sideways and which profile keeps the turn.
+    const cli_testing::CliResult run =
+        cli_testing::RunCli({"--json", "--overwrite", "--profile", "MKV - Copy All Streams (*.mkv)", "-o", folder, source});
+    const std::vector<std::string> lines = run.OutLines();
+    ASSERT_FALSE(lines.empty()) << run.Err;
+    EXPECT_EQ(cli_testing::JsonField(lines.back(), "status"), "Done") << lines.back();
+    EXPECT_EQ(cli_testing::JsonField(lines.back(), "message"),
+              "plays sideways: Matroska keeps no turn here; MP4 - Copy Streams keeps it")
+        << lines.back();
+    const StreamFacts *kept = InspectMedia(cli_testing::JsonField(lines.back(), "output")).Find("video");
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(kept->Width, SourceWidth);
 }
 
 } // namespace

@@ -78,6 +78,8 @@ std::string AddVideo(Writer &W, const ClipSpec &Recipe)
     if (!Recipe.PixelFormat.empty() && (c->pix_fmt = ff.av_get_pix_fmt(Recipe.PixelFormat.c_str())) == AV_PIX_FMT_NONE)
         return "no pixel format " + Recipe.PixelFormat;
     c->gop_size = Recipe.GopSize;
+    if (Recipe.BFrames >= 0)
+        c->max_b_frames = Recipe.BFrames;
     c->thread_count = 1;   // the same bytes on every run
     if (Recipe.VideoBitRate)
         c->bit_rate = Recipe.VideoBitRate;
@@ -375,12 +377,30 @@ int64_t IrregularFrameTime(const ClipSpec &Recipe, int64_t Index)
     return Index * frame + (Index % 2 ? frame / 2 : 0);
 }
 
+// A tenth of a second from Start on.
+bool InFlash(const ClipSpec &Recipe, double Seconds)
+{
+    return Seconds >= Recipe.FlashSeconds - 1e-9 && Seconds < Recipe.FlashSeconds + 0.1 - 1e-9;
+}
+
+void DrawFlashPicture(AVFrame *P, bool White)
+{
+    for (int y = 0; y < P->height; ++y)
+        std::memset(P->data[0] + y * P->linesize[0], White ? 235 : 16, P->width);
+    for (int plane = 1; plane < 3; ++plane)
+        for (int y = 0; y < P->height / 2; ++y)
+            std::memset(P->data[plane] + y * P->linesize[plane], 128, P->width / 2);
+}
+
 std::string WriteVideoFrame(Writer &W, const ClipSpec &Recipe)
 {
     Encoded &e = W.Video;
     if (ff.av_frame_make_writable(W.Source) < 0)
         return "picture not writable";
-    DrawPicture(W.Source, e.NextPts);
+    if (Recipe.FlashAndBeep)
+        DrawFlashPicture(W.Source, InFlash(Recipe, static_cast<double>(e.NextPts) * Recipe.RateDen / Recipe.RateNum));
+    else
+        DrawPicture(W.Source, e.NextPts);
     AVFrame *frame = W.Source;
     if (W.ToVideo) {
         ff.av_frame_unref(e.Frame);
@@ -404,7 +424,9 @@ std::string WriteAudioFrame(Writer &W, const ClipSpec &Recipe)
     for (int i = 0; i < samples; ++i) {
         double t = static_cast<double>(e.NextPts + i) / Recipe.SampleRate;
         for (int c = 0; c < Recipe.Channels; ++c)
-            tone[i * Recipe.Channels + c] = static_cast<int16_t>(8000 * std::sin(2 * M_PI * (440 + 110 * c) * t));
+            tone[i * Recipe.Channels + c] =
+                Recipe.FlashAndBeep ? static_cast<int16_t>(InFlash(Recipe, t) ? 16000 * std::sin(2 * M_PI * 1000 * t) : 0)
+                                    : static_cast<int16_t>(8000 * std::sin(2 * M_PI * (440 + 110 * c) * t));
     }
     ff.av_frame_unref(e.Frame);
     e.Frame->nb_samples = samples;
@@ -572,7 +594,8 @@ std::vector<PacketFacts> ReadPackets(const std::string &Path)
         auto ms = [&](int64_t Time) {
             return Time == AV_NOPTS_VALUE ? Time : ff.av_rescale_q(Time - first[i], base, AVRational{1, 1000});
         };
-        packets.push_back({static_cast<int>(i), ms(pts), ms(packet->dts), (packet->flags & AV_PKT_FLAG_KEY) != 0,
+        const int64_t time = pts == AV_NOPTS_VALUE ? pts : ff.av_rescale_q(pts, base, AVRational{1, 1000});
+        packets.push_back({static_cast<int>(i), ms(pts), ms(packet->dts), time, (packet->flags & AV_PKT_FLAG_KEY) != 0,
                            std::string(reinterpret_cast<const char *>(packet->data), packet->size)});
         ff.av_packet_unref(packet);
     }
@@ -626,6 +649,8 @@ MediaFacts InspectMedia(const std::string &Path)
         if (const uint8_t *matrix = ff.av_stream_get_side_data(st, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize);
             matrix && matrixSize >= 9 * sizeof(int32_t))
             s.Rotation = ff.av_display_rotation_get(reinterpret_cast<const int32_t *>(matrix));
+        s.AttachedPicture = (st->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+        s.Default = (st->disposition & AV_DISPOSITION_DEFAULT) != 0;
         s.Language = Tag(st->metadata, "language");
         s.Title = Tag(st->metadata, "title");
         if (s.Title.empty())
@@ -756,6 +781,96 @@ Picture DecodePicture(const std::string &Path, int Index)
     ff.avcodec_free_context(&decoder);
     ff.avformat_close_input(&input);
     return picture;
+}
+
+FlashAndBeepTimes MeasureFlashAndBeep(const std::string &Path)
+{
+    FlashAndBeepTimes times;
+    AVFormatContext *input = nullptr;
+    if (ff.avformat_open_input(&input, Path.c_str(), nullptr, nullptr) < 0)
+        return times;
+    ff.avformat_find_stream_info(input, nullptr);
+    std::vector<AVCodecContext *> decoders(input->nb_streams, nullptr);
+    for (unsigned i = 0; i < input->nb_streams; ++i) {
+        const AVStream *st = input->streams[i];
+        const AVCodecParameters *par = st->codecpar;
+        if ((par->codec_type != AVMEDIA_TYPE_VIDEO && par->codec_type != AVMEDIA_TYPE_AUDIO) ||
+            (st->disposition & AV_DISPOSITION_ATTACHED_PIC))
+            continue;
+        const AVCodec *codec = ff.avcodec_find_decoder(par->codec_id);
+        if (!codec)
+            continue;
+        decoders[i] = ff.avcodec_alloc_context3(codec);
+        ff.avcodec_parameters_to_context(decoders[i], par);
+        decoders[i]->pkt_timebase = st->time_base;
+        if (ff.avcodec_open2(decoders[i], codec, nullptr) < 0)
+            ff.avcodec_free_context(&decoders[i]);
+    }
+    bool flashSeen = false, beepSeen = false;
+    AVPacket *packet = ff.av_packet_alloc();
+    AVFrame *frame = ff.av_frame_alloc();
+    auto receive = [&](unsigned Index) {
+        const AVStream *st = input->streams[Index];
+        while (ff.avcodec_receive_frame(decoders[Index], frame) >= 0) {
+            const int64_t pts = frame->best_effort_timestamp;
+            const double start = pts == AV_NOPTS_VALUE ? 0 : pts * av_q2d(st->time_base);
+            if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !flashSeen) {
+                // The mean luma of the picture's middle row: white is far above black.
+                const AVPixFmtDescriptor *format = ff.av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
+                if (format && !(format->flags & AV_PIX_FMT_FLAG_RGB) && frame->data[0]) {
+                    const uint8_t *row = frame->data[0] + (frame->height / 2) * frame->linesize[0];
+                    const int shift = format->comp[0].depth > 8 ? 1 : 0;
+                    long sum = 0;
+                    for (int x = 0; x < frame->width; ++x)
+                        sum += shift ? (reinterpret_cast<const uint16_t *>(row)[x] >> (format->comp[0].depth - 8)) : row[x];
+                    if (frame->width > 0 && sum / frame->width > 128) {
+                        flashSeen = true;
+                        times.Flash = start;
+                    }
+                }
+            } else if (st->codecpar->codec_type == AVMEDIA_TYPE_AUDIO && !beepSeen) {
+                // The first sample of a quarter of full scale or more, in any channel.
+                const AVSampleFormat format = static_cast<AVSampleFormat>(frame->format);
+                const bool planar = ff.av_sample_fmt_is_planar(format);
+                const int channels = frame->ch_layout.nb_channels;
+                for (int n = 0; n < frame->nb_samples && !beepSeen; ++n)
+                    for (int c = 0; c < channels && !beepSeen; ++c) {
+                        const int plane = planar ? c : 0, index = planar ? n : n * channels + c;
+                        double value = 0;
+                        switch (ff.av_get_packed_sample_fmt(format)) {
+                        case AV_SAMPLE_FMT_S16: value = reinterpret_cast<const int16_t *>(frame->extended_data[plane])[index] / 32768.0; break;
+                        case AV_SAMPLE_FMT_S32: value = reinterpret_cast<const int32_t *>(frame->extended_data[plane])[index] / 2147483648.0; break;
+                        case AV_SAMPLE_FMT_FLT: value = reinterpret_cast<const float *>(frame->extended_data[plane])[index]; break;
+                        case AV_SAMPLE_FMT_DBL: value = reinterpret_cast<const double *>(frame->extended_data[plane])[index]; break;
+                        case AV_SAMPLE_FMT_U8: value = (frame->extended_data[plane][index] - 128) / 128.0; break;
+                        default: break;
+                        }
+                        if (std::fabs(value) >= 0.25) {
+                            beepSeen = true;
+                            times.Beep = start + static_cast<double>(n) / frame->sample_rate;
+                        }
+                    }
+            }
+            ff.av_frame_unref(frame);
+        }
+    };
+    while (!(flashSeen && beepSeen) && ff.av_read_frame(input, packet) >= 0) {
+        const unsigned i = packet->stream_index;
+        if (i < input->nb_streams && decoders[i] && ff.avcodec_send_packet(decoders[i], packet) >= 0)
+            receive(i);
+        ff.av_packet_unref(packet);
+    }
+    for (unsigned i = 0; i < input->nb_streams; ++i)
+        if (decoders[i]) {
+            ff.avcodec_send_packet(decoders[i], nullptr);
+            receive(i);
+            ff.avcodec_free_context(&decoders[i]);
+        }
+    times.Found = flashSeen && beepSeen;
+    ff.av_packet_free(&packet);
+    ff.av_frame_free(&frame);
+    ff.avformat_close_input(&input);
+    return times;
 }
 
 void WriteRandomFile(const std::string &Path, size_t Size, unsigned Seed)

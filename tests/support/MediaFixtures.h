@@ -33,6 +33,10 @@ struct ClipSpec {
     int VideoBitRate = 400000;     // 0 = the encoder's default
     int AudioBitRate = 0;          // 0 = the encoder's default
     int GopSize = 12;
+    // Pictures coded as B-frames between two references at most (the encoder's
+    // max_b_frames): their decoding order differs from their display order. -1 = the
+    // encoder's default (libx264 uses them, the libraries' own MPEG-4 encoder does not).
+    int BFrames = -1;
     std::string PixelFormat;       // the video encoder's pixel format; empty = 8-bit 4:2:0
     std::string CoverCodec;        // "mjpeg" or "png": an attached picture (album art); empty = none
     std::string SubtitleCodec;     // "subrip" or "mov_text": one line of text a second; "dvdsub": a
@@ -51,6 +55,10 @@ struct ClipSpec {
     // by this many degrees; a phone held upright records -90 (a clockwise quarter turn).
     // 0 = none.
     int RotationDegrees = 0;
+    // A sync clip: black pictures and silence, except that from FlashSeconds on the
+    // pictures are white for a tenth of a second and a 1 kHz beep sounds as long.
+    bool FlashAndBeep = false;
+    double FlashSeconds = 1.0;
 };
 
 // Writes the clip; returns an empty text on success, else what failed.
@@ -62,11 +70,17 @@ std::string MakeClip(const std::string &Path, const ClipSpec &Recipe);
 std::string SharedClip(const std::string &Folder, const std::string &Name, const ClipSpec &Recipe);
 
 // A few clips the engine tests keep reusing.
-ClipSpec Mpeg4Mp3Clip();       // avi
+ClipSpec Mpeg4Mp3Clip();       // avi; see Mpeg4Mp3ClipSlots
 ClipSpec Mpeg4AacClip();       // mp4
 ClipSpec Mpeg2Mp2Clip();       // mpeg program stream
 ClipSpec ToneOnlyClip();       // wav, pcm_s16le
 ClipSpec MonoNarrowToneClip(); // wav, 8 kHz mono
+
+// The MP3 encoder's priming moves every time of Mpeg4Mp3Clip by 25 ms, nearer the second
+// slot of 1/25 s than the first (in AVI, whose muxer counts slots, the second slot is left
+// empty): its 50 pictures span 51 slots, which a constant-rate output fills, showing the
+// first picture twice. The same clip in Matroska does the same.
+constexpr int Mpeg4Mp3ClipSlots = 51;
 
 struct StreamFacts {
     std::string Kind;              // "video", "audio", "subtitle", "data", ...
@@ -86,6 +100,8 @@ struct StreamFacts {
     std::string Language;          // the "language" tag
     std::string Title;             // the "title" tag, else the handler's name (MP4)
     double Rotation = 0;           // counterclockwise degrees of the display matrix; 0 = none
+    bool AttachedPicture = false;  // a still cover picture (album art), not moving pictures
+    bool Default = false;          // the default disposition: players select the track
 };
 
 struct ChapterFacts {
@@ -109,6 +125,7 @@ struct MediaFacts {
 struct PacketFacts {
     int Stream = 0;
     int64_t PtsMs = 0, DtsMs = 0;  // milliseconds, from the stream's first packet time
+    int64_t TimeMs = 0;            // the presentation time in milliseconds as the file gives it
     bool Key = false;
     std::string Data;
 };
@@ -135,6 +152,16 @@ inline int PatternLuma(int X, int Y) { return 16 + (X + Y) % 200; }
 // Where the packets of the file end, in seconds (the latest packet's time plus its
 // duration); 0 when it cannot be read.
 double PacketsEnd(const std::string &Path);
+
+// When the first white picture and the first loud sound of a file begin, in seconds of
+// the file's own timeline, from the decoded pictures and samples. Found is false when
+// either is missing.
+struct FlashAndBeepTimes {
+    bool Found = false;
+    double Flash = 0, Beep = 0;
+    double Offset() const { return Beep - Flash; }   // > 0: the sound comes late
+};
+FlashAndBeepTimes MeasureFlashAndBeep(const std::string &Path);
 
 // Writes Size pseudo-random bytes (fixed seed).
 void WriteRandomFile(const std::string &Path, size_t Size, unsigned Seed = 7);

@@ -1,0 +1,260 @@
+#include "ConversionQueueFile.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSaveFile>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "ConversionQueue.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int QueueFileVersion = 1;
+constexpr char StateFolderName[] = "quillon";
+constexpr char QueueFileName[] = "queue.json";
+
+// The states as the file names them.
+struct TStateName {
+    TRowState State;
+    const char *Name;
+};
+constexpr TStateName StateNames[] = {
+    {TRowState::Idle, "waiting"},   {TRowState::ProbeError, "error"}, {TRowState::Loading, "loading"},
+    {TRowState::Running, "running"}, {TRowState::Done, "done"},       {TRowState::Fail, "fail"},
+    {TRowState::Abort, "abort"},
+};
+
+const char *NameOf(TRowState State)
+{
+    for (const TStateName &entry : StateNames)
+        if (entry.State == State)
+            return entry.Name;
+    return "waiting";
+}
+
+bool StateNamed(const QString &Name, TRowState &State)
+{
+    for (const TStateName &entry : StateNames)
+        if (Name == QLatin1String(entry.Name)) {
+            State = entry.State;
+            return true;
+        }
+    return false;
+}
+
+QString Q(const std::string &Text)
+{
+    return QString::fromStdString(Text);
+}
+
+std::string S(const QJsonValue &Value)
+{
+    return Value.toString().toStdString();
+}
+
+// The row's text and number fields, by their names in the file.
+struct TTextField {
+    const char *Name;
+    std::string TFileRow::*Field;
+};
+constexpr TTextField TextFields[] = {
+    {"message", &TFileRow::Message},       {"output_file", &TFileRow::OutputFile},
+    {"video_size", &TFileRow::VideoSize},  {"frame_rate", &TFileRow::FrameRate},
+    {"duration", &TFileRow::Duration},     {"output", &TFileRow::Output},
+    {"frames", &TFileRow::Frames},
+};
+struct TSettingText {
+    const char *Name;
+    std::string TRowSettings::*Field;
+};
+constexpr TSettingText SettingTexts[] = {
+    {"profile", &TRowSettings::Profile},           {"video_quality", &TRowSettings::VideoQuality},
+    {"video_size", &TRowSettings::VideoSize},      {"frame_rate", &TRowSettings::FrameRate},
+    {"audio_quality", &TRowSettings::AudioQuality}, {"channels", &TRowSettings::Channels},
+    {"output_folder", &TRowSettings::OutputFolder},
+};
+struct TSettingNumber {
+    const char *Name;
+    int TRowSettings::*Field;
+};
+constexpr TSettingNumber SettingNumbers[] = {
+    {"letter_box", &TRowSettings::LetterBox},
+    {"aspect_ratio", &TRowSettings::AspectRatio},
+    {"volume", &TRowSettings::VolumePosition},
+};
+
+QJsonObject SettingsObject(const TRowSettings &Settings)
+{
+    QJsonObject settings;
+    for (const TSettingText &field : SettingTexts)
+        settings[field.Name] = Q(Settings.*field.Field);
+    for (const TSettingNumber &field : SettingNumbers)
+        settings[field.Name] = Settings.*field.Field;
+    return settings;
+}
+
+void ReadSettings(const QJsonObject &Object, TRowSettings &Settings)
+{
+    for (const TSettingText &field : SettingTexts)
+        Settings.*field.Field = S(Object[field.Name]);
+    for (const TSettingNumber &field : SettingNumbers)
+        if (Object[field.Name].isDouble())
+            Settings.*field.Field = Object[field.Name].toInt();
+}
+
+QJsonObject RowObject(const TFileRow &Row)
+{
+    QJsonObject row;
+    row["file"] = Q(Row.FileName);
+    row["checked"] = Row.Checked;
+    row["state"] = QLatin1String(NameOf(Row.State));
+    for (const TTextField &field : TextFields)
+        row[field.Name] = Q(Row.*field.Field);
+    row["duration_us"] = static_cast<qint64>(Row.DurationUs);
+    row["bit_depth"] = Row.VideoBitDepth;
+    row["settings"] = SettingsObject(Row.Settings);
+    return row;
+}
+
+// False when the object is not a row this program wrote.
+bool ReadRow(const QJsonValue &Value, TFileRow &Row)
+{
+    if (!Value.isObject())
+        return false;
+    const QJsonObject row = Value.toObject();
+    if (!row["file"].isString() || row["file"].toString().isEmpty() || !StateNamed(row["state"].toString(), Row.State))
+        return false;
+    Row.FileName = S(row["file"]);
+    Row.Checked = row["checked"].toBool(true);
+    for (const TTextField &field : TextFields)
+        Row.*field.Field = S(row[field.Name]);
+    Row.DurationUs = row["duration_us"].toInteger(-1);
+    Row.VideoBitDepth = row["bit_depth"].toInt(0);
+    ReadSettings(row["settings"].toObject(), Row.Settings);
+    if (Row.State == TRowState::ProbeError)
+        Row.Progress = row_text::ProbeError;
+    else
+        Row.Progress = OutcomeText(Row.State);
+    return true;
+}
+
+// The row was converting when the program ended: it waits again, and the output it was
+// writing goes (it has no valid end); never the source.
+void RecoverInterrupted(TFileRow &Row)
+{
+    const std::string partial = Row.OutputFile;
+    if (!partial.empty() && ComparablePath(partial) != ComparablePath(Row.FileName)) {
+        std::error_code error;
+        fs::remove(partial, error);
+    }
+    Row.State = TRowState::Idle;
+    Row.Progress.clear();
+    Row.Frames.clear();
+    Row.OutputFile.clear();
+    Row.Message = std::string(InterruptedMessage);
+}
+
+std::string DamagedName(const std::string &Path)
+{
+    return Path + ".damaged-" +
+           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+}
+
+TQueueRestore Damaged(const std::string &Path, const std::string &Why)
+{
+    TQueueRestore restore;
+    std::string aside = DamagedName(Path);
+    std::error_code error;
+    fs::rename(Path, aside, error);
+    if (error)
+        aside.clear();
+    restore.KeptAside = aside;
+    restore.Problem = "The list of files kept from the last run could not be read (" + Why + ")";
+    restore.Problem += aside.empty() ? "; it was left where it is." : "; it was kept as \"" + aside + "\".";
+    restore.Problem += " The list starts empty.";
+    return restore;
+}
+
+} // namespace
+
+std::string StateFolder()
+{
+    const char *state = std::getenv("XDG_STATE_HOME");
+    if (state && *state == '/')
+        return std::string(state) + "/" + StateFolderName;
+    const char *home = std::getenv("HOME");
+    const std::string homeFolder = home && *home ? std::string(home) : QDir::homePath().toStdString();
+    return homeFolder + "/.local/state/" + StateFolderName;
+}
+
+std::string QueueFilePath()
+{
+    return StateFolder() + "/" + QueueFileName;
+}
+
+bool SaveQueueFile(const std::string &Path, const std::vector<TFileRow> &Rows, const std::vector<TWatchSpec> &Watches,
+                   std::string &Error)
+{
+    std::error_code made;
+    fs::create_directories(fs::path(Path).parent_path(), made);
+    QJsonArray rows;
+    for (const TFileRow &row : Rows)
+        rows.append(RowObject(row));
+    QJsonObject queue;
+    queue["version"] = QueueFileVersion;
+    queue["rows"] = rows;
+    QJsonArray watches;
+    for (const TWatchSpec &watch : Watches)
+        watches.append(QJsonObject{{"folder", Q(watch.Folder)}, {"settings", SettingsObject(watch.Settings)}});
+    queue["watches"] = watches;
+    QSaveFile file(Q(Path));
+    if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(queue).toJson(QJsonDocument::Compact)) < 0 ||
+        !file.commit()) {
+        Error = file.errorString().toStdString();
+        return false;
+    }
+    return true;
+}
+
+TQueueRestore LoadQueueFile(const std::string &Path)
+{
+    TQueueRestore restore;
+    QFile file(Q(Path));
+    if (!file.exists())
+        return restore;
+    if (!file.open(QIODevice::ReadOnly))
+        return Damaged(Path, file.errorString().toStdString());
+    QJsonParseError parse{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse);
+    file.close();
+    if (parse.error != QJsonParseError::NoError)
+        return Damaged(Path, parse.errorString().toStdString());
+    const QJsonObject queue = document.object();
+    if (!document.isObject() || queue["version"].toInt() != QueueFileVersion || !queue["rows"].isArray())
+        return Damaged(Path, "not a list this version writes");
+    for (const QJsonValue &value : queue["rows"].toArray()) {
+        TFileRow row;
+        if (!ReadRow(value, row))
+            return Damaged(Path, "a row without its file or state");
+        if (IsBusy(row))
+            RecoverInterrupted(row);
+        restore.Rows.push_back(std::move(row));
+    }
+    for (const QJsonValue &value : queue["watches"].toArray()) {
+        TWatchSpec watch;
+        watch.Folder = S(value.toObject()["folder"]);
+        ReadSettings(value.toObject()["settings"].toObject(), watch.Settings);
+        if (!watch.Folder.empty())
+            restore.Watches.push_back(std::move(watch));
+    }
+    return restore;
+}

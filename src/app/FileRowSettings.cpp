@@ -1,0 +1,63 @@
+#include "FileRowSettings.h"
+
+#include "ProfileChoices.h"
+
+TRowSettings CaptureSettings(const TProfileChoices &Choices, int VolumePosition)
+{
+    TRowSettings settings;
+    settings.Profile = Choices.ComboOutputFormat.Text();
+    settings.VideoQuality = Choices.ComboVideoQuality.Text();
+    settings.VideoSize = Choices.ComboVideoSize.Text();
+    settings.FrameRate = Choices.ComboVideoFramerate.Text();
+    settings.AudioQuality = Choices.ComboAudioQuality.Text();
+    settings.Channels = Choices.ComboAudioChannels.Text();
+    settings.LetterBox = Choices.ComboLetterBox.ItemIndex;
+    settings.AspectRatio = Choices.ComboAspectRatio.ItemIndex;
+    settings.VolumePosition = VolumePosition;
+    return settings;
+}
+
+TProfileChoices ChoicesFor(const TRowSettings &Settings)
+{
+    TProfileChoices choices;
+    choices.ComboVideoQuality.SelectText(Settings.VideoQuality);
+    choices.ComboAudioQuality.SelectText(Settings.AudioQuality);
+    if (Settings.LetterBox >= 0 && Settings.LetterBox < choices.ComboLetterBox.Count())
+        choices.ComboLetterBox.SetItemIndex(Settings.LetterBox);
+    if (Settings.AspectRatio >= 0 && Settings.AspectRatio < choices.ComboAspectRatio.Count())
+        choices.ComboAspectRatio.SetItemIndex(Settings.AspectRatio);
+    if (!choices.SelectOutputFormat(Settings.Profile))
+        choices.ComboOutputFormatChange();
+    choices.ApplyQualityPreset();
+    choices.ComboVideoSize.SelectText(Settings.VideoSize);
+    choices.ComboVideoFramerate.SelectText(Settings.FrameRate);
+    choices.ComboAudioChannels.SelectText(Settings.Channels);
+    return choices;
+}
+
+TRowSettings WithChanges(const TRowSettings &Row, const TRowSettings &Before, const TRowSettings &After)
+{
+    if (!Row.Given() || Before.Profile != After.Profile || Row.Profile != After.Profile) {
+        TRowSettings taken = After;
+        taken.OutputFolder = Row.OutputFolder;
+        return taken;
+    }
+    TRowSettings changed = Row;
+    for (std::string TRowSettings::*text : {&TRowSettings::VideoQuality, &TRowSettings::VideoSize,
+                                            &TRowSettings::FrameRate, &TRowSettings::AudioQuality,
+                                            &TRowSettings::Channels})
+        if (Before.*text != After.*text)
+            changed.*text = After.*text;
+    for (int TRowSettings::*number :
+         {&TRowSettings::LetterBox, &TRowSettings::AspectRatio, &TRowSettings::VolumePosition})
+        if (Before.*number != After.*number)
+            changed.*number = After.*number;
+    return changed;
+}
+
+std::string ProfileCaption(const std::string &Profile)
+{
+    // The display names end in the extension's pattern, which the "Output" column shows.
+    const std::size_t pattern = Profile.rfind(" (*.");
+    return pattern == std::string::npos ? Profile : Profile.substr(0, pattern);
+}

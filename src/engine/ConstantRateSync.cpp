@@ -1,0 +1,61 @@
+// Pictures at a constant frame rate keep the sound's place against them. Each picture of
+// a constant-rate output takes the slot nearest its time; the slots it skips show the
+// picture before it (the first picture fills those before it), and a picture whose slot
+// is already taken is dropped. A picture is then at most half a slot from its time.
+// That half slot is more than the sound may move (a 15 fps slot is 67 ms), so the whole
+// output's clock is moved by the distance from the first picture's time to its nearest
+// slot: the pictures land on their slots exactly and the sound, timed by the same clock,
+// keeps its distance to them to the sample.
+#include <cmath>
+
+#include "RunRecords.h"
+
+namespace {
+
+constexpr AVRational Microseconds = {1, AV_TIME_BASE};
+
+} // namespace
+
+bool TCustomTranscoder::ConstantRateOutput(const OutputStream &Ost) const
+{
+    if (!Ost.EncodingNeeded || Ost.Encoder->codec_type != AVMEDIA_TYPE_VIDEO)
+        return false;
+    return VideoSyncMethod == 1 || VideoSyncMethod > 2 || (VideoSyncMethod < 0 && av_q2d(Ost.Encoder->time_base) > 0.001);
+}
+
+void TCustomTranscoder::AlignOutputClocks()
+{
+    Run->ClockShifts.assign(OutputFileCount, 0);
+    for (int i = 0; i < OutputFileCount; ++i)
+        for (auto &ost : Run->OutputStreams) {
+            if (ost->FileIndex != i || !ConstantRateOutput(*ost))
+                continue;
+            const InputStream &source = *ost->SyncInput;
+            const AVStream *stream = source.Stream;
+            if (stream->start_time != AV_NOPTS_VALUE && source.TimestampsUsable) {
+                // Where the input clock puts the first picture (µs), as DoVideoOut reads it.
+                const int64_t first = ff.av_rescale_q(stream->start_time, stream->time_base, Microseconds) +
+                                      InputTsOffsets[source.FileIndex] - StartTime;
+                const double slot = av_q2d(ost->Encoder->time_base) * AV_TIME_BASE;
+                if (slot > 0 && std::fabs(first / slot) < 1e12)
+                    Run->ClockShifts[i] = first - std::llrint(std::nearbyint(first / slot) * slot);
+            }
+            break;   // the first picture stream of the file sets its clock
+        }
+}
+
+int64_t TCustomTranscoder::OutputClock(const OutputStream &Ost) const
+{
+    const int64_t shift = Ost.FileIndex < static_cast<int>(Run->ClockShifts.size()) ? Run->ClockShifts[Ost.FileIndex] : 0;
+    return Ost.SyncInput->Pts - StartTime - shift;
+}
+
+int64_t TCustomTranscoder::PictureClock(const OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture) const
+{
+    const int64_t time = Picture->best_effort_timestamp;
+    if (time == AV_NOPTS_VALUE || !Ist.TimestampsUsable || &Ist != Ost.SyncInput)
+        return OutputClock(Ost);
+    // The packets reached the decoder with the input's offset already added.
+    const int64_t shift = Ost.FileIndex < static_cast<int>(Run->ClockShifts.size()) ? Run->ClockShifts[Ost.FileIndex] : 0;
+    return ff.av_rescale_q(time, Ist.Stream->time_base, Microseconds) - StartTime - shift;
+}
