@@ -2,10 +2,13 @@
 // Chapters are moved onto the output's time line (the part of the input a start time
 // and a recording time cut out); tags that only describe the input's own container are
 // not carried, and tags set by options are not overwritten.
+#include <string.h>
 #include <strings.h>
 
 #include <algorithm>
+#include <map>
 
+#include "MatroskaChapterLanguages.h"
 #include "Transcoder.h"
 
 namespace {
@@ -80,5 +83,44 @@ void TCustomTranscoder::CopyChapters(const AVFormatContext *Input, AVFormatConte
             ff.av_free(chapter);
             throw TranscodeException("av_mallocz fail");
         }
+    }
+}
+
+// The chapters' language: the one the demuxer gave a chapter, else, for a Matroska source
+// (whose demuxer does not read it), the source's own; written into finished Matroska and
+// WebM outputs, where the muxer wrote "und" (MatroskaChapterLanguages.h).
+void TCustomTranscoder::KeepChapterLanguages()
+{
+    if (!KeepAllTracks || InputFileCount == 0)
+        return;
+    const AVFormatContext *input = InputFiles[0];
+    std::map<uint64_t, std::string> sourceLanguages;
+    bool sourceRead = false;
+    for (int i = 0; i < OutputFileCount; ++i) {
+        const AVFormatContext *output = OutputFiles[i];
+        const char *format = output->oformat ? output->oformat->name : "";
+        if (output->nb_chapters == 0 || !OutputFileStates[i].LocalFile ||
+            (strcmp(format, "matroska") != 0 && strcmp(format, "webm") != 0))
+            continue;
+        if (!sourceRead && input->iformat && strstr(input->iformat->name, "matroska") && input->url) {
+            sourceLanguages = matroska_chapters::LanguagesByUid(input->url);
+            sourceRead = true;
+        }
+        std::vector<std::string> languages;
+        bool known = false;
+        for (unsigned k = 0; k < output->nb_chapters; ++k) {
+            const AVChapter *chapter = output->chapters[k];
+            std::string language;
+            if (const AVDictionaryEntry *tag = ff.av_dict_get(chapter->metadata, "language", nullptr, 0))
+                language = tag->value;
+            else if (auto found = sourceLanguages.find(static_cast<uint64_t>(chapter->id)); found != sourceLanguages.end())
+                language = found->second;
+            known = known || (!language.empty() && language != "und");
+            languages.push_back(language);
+        }
+        if (!known)
+            continue;
+        if (const std::string failure = matroska_chapters::SetLanguages(output->url, languages); !failure.empty())
+            Log(elInfo, "The chapters' language is not kept: " + failure);
     }
 }

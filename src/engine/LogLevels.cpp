@@ -108,6 +108,13 @@ TEngineLogLevel TLogDemand::Widest()
 void engine_log::KeepEncoderPrintingToErrors()
 {
     // SVT-AV1 reads its level from the environment when an encoder starts: 1 is errors.
+    // Its lines cannot be given to the log of the conversion they belong to: the library
+    // reads SVT_LOG and SVT_LOG_FILE once per process (pthread_once) and from then on
+    // writes every encoder's lines, from its own threads, to the one stream chosen then
+    // (the standard error, or that file). Lines of conversions running at once arrive
+    // mixed with nothing to tell them apart, and taking the standard error over would
+    // take every other library's and the program's own output with it. So they are
+    // silenced, as a library line of no conversion would be.
     static std::once_flag once;
     std::call_once(once, [] { setenv("SVT_LOG", "1", 0); });
 }

@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+
+#include "Discoverer.h"
+#include "MatroskaChapterLanguages.h"
 
 #include "TranscodeTestSupport.h"
 
@@ -138,5 +142,57 @@ TEST_P(DefaultTracks, PictureAndSoundAreSelectedAndASwitchedOffSubtitleStaysOff)
 
 INSTANTIATE_TEST_SUITE_P(Outputs, DefaultTracks, ::testing::ValuesIn(DefaultCases),
                          [](const ::testing::TestParamInfo<DefaultCase> &info) { return info.param.Name; });
+
+// Chapter titles keep their language in Matroska and WebM outputs (the muxer alone writes
+// "und"). FFmpeg 5.1's Matroska demuxer does not read it, so the source gets its
+// languages written in place after the libraries made it.
+struct ChapterLanguageCase {
+    const char *Name;
+    const char *OutputName;
+    Options OutputOptions;
+};
+
+const ChapterLanguageCase ChapterLanguageCases[] = {
+    {"Matroska", "out.mkv", {{"vcodec", "mpeg4"}, {"acodec", "aac"}}},
+    {"MatroskaCopy", "out.mkv", {{"vcodec", "copy"}, {"acodec", "copy"}}},
+    {"WebM", "out.webm", {{"vcodec", "libvpx"}, {"acodec", "libopus"}}},
+};
+
+class ChapterLanguages : public ::testing::TestWithParam<ChapterLanguageCase> {};
+
+TEST_P(ChapterLanguages, AreKept)
+{
+    const ChapterLanguageCase &c = GetParam();
+    ClipSpec recipe = testing_support::Mpeg4Mp3Clip();
+    recipe.Container = "matroska";
+    recipe.Chapters = 2;
+    const std::string folder = Scratch(std::string("chapter_language_") + c.Name);
+    const std::string source = folder + "/source.mkv";
+    ASSERT_EQ(testing_support::MakeClip(source, recipe), "");
+    ASSERT_EQ(matroska_chapters::SetLanguages(source, {"ger", "fre"}), "");
+    std::map<uint64_t, std::string> given = matroska_chapters::LanguagesByUid(source);
+    ASSERT_EQ(given.size(), 2u);
+
+    const std::string output = folder + "/" + c.OutputName;
+    const Conversion run = Convert(source, output, c.OutputOptions, {}, true);
+    ASSERT_FALSE(run.ExceptionRaised) << run.ExceptionMessage;
+    std::vector<std::string> kept;
+    for (const auto &[uid, language] : matroska_chapters::LanguagesByUid(output))
+        kept.push_back(language);
+    std::vector<std::string> expected;
+    for (const auto &[uid, language] : given)
+        expected.push_back(language);
+    EXPECT_EQ(kept, expected);
+    // The chapters' checksum was made anew: the file still reads whole, chapters and all.
+    const MediaFacts facts = testing_support::InspectMedia(output);
+    ASSERT_TRUE(facts.Opened) << facts.Error;
+    ASSERT_EQ(facts.Chapters.size(), 2u);
+    EXPECT_EQ(facts.Chapters[1].Title, "Chapter 2");
+    const testing_support::Discovery judged = testing_support::Discover(output);
+    EXPECT_TRUE(judged.Ok) << judged.Error << "\n" << judged.Output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, ChapterLanguages, ::testing::ValuesIn(ChapterLanguageCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
 
 } // namespace
