@@ -246,7 +246,8 @@ class PausingProxy(threading.Thread):
 class WriterSampler(threading.Thread):
     """Samples the converting quillon-cli processes every few milliseconds: the most that
     converted one source at once (held it open and were not stopped), and whether two ever
-    held one output file open."""
+    held one output file open. Tasks sharing one table of open files are one program
+    (one_per_program)."""
 
     def __init__(self, sources):
         super().__init__(daemon=True)
@@ -266,11 +267,12 @@ class WriterSampler(threading.Thread):
                 running = process_state(pid) not in ('T', 'Z', '')
                 for file in files:
                     if file in self.sources and running:
-                        per_source[file] = per_source.get(file, 0) + 1
+                        per_source.setdefault(file, []).append(pid)
                     elif file.endswith('.mp4'):
-                        writers.setdefault(file, set()).add(pid)
-            self.most_per_source = max([self.most_per_source, *per_source.values()])
-            self.shared_output += [file for file, pids in writers.items() if len(pids) > 1]
+                        writers.setdefault(file, []).append(pid)
+            per_source = {file: one_per_program(pids) for file, pids in per_source.items()}
+            self.most_per_source = max([self.most_per_source, *map(len, per_source.values())])
+            self.shared_output += [file for file, pids in writers.items() if len(one_per_program(pids)) > 1]
 
     def stop(self):
         self.done.set()
@@ -391,9 +393,48 @@ def open_files(pid):
 
 
 def converting(source):
-    """The quillon-cli processes converting source: the worker hands it the open file."""
+    """The quillon-cli processes converting source (the worker hands it the open file),
+    one pid per program."""
     real = os.path.realpath(source)
-    return [pid for pid in processes_running(QUILLON_CLI, '--json') if real in open_files(pid)]
+    return one_per_program([pid for pid in processes_running(QUILLON_CLI, '--json') if real in open_files(pid)])
+
+
+# kcmp(2): whether two tasks share a kernel resource; KCMP_FILES compares their tables of
+# open files. The system call's number by machine.
+_KCMP_FILES = 2
+_KCMP_CALL = {'x86_64': 312, 'aarch64': 272, 'i686': 349, 'i386': 349}.get(os.uname().machine)
+
+
+def shares_descriptors(pid, other):
+    """True when the two tasks use one table of open files: one program, not two. False
+    when they do not, or when the kernel cannot tell (then they count as two)."""
+    if _KCMP_CALL is None:
+        return False
+    arguments = (_KCMP_CALL, pid, other, _KCMP_FILES, 0, 0)
+    return _libc.syscall(*map(ctypes.c_long, arguments)) == 0
+
+
+def _start_time(pid):
+    try:
+        with open(f'/proc/{pid}/stat') as stat:
+            return int(stat.read().rsplit(')', 1)[1].split()[19])
+    except (OSError, IndexError, ValueError):
+        return float('inf')
+
+
+def one_per_program(pids):
+    """The pids, those sharing one table of open files counted once (the first started).
+
+    A program built with the address sanitizer checks for leaks as it exits: it clones a
+    task that shares its memory and its open files (and so holds the source the worker
+    handed it) and stops the program's threads while it scans their memory. That task has
+    its own pid and the program's command line; it reads and writes no file. Two programs
+    really at one file have tables of their own."""
+    kept = []
+    for pid in sorted(pids, key=_start_time):
+        if not any(shares_descriptors(pid, other) for other in kept):
+            kept.append(pid)
+    return kept
 
 
 def process_state(pid):
