@@ -240,10 +240,6 @@ void TCustomTranscoder::FlushAudioEncoder(OutputStream &Ost)
         while ((converted = ff.swr_convert(Ost.Resample, Ost.ConvertedData, Ost.ConvertedCapacity, nullptr, 0)) > 0)
             ff.av_audio_fifo_write(Ost.Fifo, reinterpret_cast<void **>(Ost.ConvertedData), converted);
         while (ff.av_audio_fifo_size(Ost.Fifo) >= enc->frame_size && !AudioFrameLimitReached(Ost)) {
-            // Past a stop's deadline the encoder may still hold packets not taken: it is
-            // given nothing more.
-            if (StopDeadlinePassed())
-                return;
             if (!PrepareAudioFrame(Ost.AudioFrame, enc, enc->frame_size))
                 break;
             ff.av_audio_fifo_read(Ost.Fifo, reinterpret_cast<void **>(Ost.AudioFrame->data), enc->frame_size);
@@ -251,12 +247,10 @@ void TCustomTranscoder::FlushAudioEncoder(OutputStream &Ost)
             if (ff.avcodec_send_frame(enc, Ost.AudioFrame) < 0)
                 throw TranscodeException("Audio encoding failed");
             Ost.FrameNumber++;
-            ReceivePackets(Ost, false, true);
+            ReceivePackets(Ost, false);
             Ost.SyncOpts += enc->frame_size;
         }
     }
-    if (StopDeadlinePassed())
-        return;
     int left = ff.av_audio_fifo_size(Ost.Fifo);
     if (left > 0 && (enc->codec->capabilities & AV_CODEC_CAP_SMALL_LAST_FRAME) && !AudioFrameLimitReached(Ost) &&
         PrepareAudioFrame(Ost.AudioFrame, enc, left)) {
@@ -264,10 +258,10 @@ void TCustomTranscoder::FlushAudioEncoder(OutputStream &Ost)
         Ost.AudioFrame->pts = Ost.SyncOpts;
         if (ff.avcodec_send_frame(enc, Ost.AudioFrame) >= 0) {
             Ost.FrameNumber++;
-            ReceivePackets(Ost, false, true);
+            ReceivePackets(Ost, false);
             Ost.SyncOpts += left;
         }
     }
-    if (!StopDeadlinePassed() && ff.avcodec_send_frame(enc, nullptr) >= 0)
-        ReceivePackets(Ost, false, true);
+    if (ff.avcodec_send_frame(enc, nullptr) >= 0)
+        ReceivePackets(Ost, false);
 }

@@ -224,7 +224,9 @@ void TCustomTranscoder::ReadingStage()
     HelperThreadStarts(0);
     try {
         ReadInput();
-        DrainDecoders();
+        for (auto &ist : Run->InputStreams)
+            if (ist->DecodingNeeded)
+                OutputPacket(*ist, nullptr);
         Unit end;
         end.What = Unit::End;
         Stages->Units.Push(std::move(end));
@@ -369,12 +371,8 @@ void TCustomTranscoder::EncodeOnStage(EncodeTask &Task)
     PacketSlot &slot = *Task.Slot;
     OutputStream &ost = *slot.Ost;
     try {
-        const int64_t start = ff.av_gettime_relative();
-        if (StopDeadlinePassed() || (!Task.Picture && !FlushFitsStop(ost))) {
-            // Past a stop's deadline the pictures still queued are dropped and the encoder
-            // is asked for nothing more (StopDeadline.cpp).
-        } else if (ff.avcodec_send_frame(ost.Encoder, Task.Picture) < 0) {
-            // A flush the encoder refuses has nothing to give, as in the single-threaded loop.
+        // A flush the encoder refuses has nothing to give, as in the single-threaded loop.
+        if (ff.avcodec_send_frame(ost.Encoder, Task.Picture) < 0) {
             if (Task.Picture)
                 throw TranscodeException("Video encoding failed");
         } else {
@@ -383,24 +381,15 @@ void TCustomTranscoder::EncodeOnStage(EncodeTask &Task)
                 AVPacket *packet = ff.av_packet_alloc();
                 if (!packet)
                     throw TranscodeException("av_mallocz fail");
-                if (StopDeadlinePassed()) {
-                    ff.av_packet_free(&packet);
-                    result = AVERROR_EOF;
-                    break;
-                }
                 if ((result = ff.avcodec_receive_packet(ost.Encoder, packet)) < 0) {
                     ff.av_packet_free(&packet);
                     break;
                 }
                 slot.Packets.push_back({&ost, packet});
                 KeepPassStatistics(ost, packet);
-                ost.Pace.PacketsTaken++;
             }
             if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
                 throw TranscodeException("Video encoding failed");
-            if (Task.Picture)
-                ost.Pace.PicturesGiven++;
-            ost.Pace.Microseconds += ff.av_gettime_relative() - start;
         }
     } catch (...) {
         slot.Error = std::current_exception();

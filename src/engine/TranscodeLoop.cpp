@@ -1,7 +1,6 @@
 // The read loop: choose the input whose output lags most, read a packet, correct its
 // timestamps, decode it (or pass it through for stream copy) and feed the output streams;
-// at the end drain the decoders (not after a stop), flush the encoders and write the
-// trailers.
+// at the end drain the decoders, flush the encoders and write the trailers.
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
@@ -448,14 +447,9 @@ void TCustomTranscoder::FlushEncoders(InputStream &Ist)
 
 void TCustomTranscoder::DrainDecoders()
 {
-    for (auto &ist : Run->InputStreams) {
-        if (!ist->DecodingNeeded)
-            continue;
-        if (StopRequested)
-            PassFlush(*ist);
-        else
+    for (auto &ist : Run->InputStreams)
+        if (ist->DecodingNeeded)
             OutputPacket(*ist, nullptr);
-    }
 }
 
 void TCustomTranscoder::FinishRun()
@@ -468,7 +462,6 @@ void TCustomTranscoder::FinishRun()
     CloseRunCodecs();
     CloseOutputFiles();
     KeepSwitchedOffSubtitles();
-    KeepChapterLanguages();
     Finished = !StopRequested;
     if (Finished) {
         EndMessage = ShortInputMessage();

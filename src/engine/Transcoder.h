@@ -15,7 +15,6 @@
 //   ConversionPipeline.cpp     the same run on three threads: reading, output, video encoding
 //   RunEnding.cpp              trailers and closing checked, the run's end messages,
 //                              removal of a failed run's output
-//   StopDeadline.cpp           how long a stopped run's encoders may go on giving packets
 //   AudioOutput.cpp            DoAudioOut
 //   VideoOutput.cpp            DoVideoOut, DoSubtitleOut, WriteFrame
 //   ProgressReport.cpp         PrintReport, DoVideoStats
@@ -114,10 +113,6 @@ public:
     // ---------------------------------------------------------------- run state
     std::atomic<bool> Running{false};
     std::atomic<bool> StopRequested{false};
-    // After a stop the encoders give what they hold for at most this long (µs); what
-    // they still hold then is dropped, and the files get their ends and close
-    // (StopDeadline.cpp).
-    static constexpr int64_t StopFlushAllowance = 2000000;
     std::atomic<bool> Finished{false};
     std::atomic<bool> Terminated{false};
     bool ExceptionRaised = false;
@@ -373,8 +368,6 @@ protected:
     std::mutex PauseLock;
     std::condition_variable PauseChanged;
     bool PauseGateClosed = false;
-    // When the run's stop was asked (steady clock, ns), 0 while none was.
-    std::atomic<int64_t> StopAskedAt{0};
 
     // ---------------------------------------------------------------- input / output internals
     // Rate emulation asked for each input file (re), and the fixed quality (lambda) each
@@ -445,18 +438,8 @@ protected:
     void ReportWhenDue();
     void EndOfInput(int FileIndex, int ReadResult);
     void NoteReach(InputFile &File, const AVFormatContext *Context, const AVPacket *Packet);
-    // Ends every decoding stream: a run that reached its end drains the decoders, which
-    // flushes the encoders behind them; a stopped run decodes nothing more and flushes
-    // the encoders at once.
+    // Ends every decoder's stream, which flushes the encoders behind it.
     void DrainDecoders();
-    // The stop's deadline has passed: an encoder is given nothing more and asked for
-    // nothing more (StopDeadline.cpp). Any thread.
-    bool StopDeadlinePassed() const;
-    void NoteStopAsked();
-    // Whether the video encoder of Ost may be flushed: always in a run that was not
-    // stopped; after a stop only when, at its pace so far, what it holds can be given
-    // before the deadline (StopDeadline.cpp).
-    bool FlushFitsStop(const OutputStream &Ost) const;
     // Trailers, the last report, closing; the run's end message.
     void FinishRun();
     void WriteTrailers();
@@ -482,9 +465,7 @@ protected:
     int EncodePicture(OutputStream &Ost, AVFrame *Frame);
     void CountVideoPacket(OutputStream &Ost, const AVPacket *Packet);
     void KeepPassStatistics(OutputStream &Ost, AVPacket *Packet);
-    // Writes the packets the encoder has ready; Flushing: those of an encoder being
-    // flushed, asked for only until the stop's deadline.
-    int ReceivePackets(OutputStream &Ost, bool Video, bool Flushing = false);
+    int ReceivePackets(OutputStream &Ost, bool Video);
     void DoAudioOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, const uint8_t *Samples, int Size);
     bool CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, const uint8_t *&Samples, int &Size);
     void EnsureAudioConverter(OutputStream &Ost, int InChannels, int InRate);
@@ -650,8 +631,6 @@ protected:
     // The first input's chapters and file tags in every output (tags set by options win).
     void KeepChaptersAndTags();
     void CopyChapters(const AVFormatContext *Input, AVFormatContext *Output);
-    // The chapters' language written into the closed Matroska and WebM outputs.
-    void KeepChapterLanguages();
     // The inputs' cover picture in every output whose format holds one (CoverArt.cpp):
     // streams and comments are added before the headers, the pictures written after.
     const AVStream *SourceCover() const;

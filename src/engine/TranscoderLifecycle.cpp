@@ -89,7 +89,6 @@ void TCustomTranscoder::InitEngine()
     ResetSettings();
     Running = false;
     StopRequested = false;
-    StopAskedAt = 0;
     Finished = false;
     Terminated = false;
     TotalDuration = -1;
@@ -177,7 +176,6 @@ TTranscodeThread *TCustomTranscoder::StartConversion(bool Threaded, TThreadPrior
 
     Running = true;
     StopRequested = false;
-    StopAskedAt = 0;
     Finished = false;
     Terminated = false;
     if (!Threaded) {
@@ -214,7 +212,6 @@ void TCustomTranscoder::ReportException(const std::string &Message)
 
 void TCustomTranscoder::RequestStop()
 {
-    NoteStopAsked();
     StopRequested = true;
     {
         std::lock_guard lock(PauseLock);

@@ -278,23 +278,19 @@ int TCustomTranscoder::EncodePicture(OutputStream &Ost, AVFrame *Frame)
         EncodeLater(Ost, picture);
         return 0;
     }
-    const int64_t start = ff.av_gettime_relative();
     int result = ff.avcodec_send_frame(Ost.Encoder, Frame);
     ff.av_frame_unref(Frame);
     if (result < 0)
         throw TranscodeException("Video encoding failed");
-    Ost.Pace.PicturesGiven++;
-    const int size = ReceivePackets(Ost, true);
-    Ost.Pace.Microseconds += ff.av_gettime_relative() - start;
-    return size;
+    return ReceivePackets(Ost, true);
 }
 
 void TCustomTranscoder::FlushVideoEncoder(OutputStream &Ost)
 {
     if (Stages)
         return EncodeLater(Ost, nullptr);
-    if (FlushFitsStop(Ost) && ff.avcodec_send_frame(Ost.Encoder, nullptr) >= 0)
-        ReceivePackets(Ost, true, true);
+    if (ff.avcodec_send_frame(Ost.Encoder, nullptr) >= 0)
+        ReceivePackets(Ost, true);
 }
 
 // What the report and the statistics file keep of every coded picture.
@@ -315,17 +311,15 @@ void TCustomTranscoder::KeepPassStatistics(OutputStream &Ost, AVPacket *Packet)
         Packet->duration = 1;
 }
 
-int TCustomTranscoder::ReceivePackets(OutputStream &Ost, bool Video, bool Flushing)
+int TCustomTranscoder::ReceivePackets(OutputStream &Ost, bool Video)
 {
     AVCodecContext *enc = Ost.Encoder;
     AVPacket *packet = Run->OutPacket;
     int lastSize = 0;
-    int result = AVERROR(EAGAIN);
-    // Each packet a flushed encoder gives may cost it a picture's encoding.
-    while (!(Flushing && StopDeadlinePassed()) && (result = ff.avcodec_receive_packet(enc, packet)) >= 0) {
+    int result;
+    while ((result = ff.avcodec_receive_packet(enc, packet)) >= 0) {
         lastSize = packet->size;
         if (Video) {
-            Ost.Pace.PacketsTaken++;
             CountVideoPacket(Ost, packet);
             KeepPassStatistics(Ost, packet);
         } else {
@@ -334,8 +328,6 @@ int TCustomTranscoder::ReceivePackets(OutputStream &Ost, bool Video, bool Flushi
         }
         WriteEncodedPacket(Ost, packet);
     }
-    if (Flushing && StopDeadlinePassed())
-        return lastSize;
     if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
         throw TranscodeException(Video ? "Video encoding failed" : "Audio encoding failed");
     return lastSize;
