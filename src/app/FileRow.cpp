@@ -40,17 +40,11 @@ bool HasNotice(const TFileRow &Row)
 
 void ResetConversionMarks(TFileRow &Row)
 {
-    Row.Frames.clear();
-    ClearRunningTexts(Row);
-    Row.OutputFile.clear();
-    if (Row.State == TRowState::ProbeError) {
-        Row.Progress = row_text::ProbeError;
-        return;
-    }
-    Row.State = TRowState::Idle;
-    Row.Progress.clear();
-    Row.Message.clear();
-    Row.Log.clear();
+    const bool probeFailed = Row.State == TRowState::ProbeError;
+    MarkWaiting(Row);
+    // A row that could not be probed keeps its probe's log; any other starts afresh.
+    if (!probeFailed)
+        Row.Log.clear();
 }
 
 void MarkWaiting(TFileRow &Row)

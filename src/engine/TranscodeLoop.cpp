@@ -462,6 +462,7 @@ void TCustomTranscoder::FinishRun()
     CloseRunCodecs();
     CloseOutputFiles();
     KeepSwitchedOffSubtitles();
+    KeepChapterLanguages();
     Finished = !StopRequested;
     if (Finished) {
         EndMessage = ShortInputMessage();

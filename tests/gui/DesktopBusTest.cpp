@@ -5,54 +5,19 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 
 #include <filesystem>
-#include <fstream>
 
 #include "AdditionalOptions.h"
 #include "MediaFixtures.h"
-#include "OutsidePrograms.h"
+#include "PrivateBus.h"
 
 namespace gui_tests {
 namespace {
 
 namespace fs = std::filesystem;
-
-// A session bus of the test's own: dbus-daemon with a configuration that lets
-// everything through, listening on a socket of its own under /tmp (the test's folder
-// would make the socket's path too long).
-class TPrivateBus {
-public:
-    explicit TPrivateBus(const std::string &Folder)
-    {
-        const std::string config = Folder + "/bus.conf";
-        std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                 "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
-                                 "<auth>EXTERNAL</auth>"
-                                 "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-        Missing = testing_support::OutsideProgramMissing("dbus-daemon");
-        if (!Missing.empty())
-            return;
-        Daemon.start("dbus-daemon", {"--nofork", "--print-address=1", "--config-file=" + QString::fromStdString(config)});
-        if (Daemon.waitForStarted(5000) && Daemon.waitForReadyRead(5000))
-            Address = QString::fromUtf8(Daemon.readLine()).trimmed();
-    }
-    ~TPrivateBus()
-    {
-        Daemon.terminate();
-        Daemon.waitForFinished(5000);
-    }
-    QString Address;
-    std::string Missing;   // why dbus-daemon could not be started, naming its package
-
-private:
-    QProcess Daemon;
-};
 
 // Plays the desktop: the notification service, and an ear for the launcher's signal.
 class TDesktopListener : public QObject {

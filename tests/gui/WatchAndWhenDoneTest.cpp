@@ -9,7 +9,6 @@
 #include <QDBusConnection>
 #include <QLabel>
 #include <QMenu>
-#include <QProcess>
 #include <QTest>
 #include <QToolButton>
 
@@ -19,6 +18,7 @@
 #include "AdditionalOptions.h"
 #include "FileListModel.h"
 #include "MediaFixtures.h"
+#include "PrivateBus.h"
 #include "Settings.h"
 
 namespace gui_tests {
@@ -103,33 +103,6 @@ TEST_F(WatchTest, AFileCopiedInSlowlyIsConvertedOnceWhole)
 
 // ------------------------------------------------------------------ when done
 
-// A bus of the test's own, as the system bus for the program (see DesktopBusTest).
-class TPrivateBus {
-public:
-    explicit TPrivateBus(const std::string &Folder)
-    {
-        const std::string config = Folder + "/bus.conf";
-        std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                                 "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>"
-                                 "<auth>EXTERNAL</auth>"
-                                 "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-        Daemon.start("dbus-daemon", {"--nofork", "--print-address=1", "--config-file=" + QString::fromStdString(config)});
-        if (Daemon.waitForStarted(5000) && Daemon.waitForReadyRead(5000))
-            Address = QString::fromUtf8(Daemon.readLine()).trimmed();
-    }
-    ~TPrivateBus()
-    {
-        Daemon.terminate();
-        Daemon.waitForFinished(5000);
-    }
-    QString Address;
-
-private:
-    QProcess Daemon;
-};
-
 // Plays the login manager: records what it is asked.
 class TLoginManager : public QObject {
     Q_OBJECT
@@ -145,8 +118,8 @@ public slots:
 TEST_F(WatchTest, WhenDoneAsksTheLoginManagerAndIsRemembered)
 {
     TPrivateBus bus(Folder);
-    if (bus.Address.isEmpty())
-        GTEST_SKIP() << "dbus-daemon could not be started";
+    ASSERT_TRUE(bus.Missing.empty()) << bus.Missing;
+    ASSERT_FALSE(bus.Address.isEmpty()) << "dbus-daemon started but gave no address";
     SystemBusAddress = bus.Address;
     QDBusConnection listening = QDBusConnection::connectToBus(bus.Address, "login-manager");
     ASSERT_TRUE(listening.isConnected());
