@@ -201,7 +201,7 @@ std::string QueueFilePath()
     return StateFolder() + "/" + QueueFileName;
 }
 
-bool SaveQueueFile(const std::string &Path, const std::vector<TFileRow> &Rows, const std::vector<TWatchSpec> &Watches,
+bool SaveQueueFile(const std::string &Path, const std::vector<TFileRow> &Rows, const std::vector<TWatchOrder> &Watches,
                    std::string &Error)
 {
     std::error_code made;
@@ -213,7 +213,7 @@ bool SaveQueueFile(const std::string &Path, const std::vector<TFileRow> &Rows, c
     queue["version"] = QueueFileVersion;
     queue["rows"] = rows;
     QJsonArray watches;
-    for (const TWatchSpec &watch : Watches)
+    for (const TWatchOrder &watch : Watches)
         watches.append(QJsonObject{{"folder", Q(watch.Folder)}, {"settings", SettingsObject(watch.Settings)}});
     queue["watches"] = watches;
     QSaveFile file(Q(Path));
@@ -250,7 +250,7 @@ TQueueRestore LoadQueueFile(const std::string &Path)
         restore.Rows.push_back(std::move(row));
     }
     for (const QJsonValue &value : queue["watches"].toArray()) {
-        TWatchSpec watch;
+        TWatchOrder watch;
         watch.Folder = S(value.toObject()["folder"]);
         ReadSettings(value.toObject()["settings"].toObject(), watch.Settings);
         if (!watch.Folder.empty())

@@ -23,12 +23,12 @@ std::string QueueFilePath();
 
 // Writes Rows and the watched folders to Path atomically, making its folder when
 // needed; false with Error set when it cannot.
-bool SaveQueueFile(const std::string &Path, const std::vector<TFileRow> &Rows, const std::vector<TWatchSpec> &Watches,
+bool SaveQueueFile(const std::string &Path, const std::vector<TFileRow> &Rows, const std::vector<TWatchOrder> &Watches,
                    std::string &Error);
 
 struct TQueueRestore {
     std::vector<TFileRow> Rows;
-    std::vector<TWatchSpec> Watches;
+    std::vector<TWatchOrder> Watches;
     // Empty when the list was read (or there was none); otherwise what went wrong and
     // where the damaged file was put.
     std::string Problem;

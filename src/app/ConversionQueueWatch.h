@@ -20,7 +20,7 @@
 
 // A watched folder as the window keeps it: the folder and the settings (profile, choices,
 // output folder) its files are converted with.
-struct TWatchSpec {
+struct TWatchOrder {
     std::string Folder;
     TRowSettings Settings;
 };

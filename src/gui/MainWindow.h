@@ -212,11 +212,11 @@ private:
     void QueueEdited();
 
     // watched folders
-    void AddWatch(const TWatchSpec &Spec, bool OnlyNewFiles);
+    void AddWatch(const TWatchOrder &Order, bool OnlyNewFiles);
     void ScanWatches();
     void RememberOutput(const std::string &Output);
     void ShowWatchMenu();
-    std::vector<TWatchSpec> WatchSpecs() const;
+    std::vector<TWatchOrder> WatchOrders() const;
 
     // the queue
     void BatchFinished(const TBatchSummary &Summary, bool Stopped);
@@ -262,7 +262,7 @@ private:
     QString FLastSummary;
     QTimer *FSaveTimer = nullptr;   // gathers the list's changes into one write
     struct TWatched {
-        TWatchSpec Spec;
+        TWatchOrder Order;
         TFolderWatch Watch;
         std::string ShownProblem;   // the folder's problem the status bar told last
     };

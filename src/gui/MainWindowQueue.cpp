@@ -168,7 +168,7 @@ void TMainWindow::RestoreQueue()
 {
     TQueueRestore restore = LoadQueueFile(QueueFilePath());
     FFiles->Restore(std::move(restore.Rows));
-    for (const TWatchSpec &watch : restore.Watches)
+    for (const TWatchOrder &watch : restore.Watches)
         AddWatch(watch, false);
     if (!restore.Problem.empty())
         // Told once the window is there.
@@ -186,7 +186,7 @@ void TMainWindow::SaveQueue()
         return;
     FSaveTimer->stop();
     std::string error;
-    if (!SaveQueueFile(QueueFilePath(), FFiles->Rows(), WatchSpecs(), error))
+    if (!SaveQueueFile(QueueFilePath(), FFiles->Rows(), WatchOrders(), error))
         ShowStatus(spState, QString("The list could not be kept: %1").arg(QString::fromStdString(error)));
 }
 

@@ -37,20 +37,20 @@ void TMainWindow::WatchFolderClick()
     const QString folder = Dialogs.ChooseFolder(this, WatchHeadline, QString::fromStdString(FOpenFolder));
     if (folder.isEmpty())
         return;
-    TWatchSpec spec;
-    spec.Folder = QDir::cleanPath(folder).toStdString();
-    spec.Settings = CaptureSettings(FChoices, Volume.Position);
-    spec.Settings.OutputFolder = Settings.OutputFolder.empty() ? spec.Folder : Settings.OutputFolder;
-    AddWatch(spec, true);
+    TWatchOrder order;
+    order.Folder = QDir::cleanPath(folder).toStdString();
+    order.Settings = CaptureSettings(FChoices, Volume.Position);
+    order.Settings.OutputFolder = Settings.OutputFolder.empty() ? order.Folder : Settings.OutputFolder;
+    AddWatch(order, true);
     SaveQueue();
 }
 
-void TMainWindow::AddWatch(const TWatchSpec &Spec, bool OnlyNewFiles)
+void TMainWindow::AddWatch(const TWatchOrder &Order, bool OnlyNewFiles)
 {
     for (const auto &watched : FWatches)
-        if (watched->Spec.Folder == Spec.Folder)
+        if (watched->Order.Folder == Order.Folder)
             return;
-    auto watched = std::unique_ptr<TWatched>(new TWatched{Spec, TFolderWatch(Spec.Folder, WatchKeptFile(Spec.Folder)), {}});
+    auto watched = std::unique_ptr<TWatched>(new TWatched{Order, TFolderWatch(Order.Folder, WatchKeptFile(Order.Folder)), {}});
     if (OnlyNewFiles)
         watched->Watch.RememberPresent();
     FWatches.push_back(std::move(watched));
@@ -65,7 +65,7 @@ void TMainWindow::AddWatch(const TWatchSpec &Spec, bool OnlyNewFiles)
 
 void TMainWindow::StopWatching(const QString &Folder)
 {
-    std::erase_if(FWatches, [&](const auto &Watched) { return Watched->Spec.Folder == Folder.toStdString(); });
+    std::erase_if(FWatches, [&](const auto &Watched) { return Watched->Order.Folder == Folder.toStdString(); });
     if (FWatches.empty() && FWatchTimer)
         FWatchTimer->stop();
     ShowWatchMenu();
@@ -76,16 +76,16 @@ QStringList TMainWindow::WatchedFolders() const
 {
     QStringList folders;
     for (const auto &watched : FWatches)
-        folders << QString::fromStdString(watched->Spec.Folder);
+        folders << QString::fromStdString(watched->Order.Folder);
     return folders;
 }
 
-std::vector<TWatchSpec> TMainWindow::WatchSpecs() const
+std::vector<TWatchOrder> TMainWindow::WatchOrders() const
 {
-    std::vector<TWatchSpec> specs;
+    std::vector<TWatchOrder> orders;
     for (const auto &watched : FWatches)
-        specs.push_back(watched->Spec);
-    return specs;
+        orders.push_back(watched->Order);
+    return orders;
 }
 
 // The "Watched Folders" menu: one item per folder, which stops watching it.
@@ -95,7 +95,7 @@ void TMainWindow::ShowWatchMenu()
         return;
     FWatchMenu->clear();
     for (const auto &watched : FWatches) {
-        const QString folder = QString::fromStdString(watched->Spec.Folder);
+        const QString folder = QString::fromStdString(watched->Order.Folder);
         QAction *stop = FWatchMenu->addAction(QString(StopWatchingCaption).arg(folder));
         connect(stop, &QAction::triggered, this, [this, folder] { StopWatching(folder); });
     }
@@ -106,7 +106,7 @@ void TMainWindow::RememberOutput(const std::string &Output)
 {
     const std::string folder = fs::path(Output).parent_path().string();
     for (const auto &watched : FWatches)
-        if (ComparablePath(watched->Spec.Folder) == ComparablePath(folder))
+        if (ComparablePath(watched->Order.Folder) == ComparablePath(folder))
             watched->Watch.Remember(Output);
 }
 
@@ -127,7 +127,7 @@ void TMainWindow::ScanWatches()
         for (const std::string &file : ready) {
             TFileRow row = DescribeFile(FTranscor.MediaProbe(), file, FChoices.OutputExtension, decimalPoint);
             FFiles->Append(std::move(row));
-            FFiles->SetSettings(RowCount() - 1, watched->Spec.Settings);
+            FFiles->SetSettings(RowCount() - 1, watched->Order.Settings);
             added = true;
         }
     }

@@ -57,7 +57,7 @@ TEST(QueueFile, EveryRowComesBackAsItWasWritten)
     rows[0].OutputFile = "/out/ä b.webm";
     rows[1].Message = "No space left on device";
     rows[2].Checked = true;
-    const std::vector<TWatchSpec> watches{{"/videos/inbox", rows[0].Settings}};
+    const std::vector<TWatchOrder> watches{{"/videos/inbox", rows[0].Settings}};
     std::string error;
     ASSERT_TRUE(SaveQueueFile(path, rows, watches, error)) << error;
 
