@@ -40,20 +40,6 @@ protected:
         return window;
     }
 
-    // A VGA clip that takes a while to convert, made once for the tests and copied.
-    std::string LongClip(const std::string &Name, double Seconds)
-    {
-        testing_support::ClipSpec recipe = testing_support::Mpeg4Mp3Clip();
-        recipe.Width = 640;
-        recipe.Height = 480;
-        recipe.Seconds = Seconds;
-        const std::string shared = testing_support::SharedClip(
-            "window_clips", "vga_" + std::to_string(static_cast<int>(Seconds)) + "s_v1.avi", recipe);
-        const std::string path = Folder + "/" + Name;
-        fs::copy_file(shared, path, fs::copy_options::overwrite_existing);
-        return path;
-    }
-
     static bool ShowsPercentage(const TFileRow &Row)
     {
         return Row.State == TRowState::Running && Row.Progress.size() > 1 && Row.Progress.back() == '%' &&

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #include "MediaFixtures.h"
 #include "MediaLibraries.h"
@@ -137,6 +138,19 @@ int WindowTest::Ended(const QString &Summary) const
 std::unique_ptr<QSettings> WindowTest::Store()
 {
     return OpenSettings();
+}
+
+std::string WindowTest::LongClip(const std::string &Name, double Seconds)
+{
+    testing_support::ClipSpec recipe = testing_support::Mpeg4Mp3Clip();
+    recipe.Width = 640;
+    recipe.Height = 480;
+    recipe.Seconds = Seconds;
+    const std::string shared = testing_support::SharedClip(
+        "window_clips", "vga_" + std::to_string(static_cast<int>(Seconds)) + "s_v1.avi", recipe);
+    const std::string path = Folder + "/" + Name;
+    std::filesystem::copy_file(shared, path, std::filesystem::copy_options::overwrite_existing);
+    return path;
 }
 
 std::string WindowTest::Clip(const std::string &Name, double Seconds, int RateNum, int RateDen, bool Video)

@@ -72,6 +72,8 @@ protected:
     std::unique_ptr<QSettings> Store();
 
     // A small clip in the scratch folder (the libraries are bound by then).
+    // A VGA clip that takes a while to convert, made once for all the tests and copied.
+    std::string LongClip(const std::string &Name, double Seconds);
     std::string Clip(const std::string &Name, double Seconds = 1.0, int RateNum = 25, int RateDen = 1,
                      bool Video = true);
 

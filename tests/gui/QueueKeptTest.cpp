@@ -45,19 +45,6 @@ protected:
         return window;
     }
 
-    std::string LongClip(const std::string &Name, double Seconds)
-    {
-        testing_support::ClipSpec recipe = testing_support::Mpeg4Mp3Clip();
-        recipe.Width = 640;
-        recipe.Height = 480;
-        recipe.Seconds = Seconds;
-        const std::string shared = testing_support::SharedClip(
-            "window_clips", "vga_" + std::to_string(static_cast<int>(Seconds)) + "s_v1.avi", recipe);
-        const std::string path = Folder + "/" + Name;
-        fs::copy_file(shared, path, fs::copy_options::overwrite_existing);
-        return path;
-    }
-
     void Start(TMainWindow &Window) { Control<QToolButton>(Window, "ButtonConvert")->click(); }
     void Select(TMainWindow &Window, int Row) { Control<QTableView>(Window, "ListView1")->selectRow(Row); }
     std::string QueueFile() const { return Folder + "/state/quillon/queue.json"; }
