@@ -462,6 +462,7 @@ void TCustomTranscoder::FinishRun()
     CloseRunCodecs();
     CloseOutputFiles();
     KeepSwitchedOffSubtitles();
+    KeepTrackTitles();
     KeepChapterLanguages();
     Finished = !StopRequested;
     if (Finished) {

@@ -622,6 +622,7 @@ protected:
     // The MP4 muxer switches on a subtitle track when none is marked default; once the
     // files are closed, the subtitle tracks not marked default are switched off again.
     void KeepSwitchedOffSubtitles();
+    void KeepTrackTitles();
     // The chapters' language written into the closed Matroska and WebM outputs.
     void KeepChapterLanguages();
     // Whether the subtitle stream Source of input FileIndex can go into Output (a notice
