@@ -224,9 +224,7 @@ void TCustomTranscoder::ReadingStage()
     HelperThreadStarts(0);
     try {
         ReadInput();
-        for (auto &ist : Run->InputStreams)
-            if (ist->DecodingNeeded)
-                OutputPacket(*ist, nullptr);
+        DrainDecoders();
         Unit end;
         end.What = Unit::End;
         Stages->Units.Push(std::move(end));
@@ -371,8 +369,12 @@ void TCustomTranscoder::EncodeOnStage(EncodeTask &Task)
     PacketSlot &slot = *Task.Slot;
     OutputStream &ost = *slot.Ost;
     try {
-        // A flush the encoder refuses has nothing to give, as in the single-threaded loop.
-        if (ff.avcodec_send_frame(ost.Encoder, Task.Picture) < 0) {
+        const int64_t start = ff.av_gettime_relative();
+        if (Task.Picture ? StopCutsOff(ost) : !FlushFitsStop(ost)) {
+            // Past a stop's deadline the pictures still queued are dropped, and a flush
+            // that would not fit is not begun (StopDeadline.cpp).
+        } else if (ff.avcodec_send_frame(ost.Encoder, Task.Picture) < 0) {
+            // A flush the encoder refuses has nothing to give, as in the single-threaded loop.
             if (Task.Picture)
                 throw TranscodeException("Video encoding failed");
         } else {
@@ -387,9 +389,13 @@ void TCustomTranscoder::EncodeOnStage(EncodeTask &Task)
                 }
                 slot.Packets.push_back({&ost, packet});
                 KeepPassStatistics(ost, packet);
+                ost.Pace.PacketsTaken++;
             }
             if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
                 throw TranscodeException("Video encoding failed");
+            if (Task.Picture)
+                ost.Pace.PicturesGiven++;
+            ost.Pace.Microseconds += ff.av_gettime_relative() - start;
         }
     } catch (...) {
         slot.Error = std::current_exception();

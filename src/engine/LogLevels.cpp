@@ -113,8 +113,11 @@ void engine_log::KeepEncoderPrintingToErrors()
     // writes every encoder's lines, from its own threads, to the one stream chosen then
     // (the standard error, or that file). Lines of conversions running at once arrive
     // mixed with nothing to tell them apart, and taking the standard error over would
-    // take every other library's and the program's own output with it. So they are
-    // silenced, as a library line of no conversion would be.
+    // take every other library's and the program's own output with it. A pipe given as
+    // that file does not help either: the library writes it through a block-buffered
+    // stream, so its lines come through only when 4 KiB have gathered or at the
+    // program's exit, long after the conversion they tell of. So they are silenced, as a
+    // library line of no conversion would be.
     static std::once_flag once;
     std::call_once(once, [] { setenv("SVT_LOG", "1", 0); });
 }

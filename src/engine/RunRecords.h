@@ -38,6 +38,7 @@ struct TCustomTranscoder::InputStream {
     bool TimestampsUsable = true;        // false when the stream's time base cannot time anything
     bool DecoderOpen = false;
     float Quality = 0.0f;                // quality of the last decoded picture
+    int64_t UnitsPassed = 0;             // decoded pictures or sound blocks handed to the outputs
     TDecodingTimes DecodingTimes;        // for packets the demuxer gives no decoding time
 
     // Conversion of decoded audio to signed 16-bit interleaved, made on first need.
@@ -56,6 +57,13 @@ struct TCustomTranscoder::OutputStream {
     int32_t EncodingNeeded = 0;
     bool EncoderOpen = false;
     int32_t FrameNumber = 0;
+    // The encoder's pace, kept by the thread that drives it: pictures given, packets taken,
+    // and the time (µs) its calls took (video only) (StopDeadline.cpp).
+    struct EncoderPace {
+        int64_t PicturesGiven = 0;
+        int64_t PacketsTaken = 0;
+        int64_t Microseconds = 0;
+    } Pace;
     InputStream *SyncInput = nullptr;
     int64_t SyncOpts = 0;                // video: next frame index; audio: samples encoded
     double SyncShift = 0;                // video: frames the input clock jumped at discontinuities

@@ -6,6 +6,7 @@
 
 #include "EngineText.h"
 #include "Mp4TrackFlags.h"
+#include "Mp4TrackTitles.h"
 #include "RunRecords.h"
 #include "StreamKinds.h"
 
@@ -169,5 +170,16 @@ void TCustomTranscoder::KeepSwitchedOffSubtitles()
         }
         if (const std::string failure = mp4_track_flags::DisableTracks(output->url, switchedOff); !failure.empty())
             Log(elInfo, "Subtitles the source had switched off may show: " + failure);
+    }
+}
+
+void TCustomTranscoder::KeepTrackTitles()
+{
+    for (int i = 0; i < OutputFileCount; ++i) {
+        const AVFormatContext *output = OutputFiles[i];
+        if (!IsMp4Family(output->oformat) || !OutputFileStates[i].LocalFile)
+            continue;
+        if (const std::string failure = mp4_track_titles::AddPlayerTitles(output->url); !failure.empty())
+            Log(elInfo, "Some players may show no track titles: " + failure);
     }
 }

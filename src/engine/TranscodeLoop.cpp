@@ -1,6 +1,7 @@
 // The read loop: choose the input whose output lags most, read a packet, correct its
 // timestamps, decode it (or pass it through for stream copy) and feed the output streams;
-// at the end drain the decoders, flush the encoders and write the trailers.
+// at the end drain the decoders (not after a stop), flush the encoders and write the
+// trailers.
 #include <chrono>
 #include <cinttypes>
 #include <cmath>
@@ -271,8 +272,10 @@ int TCustomTranscoder::DecodeAudioPacket(InputStream &Ist, AVPacket *Packet)
             }
         }
         EmulateRate(Ist);
-        if (!OutsideCut(Ist))
+        if (!OutsideCut(Ist)) {
             PassAudio(Ist, samples, size);
+            Ist.UnitsPassed++;
+        }
         ff.av_frame_unref(frame);
     }
     return result == AVERROR(EAGAIN) || result == AVERROR_EOF ? 0 : -1;
@@ -345,8 +348,10 @@ int TCustomTranscoder::DecodeVideoPacket(InputStream &Ist, AVPacket *Packet)
         AVFrame *picture = TurnUpright(Ist, frame);
         PreProcessVideoFrame(Ist, picture);
         EmulateRate(Ist);
-        if (!OutsideCut(Ist))
+        if (!OutsideCut(Ist)) {
             PassVideo(Ist, picture);
+            Ist.UnitsPassed++;
+        }
         ff.av_frame_unref(frame);
     }
     return result == AVERROR(EAGAIN) || result == AVERROR_EOF ? 0 : -1;
@@ -447,9 +452,16 @@ void TCustomTranscoder::FlushEncoders(InputStream &Ist)
 
 void TCustomTranscoder::DrainDecoders()
 {
-    for (auto &ist : Run->InputStreams)
-        if (ist->DecodingNeeded)
+    for (auto &ist : Run->InputStreams) {
+        if (!ist->DecodingNeeded)
+            continue;
+        // A stream stopped before its first picture or sound left the decoder gives what
+        // the decoder holds, so that the file has some of every kind.
+        if (StopRequested && ist->UnitsPassed > 0)
+            PassFlush(*ist);
+        else
             OutputPacket(*ist, nullptr);
+    }
 }
 
 void TCustomTranscoder::FinishRun()
@@ -462,6 +474,7 @@ void TCustomTranscoder::FinishRun()
     CloseRunCodecs();
     CloseOutputFiles();
     KeepSwitchedOffSubtitles();
+    KeepTrackTitles();
     KeepChapterLanguages();
     Finished = !StopRequested;
     if (Finished) {

@@ -15,6 +15,7 @@
 //   ConversionPipeline.cpp     the same run on three threads: reading, output, video encoding
 //   RunEnding.cpp              trailers and closing checked, the run's end messages,
 //                              removal of a failed run's output
+//   StopDeadline.cpp           how long a stopped run's encoders may go on giving packets
 //   AudioOutput.cpp            DoAudioOut
 //   VideoOutput.cpp            DoVideoOut, DoSubtitleOut, WriteFrame
 //   ProgressReport.cpp         PrintReport, DoVideoStats
@@ -113,6 +114,10 @@ public:
     // ---------------------------------------------------------------- run state
     std::atomic<bool> Running{false};
     std::atomic<bool> StopRequested{false};
+    // After a stop the encoders give what they hold for at most this long (µs); what
+    // they still hold then is dropped, and the files get their ends and close
+    // (StopDeadline.cpp).
+    static constexpr int64_t StopFlushAllowance = 2000000;
     std::atomic<bool> Finished{false};
     std::atomic<bool> Terminated{false};
     bool ExceptionRaised = false;
@@ -368,6 +373,8 @@ protected:
     std::mutex PauseLock;
     std::condition_variable PauseChanged;
     bool PauseGateClosed = false;
+    // When the run's stop was asked (steady clock, ns), 0 while none was.
+    std::atomic<int64_t> StopAskedAt{0};
 
     // ---------------------------------------------------------------- input / output internals
     // Rate emulation asked for each input file (re), and the fixed quality (lambda) each
@@ -438,8 +445,20 @@ protected:
     void ReportWhenDue();
     void EndOfInput(int FileIndex, int ReadResult);
     void NoteReach(InputFile &File, const AVFormatContext *Context, const AVPacket *Packet);
-    // Ends every decoder's stream, which flushes the encoders behind it.
+    // Ends every decoding stream: a run that reached its end drains the decoders, which
+    // flushes the encoders behind them; a stopped run decodes nothing more and flushes
+    // the encoders at once.
     void DrainDecoders();
+    // The stop's deadline has passed (StopDeadline.cpp). Any thread.
+    bool StopDeadlinePassed() const;
+    // The pictures still queued for the encoder of Ost are dropped: the deadline has
+    // passed and the encoder has given a packet.
+    bool StopCutsOff(const OutputStream &Ost) const;
+    void NoteStopAsked();
+    // Whether the video encoder of Ost may be flushed: always in a run that was not
+    // stopped; after a stop when it has given fewer pictures than it holds, or when, at
+    // its pace so far, what it holds can be given before the deadline (StopDeadline.cpp).
+    bool FlushFitsStop(const OutputStream &Ost) const;
     // Trailers, the last report, closing; the run's end message.
     void FinishRun();
     void WriteTrailers();
@@ -622,6 +641,8 @@ protected:
     // The MP4 muxer switches on a subtitle track when none is marked default; once the
     // files are closed, the subtitle tracks not marked default are switched off again.
     void KeepSwitchedOffSubtitles();
+    // Track titles where every MP4 player looks, once the files are closed (Mp4TrackTitles.h).
+    void KeepTrackTitles();
     // The chapters' language written into the closed Matroska and WebM outputs.
     void KeepChapterLanguages();
     // Whether the subtitle stream Source of input FileIndex can go into Output (a notice

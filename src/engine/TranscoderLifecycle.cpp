@@ -89,6 +89,7 @@ void TCustomTranscoder::InitEngine()
     ResetSettings();
     Running = false;
     StopRequested = false;
+    StopAskedAt = 0;
     Finished = false;
     Terminated = false;
     TotalDuration = -1;
@@ -176,6 +177,7 @@ TTranscodeThread *TCustomTranscoder::StartConversion(bool Threaded, TThreadPrior
 
     Running = true;
     StopRequested = false;
+    StopAskedAt = 0;
     Finished = false;
     Terminated = false;
     if (!Threaded) {
@@ -212,6 +214,7 @@ void TCustomTranscoder::ReportException(const std::string &Message)
 
 void TCustomTranscoder::RequestStop()
 {
+    NoteStopAsked();
     StopRequested = true;
     {
         std::lock_guard lock(PauseLock);

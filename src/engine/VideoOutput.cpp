@@ -278,18 +278,22 @@ int TCustomTranscoder::EncodePicture(OutputStream &Ost, AVFrame *Frame)
         EncodeLater(Ost, picture);
         return 0;
     }
+    const int64_t start = ff.av_gettime_relative();
     int result = ff.avcodec_send_frame(Ost.Encoder, Frame);
     ff.av_frame_unref(Frame);
     if (result < 0)
         throw TranscodeException("Video encoding failed");
-    return ReceivePackets(Ost, true);
+    Ost.Pace.PicturesGiven++;
+    const int size = ReceivePackets(Ost, true);
+    Ost.Pace.Microseconds += ff.av_gettime_relative() - start;
+    return size;
 }
 
 void TCustomTranscoder::FlushVideoEncoder(OutputStream &Ost)
 {
     if (Stages)
         return EncodeLater(Ost, nullptr);
-    if (ff.avcodec_send_frame(Ost.Encoder, nullptr) >= 0)
+    if (FlushFitsStop(Ost) && ff.avcodec_send_frame(Ost.Encoder, nullptr) >= 0)
         ReceivePackets(Ost, true);
 }
 
@@ -319,6 +323,7 @@ int TCustomTranscoder::ReceivePackets(OutputStream &Ost, bool Video)
     int result;
     while ((result = ff.avcodec_receive_packet(enc, packet)) >= 0) {
         lastSize = packet->size;
+        Ost.Pace.PacketsTaken++;
         if (Video) {
             CountVideoPacket(Ost, packet);
             KeepPassStatistics(Ost, packet);

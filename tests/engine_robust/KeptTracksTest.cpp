@@ -196,3 +196,60 @@ INSTANTIATE_TEST_SUITE_P(Kept, ChapterLanguages, ::testing::ValuesIn(ChapterLang
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
 } // namespace
+
+// Players read an MP4 track's title from different places: the libraries from the
+// handler's name, GStreamer (and QuickTime-style readers) from a '©nam' box in the track's
+// user data. Every titled track must carry both, whether the index comes after the media or
+// was moved before it for streaming (then the media moves on and every chunk offset with
+// it: the tracks must still decode whole).
+struct TitleCase {
+    const char *Name;
+    Options OutputOptions;
+};
+
+const TitleCase TitleCases[] = {
+    {"IndexLast", {{"vcodec", "mpeg4"}, {"acodec", "aac"}, {"scodec", "mov_text"}}},
+    {"IndexFirst", {{"vcodec", "mpeg4"}, {"acodec", "aac"}, {"scodec", "mov_text"}, {"movflags", "+faststart"}}},
+    {"CopyIndexFirst", {{"vcodec", "copy"}, {"acodec", "copy"}, {"scodec", "mov_text"}, {"movflags", "+faststart"}}},
+};
+
+class Mp4TrackTitles : public ::testing::TestWithParam<TitleCase> {};
+
+TEST_P(Mp4TrackTitles, AreReadByTheLibrariesAndByGStreamer)
+{
+    const std::string source = FilmWithTwoVoices();
+    const MediaFacts sourceFacts = testing_support::InspectMedia(source);
+    const std::string output = Scratch(std::string("mp4_titles_") + GetParam().Name) + "/out.mp4";
+    const Conversion run = Convert(source, output, GetParam().OutputOptions, {}, true);
+    ASSERT_TRUE(run.OutputOpened) << run.LastError;
+    ASSERT_FALSE(run.ExceptionRaised) << run.ExceptionMessage;
+
+    const MediaFacts facts = testing_support::InspectMedia(output);
+    ASSERT_TRUE(facts.Opened) << facts.Error;
+    const std::vector<const StreamFacts *> audio = facts.All("audio");
+    ASSERT_EQ(audio.size(), 2u);
+    EXPECT_EQ(audio[0]->Title, "English");
+    EXPECT_EQ(audio[1]->Title, "Deutsch");
+    for (const StreamFacts *track : audio) {
+        EXPECT_EQ(track->DecodeErrors, 0);
+        EXPECT_NEAR(track->Samples, 2 * 44100, 4096);
+    }
+    ASSERT_NE(facts.Find("video"), nullptr);
+    EXPECT_EQ(facts.Find("video")->DecodeErrors, 0);
+    EXPECT_GE(facts.Find("video")->DecodedUnits, sourceFacts.Find("video")->DecodedUnits);
+    ASSERT_NE(facts.Find("subtitle"), nullptr);
+    EXPECT_EQ(facts.Find("subtitle")->Title, "Sous-titres");
+
+    const testing_support::Discovery found = testing_support::Discover(output);
+    ASSERT_TRUE(found.Ok) << found.Error;
+    // The discoverer reports a subtitle track's tags only when its first cue arrives before
+    // it stops looking, so only the audio tracks' titles are judged here.
+    std::vector<std::string> titles;
+    for (const testing_support::DiscoveredStream &stream : found.Streams)
+        if (stream.Kind == "audio")
+            titles.push_back(stream.Title);
+    EXPECT_EQ(titles, (std::vector<std::string>{"English", "Deutsch"})) << found.Output;
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, Mp4TrackTitles, ::testing::ValuesIn(TitleCases),
+                         [](const ::testing::TestParamInfo<TitleCase> &info) { return info.param.Name; });

@@ -123,6 +123,8 @@ Discovery Discover(const std::string &Path)
                 stream.SampleRate = IntAfter(field, "Sample rate: ");
             else if (field.rfind("Language: ", 0) == 0)
                 stream.Language = field.substr(10);
+            else if (field.rfind("title: ", 0) == 0 && stream.Title.empty())
+                stream.Title = field.substr(7);
             else if (field.rfind("Frame rate: ", 0) == 0)
                 std::sscanf(line.c_str() + line.find("rate: ") + 6, "%d/%d", &stream.RateNum, &stream.RateDen);
         }

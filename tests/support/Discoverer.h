@@ -18,6 +18,7 @@ struct DiscoveredStream {
     int RateNum = 0, RateDen = 0;
     int Channels = 0, SampleRate = 0;
     std::string Language;
+    std::string Title;         // the first title among the stream's tags
 };
 
 struct Discovery {
