@@ -235,6 +235,12 @@ public:
             line.Number("eta_ms", Pace.File.RemainingMs);
         else
             line.Null("eta_ms");
+        // The whole batch, as the terminal line's "[all ...]" tells it.
+        line.Number("batch_percent", Pace.BatchPercent);
+        if (!Pace.BatchEstimating && Pace.Batch.RemainingKnown())
+            line.Number("batch_eta_ms", Pace.Batch.RemainingMs);
+        else
+            line.Null("batch_eta_ms");
         Write(line.Line());
     }
     void End(int Index, const std::string &File, const TFileOutcome &Outcome) override

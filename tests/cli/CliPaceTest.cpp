@@ -42,6 +42,7 @@ TEST(CliPace, JsonProgressCarriesEachFilesSpeedAndRemainingTimeFromItsOwnStart)
     CliProcess process({"--json", "--jobs", "1", "--profile", UpscalingProfile, "-o", folder, first, second});
     std::vector<ProgressSeen> progress;
     Clock::time_point firstEnded{};
+    int batchPercent = 0, batchKnown = 0;
     for (std::string line; process.ReadLine(line);) {
         const std::string event = JsonField(line, "event");
         if (event == "end" && JsonField(line, "index") == "0")
@@ -50,6 +51,16 @@ TEST(CliPace, JsonProgressCarriesEachFilesSpeedAndRemainingTimeFromItsOwnStart)
             continue;
         EXPECT_NE(line.find("\"speed\":"), std::string::npos) << line;
         EXPECT_NE(line.find("\"eta_ms\":"), std::string::npos) << line;
+        // The batch's share never goes back, and its time left (the second file still
+        // waits) is never less than the running file's own.
+        const int percent = std::stoi(JsonField(line, "batch_percent"));
+        EXPECT_GE(percent, batchPercent) << line;
+        batchPercent = percent;
+        const std::string batchEta = JsonField(line, "batch_eta_ms");
+        if (batchEta != "null" && JsonField(line, "eta_ms") != "null") {
+            ++batchKnown;
+            EXPECT_GE(std::stoll(batchEta), std::stoll(JsonField(line, "eta_ms"))) << line;
+        }
         progress.push_back({std::stoi(JsonField(line, "index")), std::stod(JsonField(line, "time_ms")),
                             std::stod(JsonField(line, "total_ms")), JsonField(line, "speed"),
                             JsonField(line, "eta_ms"), Clock::now()});
@@ -83,6 +94,7 @@ TEST(CliPace, JsonProgressCarriesEachFilesSpeedAndRemainingTimeFromItsOwnStart)
     }
     EXPECT_GE(known[0], 1) << run.Out;
     EXPECT_GE(known[1], 1) << run.Out;
+    EXPECT_GE(batchKnown, 1) << run.Out;
 }
 
 TEST(CliPace, TerminalStatusLineShowsTheBatchAndEachFilesSpeedAndRemainingTime)
