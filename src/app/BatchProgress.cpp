@@ -37,20 +37,26 @@ void TBatchProgress::SetSlots(int Slots)
     FSlots = std::max(Slots, 1);
 }
 
-void TBatchProgress::Plan(int Id, int64_t DurationMs)
+void TBatchProgress::Plan(int Id, int64_t DurationMs, double Cost)
 {
     if (Planned(Id))
         return;
     TFile file;
     file.Id = Id;
     file.DurationMs = DurationKnown(DurationMs) ? DurationMs : 0;
+    file.Cost = Cost > 0 ? Cost : 0;
     Files.push_back(file);
     Advance();
 }
 
-void TBatchProgress::Expect(int Id, int64_t DurationMs)
+void TBatchProgress::Expect(int Id, int64_t DurationMs, double Cost)
 {
-    if (TFile *file = Find(Id); file && DurationKnown(DurationMs)) {
+    TFile *file = Find(Id);
+    if (!file)
+        return;
+    if (Cost > 0)
+        file->Cost = Cost;
+    if (DurationKnown(DurationMs)) {
         file->DurationMs = DurationMs;
         Advance();
     }
@@ -248,6 +254,20 @@ int64_t TBatchProgress::ElapsedMs(TBatchClock::time_point Now) const
 
 // The median of the files' rates: one file much slower or faster than the rest (a
 // harder codec, a larger picture) does not set the pace of all the files still waiting.
+double TBatchProgress::CostOf(const TFile &File) const
+{
+    if (File.Cost > 0)
+        return File.Cost;
+    double known = 0;
+    int count = 0;
+    for (const TFile &file : Files)
+        if (file.Cost > 0) {
+            known += file.Cost;
+            ++count;
+        }
+    return count > 0 ? known / count : 1.0;
+}
+
 double TBatchProgress::SlotRate() const
 {
     std::vector<double> rates;
@@ -257,7 +277,7 @@ double TBatchProgress::SlotRate() const
         const double rate = file.Stage == TStage::Running ? AloneRate(file)
                                                            : file.AloneOutput / static_cast<double>(file.WallMs);
         if (rate > 0)
-            rates.push_back(rate);
+            rates.push_back(rate * CostOf(file));
     }
     if (rates.empty())
         return 0.0;
@@ -290,10 +310,10 @@ bool TBatchProgress::Schedule(TBatchClock::time_point Now, std::vector<std::pair
             return false;
         double work = static_cast<double>(std::max<int64_t>(duration - file.OutputMs, 0));
         if (file.Stage == TStage::Waiting) {
-            waiting.push_back({file.Id, work, slotRate});
+            waiting.push_back({file.Id, work, slotRate / CostOf(file)});
             continue;
         }
-        const double rate = PaceKnown(file) && AloneRate(file) > 0 ? AloneRate(file) : slotRate;
+        const double rate = PaceKnown(file) && AloneRate(file) > 0 ? AloneRate(file) : slotRate / CostOf(file);
         // Time goes on between reports.
         work = std::max(0.0, work - rate / runningNow * static_cast<double>(MillisecondsBetween(file.ReportedAt, Now)));
         running.push_back({file.Id, work, rate});

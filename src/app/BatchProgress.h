@@ -11,7 +11,8 @@
 // The time left is what the remaining work takes on the slots that run it: each running
 // file keeps its slot for what it still has to write, at its own speed over its last
 // seconds, and the files still waiting take, in order, the slot that frees first, at the
-// speed the batch has seen per slot so far. The files share the machine: once no file is
+// speed the batch has seen per slot so far, scaled by what a second of each costs (a
+// second of 640x480 pictures takes several times one of 160x120: ConversionCost). The files share the machine: once no file is
 // left to take a freed slot, those still running go faster by as much as fewer share it
 // (a file left alone is seen to speed up). A running file's own time left is its end in
 // that same schedule, so the batch never says less than the slowest running file. Nothing is guessed ("estimating") until some file has
@@ -64,10 +65,11 @@ public:
     int Slots() const { return FSlots; }
 
     // A file joins the batch (after those planned before it). A duration of 0 or less is
-    // unknown and counts as the batch's known files do on average.
-    void Plan(int Id, int64_t DurationMs);
-    // The file's duration, learnt after it was planned (a probe).
-    void Expect(int Id, int64_t DurationMs);
+    // unknown and counts as the batch's known files do on average; so does a cost (the
+    // relative work of a second of the file, ConversionCost) of 0 or less.
+    void Plan(int Id, int64_t DurationMs, double Cost = 0);
+    // The file's duration and cost, learnt after it was planned (a probe).
+    void Expect(int Id, int64_t DurationMs, double Cost = 0);
     // A file leaves the batch before it started (unchecked, removed).
     void Drop(int Id);
     bool Planned(int Id) const;
@@ -106,6 +108,7 @@ private:
     struct TFile {
         int Id = -1;
         int64_t DurationMs = 0;        // 0: not known
+        double Cost = 0;               // the work of a second of it; 0: not known
         TStage Stage = TStage::Waiting;
         TRowState Outcome = TRowState::Idle;
         int64_t OutputMs = 0;          // output time written
@@ -126,12 +129,14 @@ private:
     static double AloneRate(const TFile &File);
     // Its speed as it runs now, beside the others.
     double RecentSpeed(const TFile &File) const;
-    // Output time per wall time a file of the batch manages alone, as the files seen go.
     TFile *Find(int Id);
     const TFile *Find(int Id) const;
     int64_t MeanDurationMs() const;
     double RawFraction() const;
     void Advance();
+    // The work of a second of the file: its own cost, else the known files' mean, else 1.
+    double CostOf(const TFile &File) const;
+    // The work per wall time a slot of the batch does, as the files seen go.
     double SlotRate() const;
     bool PaceKnown(const TFile &File) const;
     // Lays the remaining work out on the slots from Now: when each file not ended will

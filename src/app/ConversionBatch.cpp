@@ -1,5 +1,7 @@
 #include "ConversionBatch.h"
 
+#include "ConversionCost.h"
+
 #include <algorithm>
 #include <exception>
 
@@ -230,7 +232,7 @@ void TConversionBatch::Start(TBatchRequest NewRequest)
         const TFileRow &record = Files.Row(row);
         Reserved.insert(ComparablePath(std::string(options::TrimBlanks(record.FileName))));
         if (Eligible(record)) {
-            FProgress.Plan(record.Id, DurationMs(record));
+            FProgress.Plan(record.Id, DurationMs(record), ConversionCost(record));
             ++planned;
         }
     }
@@ -256,7 +258,7 @@ void TConversionBatch::SyncPlan()
         if (Eligible(row)) {
             eligible.insert(row.Id);
             if (!FProgress.Planned(row.Id)) {
-                FProgress.Plan(row.Id, DurationMs(row));
+                FProgress.Plan(row.Id, DurationMs(row), ConversionCost(row));
                 Reserved.insert(ComparablePath(std::string(options::TrimBlanks(row.FileName))));
             }
         }
@@ -298,7 +300,7 @@ bool TConversionBatch::StartFile(TSlot &Slot, int Row)
     ++Slot.FileNumber;
     const TFileRow record = Files.Row(Row);
     Handled.insert(record.Id);
-    FProgress.Plan(record.Id, DurationMs(record));
+    FProgress.Plan(record.Id, DurationMs(record), ConversionCost(record));
     // The row's own settings, or the batch's for a row that has none.
     const TProfileChoices choices = record.Settings.Given() ? ChoicesFor(record.Settings) : Request.Choices;
     TQueueSettings settings = Request.Settings;

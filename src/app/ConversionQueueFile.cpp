@@ -1,5 +1,6 @@
 #include "ConversionQueueFile.h"
 
+#include <algorithm>
 #include <QByteArray>
 #include <QDateTime>
 #include <QDir>
@@ -121,6 +122,9 @@ QJsonObject RowObject(const TFileRow &Row)
         row[field.Name] = Q(Row.*field.Field);
     row["duration_us"] = static_cast<qint64>(Row.DurationUs);
     row["bit_depth"] = Row.VideoBitDepth;
+    row["width"] = Row.Width;
+    row["height"] = Row.Height;
+    row["fps"] = Row.FramesPerSecond;
     row["settings"] = SettingsObject(Row.Settings);
     return row;
 }
@@ -139,6 +143,9 @@ bool ReadRow(const QJsonValue &Value, TFileRow &Row)
         Row.*field.Field = S(row[field.Name]);
     Row.DurationUs = row["duration_us"].toInteger(-1);
     Row.VideoBitDepth = row["bit_depth"].toInt(0);
+    Row.Width = std::max(row["width"].toInt(0), 0);
+    Row.Height = std::max(row["height"].toInt(0), 0);
+    Row.FramesPerSecond = std::max(row["fps"].toDouble(0), 0.0);
     ReadSettings(row["settings"].toObject(), Row.Settings);
     if (Row.State == TRowState::ProbeError)
         Row.Progress = row_text::ProbeError;

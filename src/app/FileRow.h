@@ -36,6 +36,9 @@ struct TFileRow {
     TRowSettings Settings;
     TRowState State = TRowState::Idle;
     int64_t DurationUs = -1;     // the probed duration; negative when unknown
+    // The probe's picture size and rate (0 without pictures or when not known).
+    int32_t Width = 0, Height = 0;
+    double FramesPerSecond = 0;
     // Bits per luma sample of the source's pictures (0: not known), which decides whether
     // today's 10-bit capable encoders keep 10 bits.
     int32_t VideoBitDepth = 0;

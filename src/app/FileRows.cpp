@@ -1,5 +1,6 @@
 #include "FileRows.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "MediaApi.h"
@@ -83,6 +84,10 @@ TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::st
         row.VideoSize = std::to_string(video.Width) + "x" + std::to_string(video.Height);
         row.FrameRate = FrameRateText(video.FrameRateNum, video.FrameRateDen, DecimalPoint);
         row.VideoBitDepth = LumaBitDepth(video.PixelFormat);
+        row.Width = std::max(video.Width, 0);
+        row.Height = std::max(video.Height, 0);
+        if (video.FrameRateNum > 0 && video.FrameRateDen > 0)
+            row.FramesPerSecond = static_cast<double>(video.FrameRateNum) / video.FrameRateDen;
     } else {
         row.VideoSize = NoVideo;
         row.FrameRate = NoVideo;

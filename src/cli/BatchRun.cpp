@@ -1,5 +1,7 @@
 #include "BatchRun.h"
 
+#include "ConversionCost.h"
+
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
@@ -271,8 +273,7 @@ void TBatch::PrepareFile(int Index)
 {
     const std::string &file = Request.Files[static_cast<size_t>(Index)];
     const TSourceDescription source = DescribeSource(Converter.MediaProbe(), file);
-    if (source.Row.DurationUs > 0)
-        Pace.Expect(Index, source.Row.DurationUs / 1000);
+    Pace.Expect(Index, source.Row.DurationUs > 0 ? source.Row.DurationUs / 1000 : 0, ConversionCost(source.Row));
     TConversionTask task;
     PrepareTaskInput(source.Row, Choices.OutputExtension, Settings, task);
     if (const std::string problem = TrimProblem(Request.Trim, source.Readable ? source.Row.DurationUs / 1000 : -1);

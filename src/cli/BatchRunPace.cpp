@@ -65,7 +65,7 @@ public:
         TFilePace file;
         bool fileEvent = false;
         if (kind == "plan" && index >= 0) {
-            Progress.Plan(index, event["total_ms"].toInteger(0));
+            Progress.Plan(index, event["total_ms"].toInteger(0), event["cost"].toDouble(0));
         } else if (kind == "start" && index >= 0) {
             Progress.Plan(index, 0);
             Started.insert(index);

@@ -3,7 +3,12 @@
 // and quillon-cli. It reads one JSON object per line on standard input and answers each
 // with one line on standard output:
 //
-//   in:  {"event":"plan","index":3,"total_ms":60000}      a file of the batch (total optional)
+//   in:  {"event":"plan","index":3,"total_ms":60000,"cost":8160000}
+//                                                         a file of the batch (total and cost
+//                                                         optional; cost: the relative work
+//                                                         of a second of it: width x height x
+//                                                         frames per second + 480000, as
+//                                                         src/app/ConversionCost.h has it)
 //        {"event":"start","index":3}                      the file started on a free slot
 //                                                         (else its first progress line counts,
 //                                                         moved back by its time_ms / speed)

@@ -171,6 +171,7 @@ TEST_F(BatchAccounting, TheClocksStopWhenStopIsAsked)
 struct TSimFile {
     int64_t DurationMs;
     double Speed;
+    double Cost = 0;   // what the accountant is told a second of it costs; 0: nothing
 };
 
 struct TScheduleCase {
@@ -201,7 +202,7 @@ std::vector<TStep> Simulate(const TScheduleCase &Case)
     TBatchProgress progress;
     progress.Begin(begin, Case.Slots);
     for (int file = 0; file < count; ++file)
-        progress.Plan(file, Case.Files[file].DurationMs);
+        progress.Plan(file, Case.Files[file].DurationMs, Case.Files[file].Cost);
     std::vector<int> stage(count, 0);   // 0 waiting, 1 running, 2 ended
     std::vector<double> output(count, 0.0);
     std::vector<TStep> steps;
@@ -284,6 +285,13 @@ const TScheduleCase ScheduleCases[] = {
     {"OneSlotManyFiles", 1, {{5000, 1.0}, {5000, 1.0}, {5000, 1.0}, {5000, 1.0}, {5000, 1.0}, {5000, 1.0}}, true},
     {"FourSlotsTwoFiles", 4, {{30000, 3.0}, {10000, 1.0}}, true},
     {"ShortFilesUnderTwoSeconds", 2, {{1000, 2.0}, {1000, 2.0}, {1000, 2.0}, {1000, 2.0}, {1000, 2.0}}, false},
+    // Large and small pictures mixed: each file's speed follows its cost (pixels per
+    // second), which the accountant is told, so the files still waiting are foreseen.
+    {"LargeAndSmallPicturesMixed",
+     2,
+     {{10000, 0.5, 8.0}, {20000, 4.0, 1.0}, {3000, 4.0, 1.0}, {8000, 0.5, 8.0}, {20000, 4.0, 1.0}, {1000, 4.0, 1.0},
+      {12000, 0.5, 8.0}},
+     true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Batches, ScheduleTable, testing::ValuesIn(ScheduleCases),

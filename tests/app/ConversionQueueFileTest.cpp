@@ -32,6 +32,9 @@ TFileRow SampleRow(const std::string &File, TRowState State)
     row.Duration = "00:01:00";
     row.DurationUs = 60'000'000;
     row.VideoBitDepth = 10;
+    row.Width = 640;
+    row.Height = 480;
+    row.FramesPerSecond = 29.97;
     row.Output = "WEBM";
     row.State = State;
     row.Progress = State == TRowState::Idle ? "" : std::string(OutcomeText(State));
@@ -76,6 +79,9 @@ TEST(QueueFile, EveryRowComesBackAsItWasWritten)
         EXPECT_EQ(is.Duration, was.Duration);
         EXPECT_EQ(is.DurationUs, was.DurationUs);
         EXPECT_EQ(is.VideoBitDepth, was.VideoBitDepth);
+        EXPECT_EQ(is.Width, was.Width);
+        EXPECT_EQ(is.Height, was.Height);
+        EXPECT_DOUBLE_EQ(is.FramesPerSecond, was.FramesPerSecond);
         EXPECT_EQ(is.Output, was.Output);
         EXPECT_TRUE(is.Settings == was.Settings) << index;
     }

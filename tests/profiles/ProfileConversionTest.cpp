@@ -865,7 +865,8 @@ TEST(TodaysFormats, PhoneVideoComesOutUpright)
     EXPECT_EQ(cli_testing::JsonField(lines.back(), "message"),
               "plays sideways: Matroska keeps no turn here; MP4 - Copy Streams keeps it")
         << lines.back();
-    const StreamFacts *kept = InspectMedia(cli_testing::JsonField(lines.back(), "output")).Find("video");
+    const MediaFacts facts = InspectMedia(cli_testing::JsonField(lines.back(), "output"));
+    const StreamFacts *kept = facts.Find("video");
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->Width, SourceWidth);
 }
