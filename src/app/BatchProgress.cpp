@@ -208,16 +208,22 @@ int TBatchProgress::Ordinal(int Id) const
     return 0;
 }
 
-int64_t TBatchProgress::MeanDurationMs() const
+template <typename TFigure>
+double TBatchProgress::MeanOfKnown(TFigure Figure) const
 {
-    int64_t known = 0;
+    double known = 0;
     int count = 0;
     for (const TFile &file : Files)
-        if (file.DurationMs > 0) {
-            known += file.DurationMs;
+        if (const double value = static_cast<double>(Figure(file)); value > 0) {
+            known += value;
             ++count;
         }
-    return count > 0 ? known / count : 0;
+    return count > 0 ? known / count : 0.0;
+}
+
+int64_t TBatchProgress::MeanDurationMs() const
+{
+    return static_cast<int64_t>(MeanOfKnown([](const TFile &File) { return File.DurationMs; }));
 }
 
 double TBatchProgress::RawFraction() const
@@ -258,14 +264,8 @@ double TBatchProgress::CostOf(const TFile &File) const
 {
     if (File.Cost > 0)
         return File.Cost;
-    double known = 0;
-    int count = 0;
-    for (const TFile &file : Files)
-        if (file.Cost > 0) {
-            known += file.Cost;
-            ++count;
-        }
-    return count > 0 ? known / count : 1.0;
+    const double mean = MeanOfKnown([](const TFile &Each) { return Each.Cost; });
+    return mean > 0 ? mean : 1.0;
 }
 
 double TBatchProgress::SlotRate() const

@@ -131,6 +131,9 @@ private:
     double RecentSpeed(const TFile &File) const;
     TFile *Find(int Id);
     const TFile *Find(int Id) const;
+    // The mean of a figure over the files that know it (above 0); 0 when none does.
+    template <typename TFigure>
+    double MeanOfKnown(TFigure Figure) const;
     int64_t MeanDurationMs() const;
     double RawFraction() const;
     void Advance();

@@ -71,8 +71,11 @@ TBox OuterBox(const std::vector<unsigned char> &Bytes)
     return box;
 }
 
-std::string ReadMovieBox(std::fstream &File, const std::string &Path, TMovieBox &Movie)
+std::string OpenMovieBox(const std::string &Path, std::fstream &File, TMovieBox &Movie)
 {
+    File.open(Path, std::ios::in | std::ios::out | std::ios::binary);
+    if (!File)
+        return "cannot open " + Path;
     File.seekg(0, std::ios::end);
     const uint64_t fileSize = static_cast<uint64_t>(File.tellg());
     uint64_t offset = 0;
@@ -100,6 +103,15 @@ std::string ReadMovieBox(std::fstream &File, const std::string &Path, TMovieBox 
         offset += box.Size;
     }
     return "no movie box in " + Path;
+}
+
+std::string WriteMovieBox(std::fstream &File, const std::string &Path, const TMovieBox &Movie)
+{
+    File.seekp(static_cast<std::streamoff>(Movie.Offset));
+    if (!File.write(reinterpret_cast<const char *>(Movie.Bytes.data()), static_cast<std::streamsize>(Movie.Bytes.size())) ||
+        !File.flush())
+        return "cannot write " + Path;
+    return std::string();
 }
 
 } // namespace mp4_boxes

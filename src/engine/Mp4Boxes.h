@@ -42,8 +42,11 @@ struct TMovieBox {
     TBox Box() const { return OuterBox(Bytes); }
 };
 
-// Finds and reads the movie box of the open file. An empty text on success, else what
-// failed (a damaged box, no movie box, one too large to be ours).
-std::string ReadMovieBox(std::fstream &File, const std::string &Path, TMovieBox &Movie);
+// Opens the file at Path for reading and writing, finds and reads its movie box. An empty
+// text on success, else what failed (the file, a damaged box, no movie box, one too large
+// to be ours).
+std::string OpenMovieBox(const std::string &Path, std::fstream &File, TMovieBox &Movie);
+// Writes Movie's bytes back at its place in the file.
+std::string WriteMovieBox(std::fstream &File, const std::string &Path, const TMovieBox &Movie);
 
 } // namespace mp4_boxes

@@ -50,19 +50,13 @@ std::string DisableTracks(const std::string &Path, const std::vector<uint32_t> &
 {
     if (TrackIds.empty())
         return std::string();
-    std::fstream file(Path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!file)
-        return "cannot open " + Path;
+    std::fstream file;
     TMovieBox movie;
-    if (const std::string failure = ReadMovieBox(file, Path, movie); !failure.empty())
+    if (const std::string failure = OpenMovieBox(Path, file, movie); !failure.empty())
         return failure;
     if (!ClearFlags(movie.Bytes, movie.Box().HeaderSize, TrackIds))
         return std::string();
-    file.seekp(static_cast<std::streamoff>(movie.Offset));
-    if (!file.write(reinterpret_cast<const char *>(movie.Bytes.data()), static_cast<std::streamsize>(movie.Bytes.size())) ||
-        !file.flush())
-        return "cannot write " + Path;
-    return std::string();
+    return WriteMovieBox(file, Path, movie);
 }
 
 } // namespace mp4_track_flags

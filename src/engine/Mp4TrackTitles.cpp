@@ -123,11 +123,9 @@ bool MoveTail(std::fstream &File, uint64_t From, uint64_t FileSize, uint64_t Shi
 
 std::string AddPlayerTitles(const std::string &Path)
 {
-    std::fstream file(Path, std::ios::in | std::ios::out | std::ios::binary);
-    if (!file)
-        return "cannot open " + Path;
+    std::fstream file;
     TMovieBox movie;
-    if (const std::string failure = ReadMovieBox(file, Path, movie); !failure.empty())
+    if (const std::string failure = OpenMovieBox(Path, file, movie); !failure.empty())
         return failure;
     std::vector<TInsertion> insertions = TitleInsertions(movie.Bytes);
     if (insertions.empty())
@@ -155,11 +153,7 @@ std::string AddPlayerTitles(const std::string &Path)
                            insertion.Bytes.end());
     if (!MoveTail(file, movieEnd, movie.FileSize, growth))
         return "cannot move the media of " + Path;
-    file.seekp(static_cast<std::streamoff>(movie.Offset));
-    if (!file.write(reinterpret_cast<const char *>(movie.Bytes.data()), static_cast<std::streamsize>(movie.Bytes.size())) ||
-        !file.flush())
-        return "cannot write " + Path;
-    return std::string();
+    return WriteMovieBox(file, Path, movie);
 }
 
 } // namespace mp4_track_titles
