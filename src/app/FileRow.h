@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FileRowSettings.h"
+#include "TrackChoice.h"
 
 // Where a row stands. A row that the probe could not read stays ProbeError until it is
 // tried; a conversion takes it through Loading (".rmvb" sources) and Running to one of
@@ -36,6 +37,8 @@ struct TFileRow {
     TRowSettings Settings;
     TRowState State = TRowState::Idle;
     int64_t DurationUs = -1;     // the probed duration; negative when unknown
+    // The source's audio and subtitle tracks, numbered as a track choice names them.
+    std::vector<TTrackLabel> AudioTracks, SubtitleTracks;
     // Bits per luma sample of the source's pictures (0: not known), which decides whether
     // today's 10-bit capable encoders keep 10 bits.
     int32_t VideoBitDepth = 0;
