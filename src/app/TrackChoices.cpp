@@ -38,6 +38,11 @@ std::optional<TTrackPick> ParseTrackPick(std::string_view Text, std::string &Pro
         Problem = "\"" + std::string(item) + "\" is no track number (they start at 1)";
         return std::nullopt;
     }
+    // The lists' words are no language; where one track is asked for they name none.
+    if (const std::string word = Lower(item); word == "all" || word == "none") {
+        Problem = "\"" + std::string(item) + "\" names no single track";
+        return std::nullopt;
+    }
     // ISO 639-1 has two letters, ISO 639-2 three.
     if ((item.size() == 2 || item.size() == 3) &&
         std::all_of(item.begin(), item.end(), [](unsigned char c) { return std::isalpha(c); })) {
