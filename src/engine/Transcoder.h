@@ -628,6 +628,12 @@ protected:
     // on (Pictures: whether the output gets a picture stream; copied pictures are not
     // drawn on), no such track, or one that is neither text nor pictures.
     void CheckBurnable(const AVOutputFormat *Format, bool Pictures) const;
+    // Reads the track to burn in (SubtitleBurn.h) once the encoders are open; throws when
+    // the output pictures' pixel format cannot be drawn on.
+    void PrepareBurn();
+    // The output picture Final with the subtitles showing at the source picture's time
+    // drawn on (a copy), or Final itself when none shows.
+    AVFrame *BurnSubtitles(OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture, AVFrame *Final);
     // The input-stream table index a kept track takes, or -1.
     int KeptTrackSource(int OutputFile, int OutputStream) const;
     // The source's language and title on a kept track.
