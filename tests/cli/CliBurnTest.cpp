@@ -20,17 +20,19 @@ using namespace testing_support;
 namespace {
 
 // 4 s of MPEG-4 pictures at 25 fps with subtitles at 0, 1, 2 and 3 s, each shown 0.5 s:
-// SubRip lines ("Line 1") or DVD bitmaps (a bar of two colours).
+// SubRip or MP4 text lines ("Line 1", the latter in an MP4 file), or DVD bitmaps (a bar
+// of two colours).
 std::string Source(const std::string &SubtitleCodec)
 {
     ClipSpec recipe = Mpeg4AacClip();
-    recipe.Container = "matroska";
+    const bool mp4 = SubtitleCodec == "mov_text";
+    recipe.Container = mp4 ? "mp4" : "matroska";
     recipe.Width = 320;
     recipe.Height = 240;
     recipe.Seconds = 4;
     recipe.SubtitleCodec = SubtitleCodec;
     recipe.SubtitleTags = {"eng", ""};
-    return SharedClip("cli_burn", "mpeg4-aac-" + SubtitleCodec + "-4s.mkv", recipe);
+    return SharedClip("cli_burn", "mpeg4-aac-" + SubtitleCodec + (mp4 ? "-4s.mp4" : "-4s.mkv"), recipe);
 }
 
 std::string Scratch()
@@ -89,6 +91,7 @@ constexpr int MinPixels = 60;   // what a cue changes at least (the bar: 256 pix
 const BurnCase BurnCases[] = {
     {"SubRipIntoH264", "subrip", "mkv-h264", {}, 0.6, 1.0, 0.6, 1.0},
     {"SubRipIntoOlderProfile", "subrip", "mp4-mpeg4", {}, 0.6, 1.0, 0.6, 1.0},
+    {"Mp4TextIntoVp9", "mov_text", "webm-vp9", {}, 0.6, 1.0, 0.6, 1.0},
     {"DvdBitmapsIntoH264", "dvdsub", "mkv-h264", {}, 7.0 / 240, 9.0 / 240, 14.0 / 240, 16.5 / 240},
     {"DvdBitmapsScaledUp", "dvdsub", "mp4-mpeg4", {"--size", "640 x 480"}, 14.0 / 480, 18.0 / 480, 29.0 / 480,
      33.0 / 480},
@@ -100,7 +103,8 @@ TEST_P(CliBurn, TheCueIsOnThePicturesOfItsTimeSpanOnly)
 {
     const BurnCase &c = GetParam();
     const std::string folder = Scratch(), source = Source(c.Codec);
-    const std::string extension = std::string(c.Profile) == "mkv-h264" ? ".mkv" : ".mp4";
+    const std::string profile = c.Profile;
+    const std::string extension = profile == "mkv-h264" ? ".mkv" : profile == "webm-vp9" ? ".webm" : ".mp4";
     std::vector<std::string> options{"--profile", c.Profile};
     options.insert(options.end(), c.Options.begin(), c.Options.end());
     const std::string plain = Convert(source, folder + "/plain" + extension, options);
