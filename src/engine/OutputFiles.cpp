@@ -470,7 +470,8 @@ bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
     // (the lists stay empty).
     std::vector<TChosenTrack> chosenAudio, chosenSubtitles;
     try {
-        if (audio && AudioTracks.Given())
+        // Checked even where no sound goes: a track named that the source lacks is a mistake.
+        if (AudioTracks.Given())
             chosenAudio = ChosenTracks(AVMEDIA_TYPE_AUDIO);
         if (SubtitleTracks.Given() || BurnSubtitle)
             chosenSubtitles = ChosenTracks(AVMEDIA_TYPE_SUBTITLE);
