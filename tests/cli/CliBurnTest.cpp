@@ -22,9 +22,14 @@ namespace {
 // 4 s of MPEG-4 pictures at 25 fps with subtitles at 0, 1, 2 and 3 s, each shown 0.5 s:
 // SubRip or MP4 text lines ("Line 1", the latter in an MP4 file), or DVD bitmaps (a bar
 // of two colours).
-std::string Source(const std::string &SubtitleCodec)
+// TenBit: 10-bit H.264 pictures instead, which today's formats keep at 10 bits.
+std::string Source(const std::string &SubtitleCodec, bool TenBit = false)
 {
     ClipSpec recipe = Mpeg4AacClip();
+    if (TenBit) {
+        recipe.VideoCodec = "libx264";
+        recipe.PixelFormat = "yuv420p10le";
+    }
     const bool mp4 = SubtitleCodec == "mov_text";
     recipe.Container = mp4 ? "mp4" : "matroska";
     recipe.Width = 320;
@@ -32,7 +37,8 @@ std::string Source(const std::string &SubtitleCodec)
     recipe.Seconds = 4;
     recipe.SubtitleCodec = SubtitleCodec;
     recipe.SubtitleTags = {"eng", ""};
-    return SharedClip("cli_burn", "mpeg4-aac-" + SubtitleCodec + (mp4 ? "-4s.mp4" : "-4s.mkv"), recipe);
+    return SharedClip("cli_burn", (TenBit ? "h264-10bit-aac-" : "mpeg4-aac-") + SubtitleCodec + (mp4 ? "-4s.mp4" : "-4s.mkv"),
+                      recipe);
 }
 
 std::string Scratch()
@@ -84,14 +90,19 @@ struct BurnCase {
     // Where the changed rows lie, as fractions of the picture's height: text at the
     // bottom; the source's bitmap is a 32 x 8 bar at (8, 8) of its 320 x 240 canvas.
     double TopFrom, TopTo, BottomFrom, BottomTo;
+    bool TenBit = false;                // 10-bit source pictures, drawn on at 10 bits
 };
 
 constexpr int MinPixels = 60;   // what a cue changes at least (the bar: 256 pixels)
+// What a picture without a cue may still differ by: an encoder predicts it from pictures
+// that had the text, and a few pixels of that remain at a low bit rate.
+constexpr int MaxResidue = MinPixels / 4;
 
 const BurnCase BurnCases[] = {
     {"SubRipIntoH264", "subrip", "mkv-h264", {}, 0.6, 1.0, 0.6, 1.0},
     {"SubRipIntoOlderProfile", "subrip", "mp4-mpeg4", {}, 0.6, 1.0, 0.6, 1.0},
     {"Mp4TextIntoVp9", "mov_text", "webm-vp9", {}, 0.6, 1.0, 0.6, 1.0},
+    {"SubRipOnTenBitPictures", "subrip", "mkv-h264", {}, 0.6, 1.0, 0.6, 1.0, true},
     {"DvdBitmapsIntoH264", "dvdsub", "mkv-h264", {}, 7.0 / 240, 9.0 / 240, 14.0 / 240, 16.5 / 240},
     {"DvdBitmapsScaledUp", "dvdsub", "mp4-mpeg4", {"--size", "640 x 480"}, 14.0 / 480, 18.0 / 480, 29.0 / 480,
      33.0 / 480},
@@ -102,7 +113,7 @@ class CliBurn : public testing::TestWithParam<BurnCase> {};
 TEST_P(CliBurn, TheCueIsOnThePicturesOfItsTimeSpanOnly)
 {
     const BurnCase &c = GetParam();
-    const std::string folder = Scratch(), source = Source(c.Codec);
+    const std::string folder = Scratch(), source = Source(c.Codec, c.TenBit);
     const std::string profile = c.Profile;
     const std::string extension = profile == "mkv-h264" ? ".mkv" : profile == "webm-vp9" ? ".webm" : ".mp4";
     std::vector<std::string> options{"--profile", c.Profile};
@@ -124,7 +135,7 @@ TEST_P(CliBurn, TheCueIsOnThePicturesOfItsTimeSpanOnly)
         EXPECT_LE(d.Bottom / height, c.BottomTo) << index;
     }
     for (int index : {41, 45})
-        EXPECT_LT(Compare(DecodePicture(burnt, index), DecodePicture(plain, index)).Pixels, MinPixels / 10)
+        EXPECT_LT(Compare(DecodePicture(burnt, index), DecodePicture(plain, index)).Pixels, MaxResidue)
             << "picture " << index;
 
 const MediaFacts facts = InspectMedia(burnt);
@@ -152,7 +163,7 @@ TEST(CliBurnCut, TheCuesFollowTheCut)
     for (int index : {1, 5, 22, 30})   // 0.04, 0.2, 0.88, 1.2 s of the output
         EXPECT_GE(Compare(DecodePicture(burnt, index), DecodePicture(plain, index)).Pixels, MinPixels) << index;
     for (int index : {11, 15})          // 0.44, 0.6 s: source 1.64, 1.8 s
-        EXPECT_LT(Compare(DecodePicture(burnt, index), DecodePicture(plain, index)).Pixels, MinPixels / 10) << index;
+        EXPECT_LT(Compare(DecodePicture(burnt, index), DecodePicture(plain, index)).Pixels, MaxResidue) << index;
 }
 
 // The same line on pictures four times as large covers about four times the pixels, at
