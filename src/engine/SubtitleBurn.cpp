@@ -410,10 +410,11 @@ void TCustomTranscoder::PrepareBurn()
     for (auto &ost : Run->OutputStreams) {
         if (ost->Encoder->codec_type != AVMEDIA_TYPE_VIDEO || ost->StreamCopy)
             continue;
-        if (!TSubtitleBurn::CanDrawOn(ost->Encoder->pix_fmt))
-            throw TranscodeException(refusal + "pictures in " +
-                                     (ff.av_get_pix_fmt_name(ost->Encoder->pix_fmt) ?: "this pixel format") +
+        if (!TSubtitleBurn::CanDrawOn(ost->Encoder->pix_fmt)) {
+            const char *name = ff.av_get_pix_fmt_name(ost->Encoder->pix_fmt);
+            throw TranscodeException(refusal + "pictures in " + (name ? name : "this pixel format") +
                                      " cannot be drawn on");
+        }
         const InputStream &source = *Run->InputStreams[ost->SourceIndex];
         if (!canvasWidth) {
             canvasWidth = source.Stream->codecpar->width;

@@ -13,7 +13,7 @@
 //
 // The track is read by a second opening of the source before the run, the subtitles'
 // packets only (the other streams are discarded): a subtitle packet is muxed by its start
-// time and may come after the first picture it covers, and a cut (--start) reads from
+// time and may come after the first picture it covers, and a cut (a start time) reads from
 // the key frame before the start, after a cue that is still showing began. Text cues go
 // into libass whole; picture cues are kept as packets and decoded as the pictures reach
 // them, so a film's bitmaps are never all held at once.

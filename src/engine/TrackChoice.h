@@ -2,7 +2,7 @@
 // by number (1-based within the kind, in the source's order, as the listings number
 // them) or by ISO 639 language. The choice travels as this record from the command line
 // and the file list through the task options to the engine's stream mapping; text is
-// only read and written at those edges (TrackChoiceText.h).
+// only read and written at those edges (src/app/TrackChoices.h).
 //
 // This header needs no library header: the component's task options include it.
 #pragma once
