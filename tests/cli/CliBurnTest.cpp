@@ -100,7 +100,8 @@ constexpr int MaxResidue = MinPixels / 4;
 
 const BurnCase BurnCases[] = {
     {"SubRipIntoH264", "subrip", "mkv-h264", {}, 0.6, 1.0, 0.6, 1.0},
-    {"SubRipIntoOlderProfile", "subrip", "mp4-mpeg4", {}, 0.6, 1.0, 0.6, 1.0},
+    // One thread: the conversion runs serially, not in stages.
+    {"SubRipIntoOlderProfileSerially", "subrip", "mp4-mpeg4", {"--threads", "1"}, 0.6, 1.0, 0.6, 1.0},
     {"Mp4TextIntoVp9", "mov_text", "webm-vp9", {}, 0.6, 1.0, 0.6, 1.0},
     {"SubRipOnTenBitPictures", "subrip", "mkv-h264", {}, 0.6, 1.0, 0.6, 1.0, true},
     {"DvdBitmapsIntoH264", "dvdsub", "mkv-h264", {}, 7.0 / 240, 9.0 / 240, 14.0 / 240, 16.5 / 240},
