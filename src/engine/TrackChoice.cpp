@@ -42,7 +42,9 @@ const TLanguageCodes *CodesOf(const std::string &Code)
 
 bool Matches(const TTrackPick &Pick, const TTrackLabel &Track)
 {
-    return Pick.Number > 0 ? Track.Number == Pick.Number : SameLanguage(Pick.Language, Track.Language);
+    // An untagged track is listed as "und" (undetermined), and so is picked by it.
+    return Pick.Number > 0 ? Track.Number == Pick.Number
+                           : SameLanguage(Pick.Language, Track.Language.empty() ? "und" : Track.Language);
 }
 
 std::string NoTrackProblem(const TTrackPick &Pick, const std::vector<TTrackLabel> &Tracks, std::string_view KindName,

@@ -74,6 +74,7 @@ TEST(TrackMatching, TakesTheChosenTracksInOrderEachOnce)
         std::vector<int> Numbers;
     } cases[] = {
         {"3,1", {3, 1}}, {"eng", {1, 3}}, {"de,eng", {2, 1, 3}}, {"1,eng", {1, 3}}, {"all", {1, 2, 3, 4}}, {"none", {}},
+        {"und", {4}},   // the untagged track, as the listing names it
     };
     for (const auto &c : cases) {
         const TTrackMatch match = MatchTracks(Picked(c.Text), Voices(), "audio", "/v/film.mkv");
