@@ -13,6 +13,10 @@ PACKAGES=(
   # media libraries (development headers; the program binds them at run time)
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev
   libavcodec-extra
+  # libass draws text subtitles (SubRip, ASS/SSA, WebVTT, mov_text) onto the pictures when
+  # a track is burnt in; the engine links it. A font for it to draw with, found through
+  # fontconfig, comes with fonts-dejavu-core
+  libass-dev fonts-dejavu-core
   # desktop: Qt 6 widgets and multimedia, with the GStreamer back end of the preview
   qt6-base-dev qt6-multimedia-dev libgl-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad

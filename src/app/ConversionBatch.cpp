@@ -11,6 +11,7 @@
 #include "OptionConversions.h"
 #include "ProgressTexts.h"
 #include "Simultaneous.h"
+#include "TrimRange.h"
 
 // One file at a time runs on a slot: a component with at most one task.
 struct TConversionBatch::TSlot {
@@ -314,6 +315,11 @@ bool TConversionBatch::StartFile(TSlot &Slot, int Row)
     TConversionTask task;
     try {
         PrepareTaskInput(record, choices.OutputExtension, settings, task);
+        if (const std::string problem = TrimProblem(record.Settings.Trim, record.DurationUs > 0 ? record.DurationUs / 1000 : -1); !problem.empty()) {
+            FailBeforeStart(record.Id, problem);
+            return false;
+        }
+        ApplyTrim(record.Settings.Trim, task.Input);
         task.OutputFileName =
             ReserveOutputName(task.OutputFileName, OutputFileExtension(choices.OutputExtension), Reserved);
         if (task.ShowsLoading)
@@ -324,6 +330,8 @@ bool TConversionBatch::StartFile(TSlot &Slot, int Row)
             return false;
         }
         PrepareTaskOutput(record, choices, settings, task.Output);
+        ApplyTrim(record.Settings.Trim, task.Output);
+        ApplyTrackChoices(record.Settings.Tracks, task.Output);
         Slot.Id = record.Id;   // the output's notices are this row's
         if (!converter.SetTaskOutput(taskIndex, task.OutputFileName, &task.Output))
             throw std::runtime_error(converter.LastErrorMessage());

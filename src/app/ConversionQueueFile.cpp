@@ -93,6 +93,26 @@ constexpr TSettingNumber SettingNumbers[] = {
     {"volume", &TRowSettings::VolumePosition},
 };
 
+// The row's trim in milliseconds (-1: not cut there).
+struct TTrimField {
+    const char *Name;
+    int64_t TTrimRange::*Field;
+};
+constexpr TTrimField TrimFields[] = {
+    {"trim_start_ms", &TTrimRange::StartMs},
+    {"trim_end_ms", &TTrimRange::EndMs},
+};
+// The row's track choices in their command-line texts ("1,eng", "none"); absent: none.
+struct TTrackField {
+    const char *Name;
+    TTrackChoice TTrackChoices::*Field;
+};
+constexpr TTrackField TrackFields[] = {
+    {"audio_tracks", &TTrackChoices::Audio},
+    {"subtitle_tracks", &TTrackChoices::Subtitles},
+};
+constexpr char BurnField[] = "burn_subtitles";
+
 QJsonObject SettingsObject(const TRowSettings &Settings)
 {
     QJsonObject settings;
@@ -100,9 +120,19 @@ QJsonObject SettingsObject(const TRowSettings &Settings)
         settings[field.Name] = Q(Settings.*field.Field);
     for (const TSettingNumber &field : SettingNumbers)
         settings[field.Name] = Settings.*field.Field;
+    for (const TTrimField &field : TrimFields)
+        if (Settings.Trim.*field.Field >= 0)
+            settings[field.Name] = static_cast<double>(Settings.Trim.*field.Field);
+    for (const TTrackField &field : TrackFields)
+        if ((Settings.Tracks.*field.Field).Given())
+            settings[field.Name] = Q(TrackChoiceText(Settings.Tracks.*field.Field));
+    if (Settings.Tracks.Burn)
+        settings[BurnField] = Q(PickText(*Settings.Tracks.Burn));
     return settings;
 }
 
+// A list written before these fields existed has none of them: the row then converts
+// whole, with the profile's own tracks. A field that cannot be read is left unset too.
 void ReadSettings(const QJsonObject &Object, TRowSettings &Settings)
 {
     for (const TSettingText &field : SettingTexts)
@@ -110,6 +140,16 @@ void ReadSettings(const QJsonObject &Object, TRowSettings &Settings)
     for (const TSettingNumber &field : SettingNumbers)
         if (Object[field.Name].isDouble())
             Settings.*field.Field = Object[field.Name].toInt();
+    for (const TTrimField &field : TrimFields)
+        if (Object[field.Name].isDouble() && Object[field.Name].toDouble() >= 0)
+            Settings.Trim.*field.Field = static_cast<int64_t>(Object[field.Name].toDouble());
+    std::string problem;
+    for (const TTrackField &field : TrackFields)
+        if (Object[field.Name].isString())
+            if (const std::optional<TTrackChoice> choice = ParseTrackChoice(S(Object[field.Name]), problem))
+                Settings.Tracks.*field.Field = *choice;
+    if (Object[BurnField].isString())
+        Settings.Tracks.Burn = ParseTrackPick(S(Object[BurnField]), problem);
 }
 
 QJsonObject RowObject(const TFileRow &Row)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FileRowSettings.h"
+#include "TrackChoice.h"
 
 // Where a row stands. A row that the probe could not read stays ProbeError until it is
 // tried; a conversion takes it through Loading (".rmvb" sources) and Running to one of
@@ -39,6 +40,8 @@ struct TFileRow {
     // The probe's picture size and rate (0 without pictures or when not known).
     int32_t Width = 0, Height = 0;
     double FramesPerSecond = 0;
+    // The source's audio and subtitle tracks, numbered as a track choice names them.
+    std::vector<TTrackLabel> AudioTracks, SubtitleTracks;
     // Bits per luma sample of the source's pictures (0: not known), which decides whether
     // today's 10-bit capable encoders keep 10 bits.
     int32_t VideoBitDepth = 0;

@@ -40,6 +40,8 @@ TRowSettings WithChanges(const TRowSettings &Row, const TRowSettings &Before, co
     if (!Row.Given() || Before.Profile != After.Profile || Row.Profile != After.Profile) {
         TRowSettings taken = After;
         taken.OutputFolder = Row.OutputFolder;
+        taken.Trim = Row.Trim;
+        taken.Tracks = Row.Tracks;
         return taken;
     }
     TRowSettings changed = Row;

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "EncodingOptions.h"
+#include "TrackChoices.h"
+#include "TrimRange.h"
 
 struct TProfileChoices;
 
@@ -24,6 +26,10 @@ struct TRowSettings {
     // Where the row's output goes; empty: the window's output folder (a watched folder's
     // files have one of their own).
     std::string OutputFolder;
+    // The file's own: the part of it converted and the tracks its output takes. They
+    // stay with the row when the panel's profile or choices change.
+    TTrimRange Trim;
+    TTrackChoices Tracks;
 
     bool Given() const { return !Profile.empty(); }
     bool operator==(const TRowSettings &) const = default;

@@ -97,6 +97,8 @@ TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::st
     row.Duration = DurationText(info.Duration);
     row.DurationUs = info.Duration;
     row.Output = OutputExtension;
+    row.AudioTracks = Probe.AudioTracks();
+    row.SubtitleTracks = Probe.SubtitleTracks();
     Probe.CloseFile();
     return row;
 }

@@ -299,6 +299,7 @@ void TBatch::PrepareFile(int Index)
     try {
         PrepareTaskOutput(source.Row, Choices, Settings, task.Output);
         ApplyTrim(Request.Trim, task.Output);
+        ApplyTrackChoices(Request.Tracks, task.Output);
         if (!Converter.SetTaskOutput(taskIndex, output, &task.Output))
             throw std::runtime_error(Converter.LastErrorMessage());
     } catch (const std::exception &error) {

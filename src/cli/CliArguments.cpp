@@ -63,6 +63,26 @@ int64_t ParseTime(std::string_view Option, const std::string &Text)
     return *milliseconds;
 }
 
+TTrackChoice ParseTracks(std::string_view Option, const std::string &Text)
+{
+    std::string problem;
+    const std::optional<TTrackChoice> choice = ParseTrackChoice(Text, problem);
+    if (!choice)
+        throw TCliUsageError(std::string(Option) + " \"" + Text + "\": " + problem +
+                             "; expected track numbers and languages (\"1,3\", \"eng\"), \"all\" or \"none\"");
+    return *choice;
+}
+
+TTrackPick ParseBurnt(std::string_view Option, const std::string &Text)
+{
+    std::string problem;
+    const std::optional<TTrackPick> pick = ParseTrackPick(Text, problem);
+    if (!pick)
+        throw TCliUsageError(std::string(Option) + " \"" + Text + "\": " + problem +
+                             "; expected one subtitle track's number or language (\"2\", \"eng\")");
+    return *pick;
+}
+
 TFlagAction SetMode(TCliMode Mode)
 {
     return [Mode](TCliRequest &Request) { Request.Mode = Mode; };
@@ -119,6 +139,18 @@ const std::vector<TValued> &ValuedOptions()
          }},
         {"--start", [](TCliRequest &Request, const std::string &Value) { Request.Trim.StartMs = ParseTime("--start", Value); }},
         {"--end", [](TCliRequest &Request, const std::string &Value) { Request.Trim.EndMs = ParseTime("--end", Value); }},
+        {"--audio-tracks",
+         [](TCliRequest &Request, const std::string &Value) {
+             Request.Tracks.Audio = ParseTracks("--audio-tracks", Value);
+         }},
+        {"--subtitle-tracks",
+         [](TCliRequest &Request, const std::string &Value) {
+             Request.Tracks.Subtitles = ParseTracks("--subtitle-tracks", Value);
+         }},
+        {"--burn-subtitles",
+         [](TCliRequest &Request, const std::string &Value) {
+             Request.Tracks.Burn = ParseBurnt("--burn-subtitles", Value);
+         }},
         {"--preset", [](TCliRequest &Request, const std::string &Value) { Request.Preset = Value; }},
         {"--save-preset", PresetMode(TCliMode::SavePreset, &TCliRequest::PresetName)},
         {"--delete-preset", PresetMode(TCliMode::DeletePreset, &TCliRequest::PresetName)},
@@ -279,7 +311,8 @@ std::string UsageText()
     return R"USAGE(Usage:
   quillon-cli [options] -o FOLDER FILE...   convert each FILE into FOLDER
   quillon-cli [options] --output-file OUT FILE   convert FILE into OUT
-  quillon-cli --probe FILE...               show each file's size, frame rate and duration
+  quillon-cli --probe FILE...               show each file's size, frame rate and duration,
+                                            and its audio and subtitle tracks
   quillon-cli --list-profiles               the 53 output profiles: id, extension, name
   quillon-cli --list-choices [--profile P]  the choice lists of a profile, defaults marked *
   quillon-cli --list-presets                the saved presets: name and profile id
@@ -318,6 +351,19 @@ Conversion options:
                           T as seconds ("2.5") or hh:mm:ss.mmm ("00:01:02.500").
                           Re-encoding profiles cut at the exact picture; the copy
                           profiles start at the key frame at or before the start
+  --audio-tracks LIST     the audio tracks each output takes, in this order: numbers as
+                          --probe lists them and ISO 639 languages ("1,3", "eng",
+                          "2,fre"; a language takes all its tracks), "all" or "none".
+                          The profiles that hold one audio track take the first chosen
+  --subtitle-tracks LIST  the same for the subtitle tracks; default: the profile's own
+                          way (today's formats keep every track, the others the first)
+  --burn-subtitles N|LANG draw one subtitle track (its number, or the first track of a
+                          language) onto the pictures: text (SubRip, ASS/SSA, WebVTT,
+                          mov_text) and picture (DVD, PGS) subtitles, scaled with the
+                          output, in any profile that re-encodes video; the track is
+                          then not also written as subtitles.
+                          A number or language the file does not have fails that file
+                          before it converts, naming the tracks it has
   --volume N              volume track-bar position 0..10 (5 = 100%, the default)
   --overwrite             replace existing output files instead of numbering new ones
   --jobs N|auto           convert up to N files at once; auto (the default): as many

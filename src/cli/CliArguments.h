@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "TrackChoices.h"
 #include "TrimRange.h"
 
 enum class TCliMode {
@@ -62,6 +63,7 @@ struct TCliRequest {
     std::string PresetName;                // the preset --save-preset, --export-preset, --delete-preset name
     std::string PresetFile;                // the file --import-preset reads, --export-preset writes
     TTrimRange Trim;                       // --start, --end: the part of each file converted
+    TTrackChoices Tracks;                  // --audio-tracks, --subtitle-tracks, --burn-subtitles
     bool Replace = false;                  // a saved or imported preset replaces one of its name
 };
 

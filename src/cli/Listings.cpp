@@ -39,6 +39,33 @@ std::string ProbeLine(TOutputStyle Style, int Index, const TSourceDescription &S
     return row.FileName + "\t" + row.VideoSize + "\t" + row.FrameRate + "\t" + row.Duration + "\n";
 }
 
+// Each audio and subtitle track under its file's line: "\taudio 1 eng \"English\" aac 2 ch
+// default", numbered as --audio-tracks, --subtitle-tracks and --burn-subtitles take them.
+std::string TrackLines(TOutputStyle Style, int Index, const TSourceDescription &Source)
+{
+    std::string lines;
+    if (!Source.Readable)
+        return lines;
+    const TFileRow &row = Source.Row;
+    for (const auto &[kind, tracks] : {std::pair{"audio", &row.AudioTracks}, std::pair{"subtitle", &row.SubtitleTracks}})
+        for (const TTrackLabel &track : *tracks) {
+            if (Style != TOutputStyle::Json) {
+                lines += std::string("\t") + kind + " " + TrackLabelText(track) + "\n";
+                continue;
+            }
+            TJsonLine line;
+            line.Text("event", "track").Number("index", Index).Text("file", row.FileName).Text("kind", kind);
+            line.Number("number", track.Number).Text("language", track.Language).Text("title", track.Title);
+            line.Text("codec", track.Codec);
+            if (std::string_view(kind) == "audio")
+                line.Number("channels", track.Channels);
+            else
+                line.Boolean("pictures", track.Bitmap);
+            lines += line.Boolean("default", track.Default).Line();
+        }
+    return lines;
+}
+
 } // namespace
 
 // Id, extension and display name in three columns: the id is what scripts are best
@@ -83,6 +110,7 @@ int ProbeFiles(const TCliRequest &Request, std::FILE *Out)
         if (!source.Readable)
             status = exit_status::NotAllDone;
         Write(ProbeLine(Request.Style, static_cast<int>(i), source), Out);
+        Write(TrackLines(Request.Style, static_cast<int>(i), source), Out);
     }
     return status;
 }

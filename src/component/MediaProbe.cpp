@@ -8,6 +8,7 @@
 #include "MediaApi.h"
 #include "MediaLibrary.h"
 #include "PictureRotation.h"
+#include "TrackLabels.h"
 #include "Transcoder.h"
 
 namespace {
@@ -264,4 +265,15 @@ void TMediaProbe::GetVideoStreamInfoAt(int StreamIndex, TVideoStreamInfo &Info) 
     Info.PixelFormat = codec->format;
     Info.FrameRateNum = stream->r_frame_rate.num;
     Info.FrameRateDen = stream->r_frame_rate.den;
+}
+
+std::vector<TTrackLabel> TMediaProbe::AudioTracks() const
+{
+    return FormatContext ? LabelsOf(SourceTracks(&FormatContext, 1, AVMEDIA_TYPE_AUDIO)) : std::vector<TTrackLabel>{};
+}
+
+std::vector<TTrackLabel> TMediaProbe::SubtitleTracks() const
+{
+    return FormatContext ? LabelsOf(SourceTracks(&FormatContext, 1, AVMEDIA_TYPE_SUBTITLE))
+                         : std::vector<TTrackLabel>{};
 }

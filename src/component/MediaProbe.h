@@ -8,6 +8,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "TrackChoice.h"
 
 struct AVFormatContext;
 
@@ -60,6 +63,10 @@ public:
     void GetVideoStreamInfo(TVideoStreamInfo &Info) const { GetVideoStreamInfoAt(-1, Info); }
     // A negative index means the first video stream.
     void GetVideoStreamInfoAt(int StreamIndex, TVideoStreamInfo &Info) const;
+    // The loaded file's audio and subtitle tracks, numbered as a conversion's track
+    // choice numbers them (TrackLabels.h); empty when no file is loaded.
+    std::vector<TTrackLabel> AudioTracks() const;
+    std::vector<TTrackLabel> SubtitleTracks() const;
     // Throws std::runtime_error naming the first library that is not bound.
     static void CheckLibraries();
 

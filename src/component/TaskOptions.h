@@ -5,17 +5,21 @@
 // reference to the caller's record. A field at its default value counts as "not set"
 // and is not handed to the engine (numbers -1, or 0 where noted; texts empty).
 //
-// This header needs no engine header: ReadOptionText is a template over anything that
-// has ParseOptions(name, value), which the engine has and a test recorder can have too.
+// This header needs no engine header but the library-free TrackChoice.h (the typed
+// track choice the engine maps streams by): ReadOptionText is a template over anything
+// that has ParseOptions(name, value), which the engine has and a test recorder can have too.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "TrackChoice.h"
 
 // Text held in a fixed array of N characters: the text is everything up to the first
 // zero character (or all N characters). Assigning a longer text keeps its first N
@@ -108,6 +112,11 @@ struct TOutputOptions {
     bool DisableSubtitle = false;
     bool KeepAllTracks = false;            // every audio and subtitle track, chapters and file tags
     std::string SubtitleLanguage;
+    // The source's audio and subtitle tracks the output takes (Source: the profile's
+    // own way), and the subtitle track drawn onto the pictures (none: nothing drawn).
+    TTrackChoice AudioTracks;
+    TTrackChoice SubtitleTracks;
+    std::optional<TTrackPick> BurnSubtitle;
     bool CopyTimestamps = false;
     int32_t RecordingTime = -1;            // ms
     TDateTime Timestamp = -1.0;            // 0.0 = now, negative = not set

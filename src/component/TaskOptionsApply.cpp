@@ -148,6 +148,9 @@ void ApplySubtitlesAndTiming(TCustomTranscoder &Engine, const TOutputOptions &Op
 {
     ApplyFlag(Engine, "sn", Options.DisableSubtitle);
     Engine.KeepAllTracks = Options.KeepAllTracks;
+    Engine.AudioTracks = Options.AudioTracks;
+    Engine.SubtitleTracks = Options.SubtitleTracks;
+    Engine.BurnSubtitle = Options.BurnSubtitle;
     Engine.SubtitleLanguage = Options.SubtitleLanguage;
     Engine.CopyTs = Options.CopyTimestamps ? 1 : 0;
     Engine.SetRecordingTimeMs(Options.RecordingTime);

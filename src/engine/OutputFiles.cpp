@@ -466,9 +466,32 @@ bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
     }
     if (SubtitleDisable)
         subtitle = false;
-    if (subtitle && !KeepAllTracks && !SubtitlesFit(context)) {
+    // The user's choice of tracks; without one, the outputs take their tracks as before
+    // (the lists stay empty).
+    std::vector<TChosenTrack> chosenAudio, chosenSubtitles;
+    try {
+        // Checked even where no sound goes: a track named that the source lacks is a mistake.
+        if (AudioTracks.Given())
+            chosenAudio = ChosenTracks(AVMEDIA_TYPE_AUDIO);
+        if (SubtitleTracks.Given() || BurnSubtitle)
+            chosenSubtitles = ChosenTracks(AVMEDIA_TYPE_SUBTITLE);
+        CheckBurnable(format, video && !VideoDisable);
+    } catch (const std::exception &e) {
+        return FailOutputOpen(context, index, e.what());
+    }
+    if (AudioTracks.Mode == TTrackChoiceMode::None)
+        audio = false;
+    if ((SubtitleTracks.Given() || BurnSubtitle) && chosenSubtitles.empty())
         subtitle = false;
-        LeaveOutSubtitles();
+    if (subtitle && !KeepAllTracks) {
+        int fileIndex = 0;
+        const AVStream *first = chosenSubtitles.empty()
+                                    ? FirstInputSubtitle(fileIndex)
+                                    : InputFiles[fileIndex = chosenSubtitles[0].File]->streams[chosenSubtitles[0].Stream];
+        if (first && !SubtitleFits(context, fileIndex, first)) {
+            subtitle = false;
+            LeaveOutSubtitles();
+        }
     }
 
     struct StreamStep {
@@ -487,7 +510,13 @@ bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
         if (!step.Wanted)
             continue;
         try {
-            (this->*step.Create)(context);
+            // An output that keeps its tracks finds the chosen ones itself.
+            if (!KeepAllTracks && step.Create == &TCustomTranscoder::NewAudioStream)
+                NewChosenStream(context, chosenAudio, step.Create);
+            else if (!KeepAllTracks && step.Create == &TCustomTranscoder::NewSubtitleStream)
+                NewChosenStream(context, chosenSubtitles, step.Create);
+            else
+                (this->*step.Create)(context);
         } catch (const std::exception &e) {
             return FailOutputOpen(context, index, Printf(step.Failure, e.what()));
         }

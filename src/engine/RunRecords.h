@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DecodingTimes.h"
+#include "SubtitleBurn.h"
 #include "Transcoder.h"
 
 struct TCustomTranscoder::InputFile {
@@ -80,6 +81,7 @@ struct TCustomTranscoder::OutputStream {
     // video
     int32_t VideoResample = 0;
     AVFrame *PictTmp = nullptr;          // scaled or padded picture of the output size
+    AVFrame *BurnFrame = nullptr;        // the output picture with the burnt subtitles drawn on
     SwsContext *ImageResampleContext = nullptr;
     int32_t ResampleHeight = 0;
     int32_t VideoCrop = 0, TopBand = 0, LeftBand = 0;
@@ -116,4 +118,8 @@ struct TCustomTranscoder::TranscodeRun {
     std::vector<int64_t> ClockShifts;
     // The cover picture streams added to the outputs: (output file, stream index).
     std::vector<std::pair<int, int>> CoverStreams;
+    // The subtitle track drawn onto the pictures, and the offset (µs) the pictures' input
+    // clock runs ahead of the source's own, which the subtitles are timed in.
+    std::unique_ptr<TSubtitleBurn> Burn;
+    int64_t BurnClockOffset = 0;
 };

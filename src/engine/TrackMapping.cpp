@@ -9,6 +9,7 @@
 #include "Mp4TrackTitles.h"
 #include "RunRecords.h"
 #include "StreamKinds.h"
+#include "TrackLabels.h"
 
 using engine_text::Printf;
 
@@ -25,10 +26,6 @@ bool IsMp4Family(const AVOutputFormat *Format)
             return true;
     return false;
 }
-
-struct TSourceStream {
-    int32_t File, Stream;
-};
 
 // The settings a stream's creation consumes, kept so that every track of a kind gets them.
 class TKeptCodecName {
@@ -51,18 +48,6 @@ private:
     char *Name;
 };
 
-std::vector<TSourceStream> StreamsOfKind(AVFormatContext *const *Inputs, int InputCount, AVMediaType Kind)
-{
-    std::vector<TSourceStream> streams;
-    for (int i = 0; i < InputCount; ++i) {
-        const unsigned count = std::min<unsigned>(Inputs[i]->nb_streams, MaxStreams);
-        for (unsigned j = 0; j < count; ++j)
-            if (SourceKind(Inputs[i]->streams[j]) == Kind)
-                streams.push_back({i, static_cast<int32_t>(j)});
-    }
-    return streams;
-}
-
 } // namespace
 
 void TCustomTranscoder::NewAudioTracks(AVFormatContext *Output)
@@ -80,15 +65,17 @@ void TCustomTranscoder::NewSubtitleTracks(AVFormatContext *Output)
 void TCustomTranscoder::NewTracks(AVFormatContext *Output, AVMediaType Kind, char *&CodecName, int32_t &StreamCopy,
                                   void (TCustomTranscoder::*Create)(AVFormatContext *))
 {
-    const std::vector<TSourceStream> sources = StreamsOfKind(InputFiles, InputFileCount, Kind);
+    const std::vector<TChosenTrack> sources = ChosenTracks(Kind);
     if (sources.empty()) {
-        (this->*Create)(Output);
+        const TTrackChoice &choice = Kind == AVMEDIA_TYPE_AUDIO ? AudioTracks : SubtitleTracks;
+        if (!choice.Given() && !BurnSubtitle)
+            (this->*Create)(Output);
         return;
     }
     const int fileIndex = OutputFileIndexOf(Output);
     TKeptCodecName codecName(CodecName);
     const int32_t copy = StreamCopy;
-    for (const TSourceStream &source : sources) {
+    for (const TChosenTrack &source : sources) {
         codecName.Restore();
         StreamCopy = copy;
         // The fit is judged with the settings the stream would be made with.
@@ -103,6 +90,46 @@ void TCustomTranscoder::NewTracks(AVFormatContext *Output, AVMediaType Kind, cha
         (this->*Create)(Output);
         TrackSources[fileIndex][Output->nb_streams - 1] = TTrackSource{source.File, source.Stream};
     }
+}
+
+std::vector<TCustomTranscoder::TChosenTrack> TCustomTranscoder::ChosenTracks(AVMediaType Kind) const
+{
+    const std::vector<TSourceTrack> tracks = SourceTracks(InputFiles, InputFileCount, Kind, MaxStreams);
+    const bool audio = Kind == AVMEDIA_TYPE_AUDIO;
+    const std::string file = InputFileCount > 0 ? InputFiles[0]->url : "";
+    const TTrackMatch match = MatchTracks(audio ? AudioTracks : SubtitleTracks, LabelsOf(tracks),
+                                          audio ? "audio" : "subtitle", file);
+    if (!match.Problem.empty())
+        throw TranscodeException(match.Problem);
+    const std::optional<TChosenTrack> burnt = audio ? std::nullopt : BurntTrack();
+    std::vector<TChosenTrack> chosen;
+    for (int number : match.Numbers) {
+        const TSourceTrack &track = tracks[static_cast<size_t>(number - 1)];
+        if (!burnt || burnt->File != track.File || burnt->Stream != track.Stream)
+            chosen.push_back({track.File, track.Stream});
+    }
+    return chosen;
+}
+
+std::optional<TCustomTranscoder::TChosenTrack> TCustomTranscoder::BurntTrack() const
+{
+    if (!BurnSubtitle)
+        return std::nullopt;
+    const std::vector<TSourceTrack> tracks = SourceTracks(InputFiles, InputFileCount, AVMEDIA_TYPE_SUBTITLE, MaxStreams);
+    const TTrackMatch match =
+        MatchTrack(*BurnSubtitle, LabelsOf(tracks), "subtitle", InputFileCount > 0 ? InputFiles[0]->url : "");
+    if (!match.Problem.empty())
+        throw TranscodeException("Cannot burn in the subtitles: " + match.Problem);
+    const TSourceTrack &track = tracks[static_cast<size_t>(match.Numbers.front() - 1)];
+    return TChosenTrack{track.File, track.Stream};
+}
+
+void TCustomTranscoder::NewChosenStream(AVFormatContext *Output, const std::vector<TChosenTrack> &Chosen,
+                                        void (TCustomTranscoder::*Create)(AVFormatContext *))
+{
+    (this->*Create)(Output);
+    if (!Chosen.empty())
+        TrackSources[OutputFileIndexOf(Output)][Output->nb_streams - 1] = TTrackSource{Chosen[0].File, Chosen[0].Stream};
 }
 
 int TCustomTranscoder::KeptTrackSource(int OutputFile, int OutputStream) const

@@ -87,6 +87,7 @@ void TCustomTranscoder::Transcode()
         LogStreamMapping();
         OpenEncoders();
         OpenDecoders();
+        PrepareBurn();
         for (auto &ist : Run->InputStreams) {
             ist->Pts = 0;
             ist->NextPts = NoPts;
@@ -565,6 +566,7 @@ void TCustomTranscoder::ReleaseRun()
         if (ost->Fifo)
             ff.av_audio_fifo_free(ost->Fifo);
         ff.av_frame_free(&ost->PictTmp);
+        ff.av_frame_free(&ost->BurnFrame);
         ff.av_frame_free(&ost->CropView);
         ff.av_frame_free(&ost->EncodeFrame);
         ff.av_frame_free(&ost->LastPicture);

@@ -629,6 +629,30 @@ protected:
     // codec name and copy setting restored for it.
     void NewTracks(AVFormatContext *Output, AVMediaType Kind, char *&CodecName, int32_t &StreamCopy,
                    void (TCustomTranscoder::*Create)(AVFormatContext *));
+    // The tracks of Kind the user's choice takes (all of them without a choice), less
+    // the subtitle track drawn onto the pictures; a choice that names no track of the
+    // inputs throws, naming the file and its tracks.
+    struct TChosenTrack {
+        int32_t File, Stream;
+    };
+    std::vector<TChosenTrack> ChosenTracks(AVMediaType Kind) const;
+    // The subtitle track to draw onto the pictures, or nothing; a pick that names no
+    // subtitle track of the inputs throws.
+    std::optional<TChosenTrack> BurntTrack() const;
+    // An output that does not keep its tracks takes one track of Kind: the first chosen
+    // when the user chose (Chosen not empty), else the first of its kind as before.
+    void NewChosenStream(AVFormatContext *Output, const std::vector<TChosenTrack> &Chosen,
+                         void (TCustomTranscoder::*Create)(AVFormatContext *));
+    // A subtitle track to burn in that cannot be drawn throws, saying why: none to draw
+    // on (Pictures: whether the output gets a picture stream; copied pictures are not
+    // drawn on), no such track, or one that is neither text nor pictures.
+    void CheckBurnable(const AVOutputFormat *Format, bool Pictures) const;
+    // Reads the track to burn in (SubtitleBurn.h) once the encoders are open; throws when
+    // the output pictures' pixel format cannot be drawn on.
+    void PrepareBurn();
+    // The output picture Final with the subtitles showing at the source picture's time
+    // drawn on (a copy), or Final itself when none shows.
+    AVFrame *BurnSubtitles(OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture, AVFrame *Final);
     // The input-stream table index a kept track takes, or -1.
     int KeptTrackSource(int OutputFile, int OutputStream) const;
     // The source's language and title on a kept track.

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "LogLevels.h"
 #include "MediaApi.h"
 #include "SourceValues.h"
+#include "TrackChoice.h"
 
 constexpr int MaxFiles = 20;         // input files, output files, stream maps, metadata maps
 constexpr int MaxStreams = 20;       // streams per file
@@ -114,6 +116,13 @@ struct TranscoderSettings {
     // Outputs keep every audio and subtitle stream of the inputs with its language and
     // title, and the first input's chapters and file tags.
     bool KeepAllTracks = false;
+    // The user's choice among the inputs' audio and subtitle tracks (TrackChoice.h): an
+    // output that keeps its tracks takes the chosen ones in order, any other output the
+    // first chosen. Source: as without a choice. Every output of the run takes them.
+    TTrackChoice AudioTracks, SubtitleTracks;
+    // The subtitle track drawn onto the pictures (SubtitleBurn.cpp); it is not also
+    // written as a subtitle stream. None: nothing is drawn.
+    std::optional<TTrackPick> BurnSubtitle;
     // pipeline: 1 runs reading and decoding, output, and video encoding on threads of
     // their own where the run allows it and a second core is there; 0 runs them in turn;
     // -1 (the default) pipelines when the conversion may use more than one core (threads

@@ -238,6 +238,7 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
     AVFrame *final = PreparePicture(Ost, Picture);
     if (!final)
         return;
+    final = BurnSubtitles(Ost, Ist, Picture, final);
     AVFrame *frame = Ost.EncodeFrame;
     // The skipped slots, then the picture itself (repeated where the old rule asks).
     for (int64_t i = 0; i < skipped + repeats && !StopRequested; ++i) {

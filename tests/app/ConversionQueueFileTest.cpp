@@ -60,6 +60,14 @@ TEST(QueueFile, EveryRowComesBackAsItWasWritten)
     rows[0].OutputFile = "/out/ä b.webm";
     rows[1].Message = "No space left on device";
     rows[2].Checked = true;
+    // A row's own trim and tracks: a cut with both ends, a list of numbers and languages,
+    // the subtitles burnt in by language; the second row takes no subtitles, only a start.
+    rows[0].Settings.Trim = {2000, 5500};
+    rows[0].Settings.Tracks.Audio = {TTrackChoiceMode::Picked, {{2, ""}, {0, "eng"}}};
+    rows[0].Settings.Tracks.Burn = TTrackPick{0, "fre"};
+    rows[1].Settings.Trim.StartMs = 1500;
+    rows[1].Settings.Tracks.Subtitles.Mode = TTrackChoiceMode::None;
+    rows[1].Settings.Tracks.Audio.Mode = TTrackChoiceMode::All;
     const std::vector<TWatchOrder> watches{{"/videos/inbox", rows[0].Settings}};
     std::string error;
     ASSERT_TRUE(SaveQueueFile(path, rows, watches, error)) << error;
@@ -91,6 +99,23 @@ TEST(QueueFile, EveryRowComesBackAsItWasWritten)
     // No file: an empty list and no complaint.
     EXPECT_TRUE(LoadQueueFile(path + ".none").Rows.empty());
     EXPECT_EQ(LoadQueueFile(path + ".none").Problem, "");
+}
+
+// A list written before rows had a trim and a choice of tracks loads, its rows whole and
+// with the profile's own tracks.
+TEST(QueueFile, AListWrittenBeforeTrimsAndTrackChoicesLoads)
+{
+    const std::string path = Folder("before_tracks") + "/queue.json";
+    std::ofstream(path) << R"json({"version": 1, "rows": [{"file": "/videos/a.avi", "checked": true, "state": "waiting",
+        "duration_us": 60000000, "bit_depth": 8, "settings": {"profile": "MP4 - H.264 Video (*.mp4)",
+        "video_quality": "Normal", "volume": 5}}], "watches": []})json";
+    const TQueueRestore restore = LoadQueueFile(path);
+    EXPECT_EQ(restore.Problem, "");
+    ASSERT_EQ(restore.Rows.size(), 1u);
+    const TRowSettings &settings = restore.Rows[0].Settings;
+    EXPECT_EQ(settings.Profile, "MP4 - H.264 Video (*.mp4)");
+    EXPECT_FALSE(settings.Trim.Trims());
+    EXPECT_FALSE(settings.Tracks.Given());
 }
 
 TEST(QueueFile, ARowThatWasConvertingWaitsAgainWithoutItsUnfinishedOutput)

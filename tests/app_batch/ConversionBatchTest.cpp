@@ -15,6 +15,7 @@
 #include "ConversionBatch.h"
 #include "Discoverer.h"
 #include "FileListModel.h"
+#include "FileRowSettings.h"
 #include "FileRows.h"
 #include "LetterBox.h"
 #include "MediaConverter.h"
@@ -331,6 +332,39 @@ TEST_F(BatchTest, MonoOnAPlayerProfileGivesOneChannel)
     const testing_support::MediaFacts facts = testing_support::InspectMedia(Output + "/song.mp4");
     ASSERT_NE(facts.Find("audio"), nullptr);
     EXPECT_EQ(facts.Find("audio")->Channels, 1);
+}
+
+// A row's own trim and choice of tracks reach its conversion; a track the source lacks
+// fails that row before it converts, naming the tracks it has, and the batch goes on.
+TEST_F(BatchTest, ARowConvertsItsOwnPartAndTracks)
+{
+    testing_support::ClipSpec recipe = testing_support::Mpeg4Mp3Clip();
+    recipe.Container = "matroska";
+    recipe.AudioCodec = "aac";
+    recipe.AudioTracks = {{"eng", "English"}, {"deu", "Deutsch"}};
+    const std::string source = Folder + "/voices.mkv";
+    ASSERT_EQ(testing_support::MakeClip(source, recipe), "");
+    fs::copy_file(source, Folder + "/other.mkv");
+    std::string problem;
+    for (const char *tracks : {"deu", "3"}) {
+        TFileRow row = DescribeFile(Converter.MediaProbe(), tracks == std::string("deu") ? source : Folder + "/other.mkv",
+                                    Choices.OutputExtension, ".");
+        row.Settings = CaptureSettings(Choices, DefaultVolumePosition);
+        row.Settings.Trim = {500, 1500};
+        row.Settings.Tracks.Audio = *ParseTrackChoice(tracks, problem);
+        Files.Append(row);
+    }
+    Start(1);
+    ASSERT_TRUE(WaitFinished());
+    ASSERT_EQ(Files.Row(0).Progress, "Done") << Files.Row(0).Message;
+    const testing_support::MediaFacts facts = testing_support::InspectMedia(Output + "/voices.mp4");
+    ASSERT_EQ(facts.All("audio").size(), 1u);
+    EXPECT_EQ(facts.Find("audio")->Language, "deu");
+    EXPECT_NEAR(facts.Duration, 1.0, 0.1);
+    EXPECT_EQ(Files.Row(1).Progress, "Fail");
+    EXPECT_NE(Files.Row(1).Message.find("has no audio track 3"), std::string::npos) << Files.Row(1).Message;
+    EXPECT_NE(Files.Row(1).Message.find("2 deu \"Deutsch\""), std::string::npos) << Files.Row(1).Message;
+    EXPECT_FALSE(fs::exists(Output + "/other.mp4"));
 }
 
 TEST_F(BatchTest, AStopBetweenTwoFilesIsNotLost)

@@ -307,11 +307,14 @@ TEST(CliProbe, ShowsSizeRateAndDurationOrError)
         RunCli({"--probe", folder + "/clip.avi", folder + "/missing.avi", folder + "/tone.wav"});
     EXPECT_EQ(run.ExitStatus, 1) << "a file that cannot be read";
     const std::vector<std::string> lines = run.OutLines();
-    ASSERT_EQ(lines.size(), 4u) << run.Out;
+    // Each readable file's tracks follow its line, indented (CliTracksTest.cpp).
+    ASSERT_EQ(lines.size(), 6u) << run.Out;
     EXPECT_EQ(lines[0], "File\tVideo Size\tFrameRate\tDuration");
     EXPECT_EQ(lines[1], folder + "/clip.avi\t320x240\t29.97\t00:00:02");
-    EXPECT_EQ(lines[2], folder + "/missing.avi\tError\tno such file or directory") << "the path once";
-    EXPECT_EQ(lines[3].substr(lines[3].find('\t')), "\t \t \t00:00:02") << "no video: blank size and rate";
+    EXPECT_EQ(lines[2], "\taudio 1 und mp3 2 ch");
+    EXPECT_EQ(lines[3], folder + "/missing.avi\tError\tno such file or directory") << "the path once";
+    EXPECT_EQ(lines[4].substr(lines[4].find('\t')), "\t \t \t00:00:02") << "no video: blank size and rate";
+    EXPECT_EQ(lines[5], "\taudio 1 und pcm_s16le 2 ch");
 
     const cli_testing::CliResult json = RunCli({"--probe", "--json", folder + "/clip.avi"});
     EXPECT_EQ(json.ExitStatus, 0);

@@ -120,6 +120,9 @@ TEST_F(TaskOptionsApplyTest, SetFieldsReachTheirSettings)
     Output.VideoSyncMethod = 1;
     Output.DisableSubtitle = true;
     Output.KeepAllTracks = true;
+    Output.AudioTracks = {TTrackChoiceMode::Picked, {{2, ""}, {0, "eng"}}};
+    Output.SubtitleTracks.Mode = TTrackChoiceMode::None;
+    Output.BurnSubtitle = TTrackPick{0, "fra"};
     Output.CopyTimestamps = true;
     Output.RecordingTime = 10800000;
     Output.Year = 2009;
@@ -149,6 +152,10 @@ TEST_F(TaskOptionsApplyTest, SetFieldsReachTheirSettings)
     EXPECT_EQ(Engine.VideoSyncMethod, 1);
     EXPECT_EQ(Engine.SubtitleDisable, 1);
     EXPECT_TRUE(Engine.KeepAllTracks);
+    EXPECT_TRUE(Engine.AudioTracks == Output.AudioTracks) << "the choice arrives as typed, not as text";
+    EXPECT_EQ(Engine.SubtitleTracks.Mode, TTrackChoiceMode::None);
+    ASSERT_TRUE(Engine.BurnSubtitle.has_value());
+    EXPECT_EQ(Engine.BurnSubtitle->Language, "fra");
     EXPECT_EQ(Engine.CopyTs, 1);
     EXPECT_EQ(Engine.RecordingTime, 10800000000LL);
     EXPECT_EQ(Engine.TotalDuration, 10800000);
