@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QSlider>
@@ -39,6 +40,7 @@
 #include "DesktopNotifier.h"
 #include "DialogSeam.h"
 #include "FileListView.h"
+#include "FolderEdit.h"
 #include "PreviewPane.h"
 #include "ConversionQueueFile.h"
 #include "ProgramLocations.h"
@@ -56,6 +58,8 @@ namespace {
 
 constexpr int ClientWidth = 753;
 constexpr int ClientHeight = 532;
+// The most of the screen's free room the window takes at first, per cent.
+constexpr int MaxScreenShare = 90;
 constexpr int HintShowTime = 30000;
 constexpr int StartupDropDownRows = 25;
 constexpr int ClockInterval = 1000;
@@ -121,8 +125,9 @@ TMainWindow::TMainWindow(const TWindowEnvironment &Environment, QWidget *Parent)
     BuildMenus();
     layout->addWidget(BuildToolBar());
     layout->addWidget(BuildOutputBar());
-    // The list grows with the window; the settings below keep their height.
-    layout->addWidget(BuildFileList(), 3);
+    // The list and the panel below share the height a larger window gives: the preview
+    // grows with the window as the list does.
+    layout->addWidget(BuildFileList(), 1);
     layout->addWidget(BuildLowerPanel(), 1);
     BuildHiddenLists(central);
     setCentralWidget(central);
@@ -130,6 +135,7 @@ TMainWindow::TMainWindow(const TWindowEnvironment &Environment, QWidget *Parent)
     BuildShortcuts();
     SetTabOrder();
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    FitToScreen();
 
     FTrackBar1->setValue(DefaultVolumePosition);
     TrackBar1Change(DefaultVolumePosition);
@@ -269,11 +275,12 @@ QWidget *TMainWindow::BuildOutputBar()
     bar->setObjectName("PanelOutput");
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *folderLabel = new QLabel("Output F&older :", bar);
+    auto *folderLabel = new QLabel("Output Fol&der :", bar);
     folderLabel->setObjectName("LabelOutputFolder");
-    FEditOutputFolder = new QLineEdit(bar);
+    FEditOutputFolder = new TFolderEdit(bar);
     FEditOutputFolder->setObjectName("EditOutputFolder");
     FEditOutputFolder->setPlaceholderText("Type, paste or choose a folder");
+    FEditOutputFolder->setMinimumWidth(FEditOutputFolder->fontMetrics().averageCharWidth() * 16);
     folderLabel->setBuddy(FEditOutputFolder);
     connect(FEditOutputFolder, &QLineEdit::editingFinished, this, [this] { OutputFolderEdited(); });
     FButtonOutputFolder = new QToolButton(bar);
@@ -281,7 +288,7 @@ QWidget *TMainWindow::BuildOutputBar()
     FButtonOutputFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     FButtonOutputFolder->setToolTip("Choose the output folder");
     connect(FButtonOutputFolder, &QToolButton::clicked, this, [this] { ButtonOutputFolderClick(); });
-    auto *formatLabel = new QLabel("Set Output &Format :", bar);
+    auto *formatLabel = new QLabel("Set Output For&mat :", bar);
     formatLabel->setObjectName("LabelOutputFormat");
     FComboOutputFormat = ChoiceCombo("ComboOutputFormat", bar);
     FComboOutputFormat->setMinimumContentsLength(30);
@@ -378,25 +385,29 @@ void TMainWindow::BuildListPopup()
         const char *Name;
         const char *Caption;
         std::function<void()> Action;
+        // Keys that work while the list has the focus; the menu shows them beside the item.
+        QKeySequence Keys;
     };
     const TPopupItem popupItems[] = {
-        {"CheckAllItems1", "Check All Items", [this] { SetAllChecked(true); }},
-        {"UncheckAllItems1", "Uncheck All Items", [this] { SetAllChecked(false); }},
-        {nullptr, nullptr, nullptr},
-        {"RemoveSelectedItem1", "Remove Selected Item", [this] { ButtonRemoveFileClick(); }},
-        {"ClearAllItems1", "Clear All Items", [this] { ButtonClearAllClick(); }},
-        {"ClearFinished1", "Clear Finished", [this] { ClearFinishedClick(); }},
-        {nullptr, nullptr, nullptr},
-        {"MoveUp1", "Move Up", [this] { MoveSelection(-1); }},
-        {"MoveDown1", "Move Down", [this] { MoveSelection(1); }},
-        {"ConvertAgain1", "Convert Again", [this] { ConvertAgainClick(); }},
-        {nullptr, nullptr, nullptr},
+        {"CheckAllItems1", "Check All Items", [this] { SetAllChecked(true); }, {}},
+        {"UncheckAllItems1", "Uncheck All Items", [this] { SetAllChecked(false); }, {}},
+        {nullptr, nullptr, nullptr, {}},
+        {"RemoveSelectedItem1", "Remove Selected Item", [this] { ButtonRemoveFileClick(); },
+         QKeySequence(QKeySequence::Delete)},
+        {"ClearAllItems1", "Clear All Items", [this] { ButtonClearAllClick(); }, {}},
+        {"ClearFinished1", "Clear Finished", [this] { ClearFinishedClick(); }, {}},
+        {nullptr, nullptr, nullptr, {}},
+        {"MoveUp1", "Move Up", [this] { MoveSelection(-1); }, QKeySequence(Qt::ALT | Qt::Key_Up)},
+        {"MoveDown1", "Move Down", [this] { MoveSelection(1); }, QKeySequence(Qt::ALT | Qt::Key_Down)},
+        {"ConvertAgain1", "Convert Again", [this] { ConvertAgainClick(); }, {}},
+        {nullptr, nullptr, nullptr, {}},
         {"PlaySelectedFile1", "Play Selected File",
          [this] {
              if (FPreview)
                  FPreview->PlaySelectedFile1Click();
-         }},
-        {"SplitSelectedFile1", "Split Selected File", [] {}},
+         },
+         {}},
+        {"SplitSelectedFile1", "Split Selected File", [] {}, {}},
     };
     FPopupMenuList = new QMenu(FListView1);
     FPopupMenuList->setObjectName("PopupMenuList");
@@ -408,6 +419,14 @@ void TMainWindow::BuildListPopup()
         QAction *action = FPopupMenuList->addAction(item.Caption);
         action->setObjectName(item.Name);
         connect(action, &QAction::triggered, this, item.Action);
+        if (!item.Keys.isEmpty()) {
+            // Delete removes rows only while the list has the focus, not while a folder
+            // is typed.
+            action->setShortcut(item.Keys);
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            action->setShortcutVisibleInContextMenu(true);
+            FListView1->addAction(action);
+        }
         if (std::string_view(item.Name) == "SplitSelectedFile1")
             action->setVisible(false);
     }
@@ -460,7 +479,7 @@ QWidget *TMainWindow::BuildAudioSettings(QWidget *Parent)
     FLabelVolume->setObjectName("LabelVolume");
     FLabelVolume->setMinimumWidth(FLabelVolume->fontMetrics().horizontalAdvance("200%") + 4);
     const std::pair<const char *, QWidget *> rows[] = {
-        {"A&udio Quality :", FComboAudioQuality}, {"C&hannels :", FComboAudioChannels}, {"Vol&ume :", FTrackBar1}};
+        {"A&udio Quality :", FComboAudioQuality}, {"Cha&nnels :", FComboAudioChannels}, {"Vo&lume :", FTrackBar1}};
     auto *layout = new QGridLayout(audio);
     for (int row = 0; row < 3; ++row) {
         auto *label = new QLabel(rows[row].first, audio);
@@ -592,32 +611,28 @@ void TMainWindow::BuildShortcuts()
     auto *start = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
     start->setObjectName("ShortcutStartKeypad");
     connect(start, &QShortcut::activated, this, [this] { ButtonConvertClick(); });
-    // Delete removes rows only while the list has the focus, not while a folder is typed.
-    auto *remove = new QShortcut(QKeySequence::Delete, FListView1, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    remove->setObjectName("ShortcutRemove");
-    connect(remove, &QShortcut::activated, this, [this] { ButtonRemoveFileClick(); });
-    const std::pair<QKeySequence, int> moves[] = {{QKeySequence(Qt::ALT | Qt::Key_Up), -1},
-                                                  {QKeySequence(Qt::ALT | Qt::Key_Down), 1}};
-    for (const auto &[keys, step] : moves) {
-        auto *move = new QShortcut(keys, FListView1, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        move->setObjectName(step < 0 ? "ShortcutMoveUp" : "ShortcutMoveDown");
-        connect(move, &QShortcut::activated, this, [this, step = step] { MoveSelection(step); });
-    }
 }
 
-// Tab goes through the window as the eye reads it: the output bar, the list, then the
-// settings column by column, the progress row and the preview.
+// Tab goes through the window from what the user works on most: the list, the profile,
+// the output folder, the settings column by column, the progress row, the preview, and
+// last the tool bar (whose commands also have keys).
 void TMainWindow::SetTabOrder()
 {
-    QWidget *order[] = {FButtonAddFile,   FButtonRemoveFile,    FButtonClearAll,    FButtonStopConversion,
-                        FButtonConvert,   FEditOutputFolder,    FButtonOutputFolder, FComboOutputFormat,
-                        FListView1,       FComboVideoQuality,   FComboVideoSize,    FComboVideoFramerate,
-                        FComboAudioQuality, FComboAudioChannels, FTrackBar1,         FButtonStopSmall};
-    for (std::size_t index = 1; index < std::size(order); ++index)
+    std::vector<QWidget *> order = {FListView1,         FComboOutputFormat,  FEditOutputFolder,  FButtonOutputFolder,
+                                    FComboVideoQuality, FComboVideoSize,     FComboVideoFramerate, FComboAudioQuality,
+                                    FComboAudioChannels, FTrackBar1,         FButtonStopSmall,   FComboWhenDone};
+    for (QWidget *control : FPreview->TabOrder())
+        order.push_back(control);
+    for (QToolButton *button :
+         {FButtonAddFile, FButtonRemoveFile, FButtonClearAll, FButtonStopConversion, FButtonConvert})
+        order.push_back(button);
+    for (std::size_t index = 1; index < order.size(); ++index)
         QWidget::setTabOrder(order[index - 1], order[index]);
     for (QToolButton *button : {FButtonAddFile, FButtonRemoveFile, FButtonClearAll, FButtonStopConversion,
                                 FButtonConvert, FButtonOutputFolder})
         button->setFocusPolicy(Qt::StrongFocus);
+    // The window opens with the list in hand.
+    FListView1->setFocus();
 }
 
 QComboBox *TMainWindow::ChoiceCombo(const char *Name, QWidget *Parent)
@@ -795,6 +810,10 @@ void TMainWindow::ShowAllChoices()
 {
     for (const TComboLink &link : ComboLinks)
         ShowChoices(*link.Combo, *link.List);
+    // The volume is a choice like the lists: a profile that copies the sound leaves it
+    // as it is, and the slider says so.
+    FTrackBar1->setEnabled(FChoices.VolumeNotApplied.empty());
+    FTrackBar1->setToolTip(QString::fromStdString(FChoices.VolumeNotApplied));
 }
 
 void TMainWindow::SetDropDownRows(int Rows)
@@ -850,6 +869,8 @@ void TMainWindow::LoadSettings()
     FShowingRow = false;
     if (!FGeometry.empty())
         restoreGeometry(QByteArray::fromStdString(FGeometry));
+    // A size kept from a larger screen or a smaller scale factor is fitted too.
+    FitToScreen();
     ShowAllChoices();
     if (FOptions) {
         FOptions->ShowOverwrite(Settings.Overwrite);
@@ -867,6 +888,27 @@ void TMainWindow::SaveSettings()
     TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, Volume, FOpenFolder, FGeometry,
                                    FWhenDone);
     ::SaveSettings(*store, state);
+}
+
+// The window takes at most 90 % of the screen's free room in either direction (the
+// desktop's panels left out), so that its frame, the preview's controls and the status
+// bar stay on the screen at any scale factor, and it is placed inside that room.
+void TMainWindow::FitToScreen()
+{
+    const QScreen *display = screen();
+    if (!display)
+        return;
+    const QRect room = display->availableGeometry();
+    const QSize most(room.width() * MaxScreenShare / 100, room.height() * MaxScreenShare / 100);
+    QSize fitted = size().boundedTo(most).expandedTo(minimumSizeHint());
+    if (isMaximized() || isFullScreen())
+        return;
+    resize(fitted);
+    QRect placed(pos(), fitted);
+    if (!room.contains(placed)) {
+        placed.moveCenter(room.center());
+        move(placed.topLeft());
+    }
 }
 
 void TMainWindow::ShowOutputFolder()

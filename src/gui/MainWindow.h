@@ -184,6 +184,7 @@ private:
     void BuildStatusBar();
     void BuildShortcuts();
     void SetTabOrder();
+    void FitToScreen();
     QComboBox *ChoiceCombo(const char *Name, QWidget *Parent);
     void ConnectChoice(QComboBox *Combo, TChoiceList &List, void (TMainWindow::*Handler)());
     void ConnectBatch();

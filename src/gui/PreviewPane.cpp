@@ -154,6 +154,11 @@ void PreviewPane::BuildControls()
     FLabelTime = new QLabel(this);
     FLabelTime->setObjectName(QStringLiteral("LabelPreviewTime"));
     FLabelTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The time is read whole or not at all: the label keeps the room of the longest
+    // time it shows, and the buttons' stretch gives way first.
+    FLabelTime->setMinimumWidth(
+        FLabelTime->fontMetrics().horizontalAdvance(FromUtf8(PlayTimeText(99 * 3600 * 1000, 99 * 3600 * 1000))) + 4);
+    FLabelTime->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 
     auto button = [this](const char *Name, const char *Hint, const QIcon &Icon, void (PreviewPane::*Click)()) {
         auto *created = new QToolButton(this);
@@ -498,4 +503,9 @@ void PreviewPane::ReleasePreview()
     DeactivateGraph();
     FPreviewPaused = false;
     FPlayer.reset();
+}
+
+std::vector<QWidget *> PreviewPane::TabOrder() const
+{
+    return {FSeekBar, FButtonPlay, FButtonPause, FButtonStop, FButtonVolume, FButtonSnapshot};
 }

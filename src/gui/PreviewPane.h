@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAudioOutput;
 class QLabel;
@@ -95,6 +96,8 @@ public:
     QToolButton *ButtonVolume() const { return FButtonVolume; }
     QToolButton *ButtonSnapshot() const { return FButtonSnapshot; }
     QMenu *PopupMenuSpeaker() const { return FPopupMenuSpeaker; }
+    // The pane's controls in the order Tab goes through them.
+    std::vector<QWidget *> TabOrder() const;
 
     // Sets the linear volume (clamped to 0..10000) and shows the named speaker glyph.
     void SetPreviewVolume(int LinearVolume, const QString &Glyph);
