@@ -280,7 +280,7 @@ QWidget *TMainWindow::BuildOutputBar()
     FEditOutputFolder = new TFolderEdit(bar);
     FEditOutputFolder->setObjectName("EditOutputFolder");
     FEditOutputFolder->setPlaceholderText("Type, paste or choose a folder");
-    FEditOutputFolder->setMinimumWidth(FEditOutputFolder->fontMetrics().averageCharWidth() * 16);
+    FEditOutputFolder->setMinimumWidth(FEditOutputFolder->fontMetrics().averageCharWidth() * 26);
     folderLabel->setBuddy(FEditOutputFolder);
     connect(FEditOutputFolder, &QLineEdit::editingFinished, this, [this] { OutputFolderEdited(); });
     FButtonOutputFolder = new QToolButton(bar);

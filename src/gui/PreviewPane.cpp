@@ -190,7 +190,8 @@ void PreviewPane::BuildControls()
     column->addWidget(FVideoView, 1);
     column->addWidget(FSeekBar);
     column->addLayout(buttons);
-    setMinimumWidth(PaneWidth);
+    // The picture keeps its own smallest size; the pane is as wide as its buttons and the
+    // whole time need besides.
     ShowTimes();
 }
 
