@@ -66,6 +66,9 @@ constexpr int ClockInterval = 1000;
 // The list's changes within this many ms are written to the queue's file together.
 constexpr int QueueSaveDelay = 200;
 constexpr int ListMinimumHeight = 90;
+constexpr char VolumeHint[] =
+    "The volume of the files converted now; \"Set Volume as Default\" (Options menu or right-click) keeps it "
+    "for the next sessions";
 constexpr std::string_view ClosedMessage = "Stopped when the program was closed";
 constexpr char MissingFiles[] = "Some files are missing. Please re-install this software";
 
@@ -190,7 +193,9 @@ void TMainWindow::BuildMenus()
           {"Convert1", "&Convert", QKeySequence(Qt::CTRL | Qt::Key_Return), &TMainWindow::ButtonConvertClick},
           {nullptr, nullptr, {}, nullptr},
           {"Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainWindow::ExitApplication}}},
-        {"Options1", "&Options", true, {{"SetOptions1", "&Set Options", {}, &TMainWindow::ShowOptionsDialog}}},
+        {"Options1", "&Options", true,
+         {{"SetOptions1", "&Set Options", {}, &TMainWindow::ShowOptionsDialog},
+          {"SetVolumeAsDefault1", "Set &Volume as Default", {}, &TMainWindow::SetVolumeAsDefault}}},
         {"View1", "&View", false, {{"ActivityLog1", "Activity &Log", QKeySequence(Qt::CTRL | Qt::Key_L), nullptr}}},
         {"Help1", "&Help", true,
          {{"OpenHelpFile1", "Open &Help File", QKeySequence(Qt::Key_F1), &TMainWindow::OpenHelpFile},
@@ -475,6 +480,9 @@ QWidget *TMainWindow::BuildAudioSettings(QWidget *Parent)
         TrackBar1Change(Position);
         PanelEdited(before);
     });
+    // The volume changes this session's files; its menu (as Options) keeps it for the next.
+    FTrackBar1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    FTrackBar1->addAction(findChild<QAction *>("SetVolumeAsDefault1"));
     FLabelVolume = new QLabel(audio);
     FLabelVolume->setObjectName("LabelVolume");
     FLabelVolume->setMinimumWidth(FLabelVolume->fontMetrics().horizontalAdvance("200%") + 4);
@@ -653,6 +661,7 @@ void TMainWindow::ConnectChoice(QComboBox *Combo, TChoiceList &List, void (TMain
         if (Handler)
             (this->*Handler)();
         ShowAllChoices();
+        FMemory.Remember(FChoices);
         PanelEdited(before);
     });
 }
@@ -767,6 +776,13 @@ void TMainWindow::ShowAboutBox()
         Dialogs.ShowModal(*FAbout);
 }
 
+void TMainWindow::SetVolumeAsDefault()
+{
+    FDefaultVolume = Volume.Position;
+    ShowStatus(spState, QString("The volume %1 is the default from now on").arg(FLabelVolume->text()));
+    SaveSettings();
+}
+
 void TMainWindow::ShowOptionsDialog()
 {
     if (!FOptions)
@@ -783,8 +799,10 @@ void TMainWindow::ComboOutputFormatChange()
         ShowAllChoices();
         return;
     }
-    // The quality levels shown stay in force for the new profile's rates.
+    // The quality levels shown stay in force for the new profile's rates, unless the
+    // user made choices of the profile's own before.
     FChoices.ApplyQualityPreset();
+    FMemory.Recall(FChoices);
     SetDropDownRows(FOptions ? FDropDownItems : StartupDropDownRows);
     ShowAllChoices();
 }
@@ -813,7 +831,9 @@ void TMainWindow::ShowAllChoices()
     // The volume is a choice like the lists: a profile that copies the sound leaves it
     // as it is, and the slider says so.
     FTrackBar1->setEnabled(FChoices.VolumeNotApplied.empty());
-    FTrackBar1->setToolTip(QString::fromStdString(FChoices.VolumeNotApplied));
+    FTrackBar1->setToolTip(FChoices.VolumeNotApplied.empty()
+                               ? QString(VolumeHint)
+                               : QString::fromStdString(FChoices.VolumeNotApplied));
 }
 
 void TMainWindow::SetDropDownRows(int Rows)
@@ -841,11 +861,11 @@ bool TMainWindow::eventFilter(QObject *Watched, QEvent *Event)
 namespace {
 
 TSettingsState StateOf(TQueueSettings &Settings, TProfileChoices &Choices, int &DropDownItems, int &Simultaneous,
-                       TVolumeSetting &Volume, std::string &OpenFolder, std::string &Geometry, int &WhenDone)
+                       int &Volume, std::string &OpenFolder, std::string &Geometry, int &WhenDone)
 {
     return TSettingsState{Settings.OutputFolder,  Choices.ComboOutputFormat, Settings.Overwrite,
                           DropDownItems,          Choices.ComboLetterBox,    Choices.ComboVideoQuality,
-                          Choices.ComboAudioQuality, Simultaneous,         Volume.Position,
+                          Choices.ComboAudioQuality, Simultaneous,         Volume,
                           Choices.ComboAspectRatio, OpenFolder,             Geometry,
                           WhenDone};
 }
@@ -855,18 +875,20 @@ TSettingsState StateOf(TQueueSettings &Settings, TProfileChoices &Choices, int &
 void TMainWindow::LoadSettings()
 {
     std::unique_ptr<QSettings> store = OpenSettings();
-    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, Volume, FOpenFolder, FGeometry,
+    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, FDefaultVolume, FOpenFolder, FGeometry,
                                    FWhenDone);
     ::LoadSettings(*store, state);
+    LoadPanelMemory(*store, FMemory);
     // With no folder chosen yet, the user's videos folder is the one offered.
     if (Settings.OutputFolder.empty())
         Settings.OutputFolder = Environment.DefaultOutputFolder.toStdString();
     ShowOutputFolder();
     FComboWhenDone->setCurrentIndex(FWhenDone);
     FShowingRow = true;
-    FTrackBar1->setValue(Volume.Position);
-    TrackBar1Change(Volume.Position);
+    FTrackBar1->setValue(FDefaultVolume);
+    TrackBar1Change(FDefaultVolume);
     FShowingRow = false;
+    ShowActivityLog(FMemory.ActivityLogShown);
     if (!FGeometry.empty())
         restoreGeometry(QByteArray::fromStdString(FGeometry));
     // A size kept from a larger screen or a smaller scale factor is fitted too.
@@ -885,9 +907,11 @@ void TMainWindow::SaveSettings()
         return;
     FGeometry = saveGeometry().toStdString();
     std::unique_ptr<QSettings> store = OpenSettings();
-    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, Volume, FOpenFolder, FGeometry,
+    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, FDefaultVolume, FOpenFolder, FGeometry,
                                    FWhenDone);
     ::SaveSettings(*store, state);
+    FMemory.ActivityLogShown = FActionLog->isChecked();
+    SavePanelMemory(*store, FMemory);
 }
 
 // The window takes at most 90 % of the screen's free room in either direction (the

@@ -26,6 +26,7 @@
 #include "ConversionQueueWatch.h"
 #include "FileRowSettings.h"
 #include "MediaConverter.h"
+#include "PanelMemory.h"
 #include "ProfileChoices.h"
 
 class QAction;
@@ -120,6 +121,9 @@ public:
     void ShowAboutBox();
     void ShowOptionsDialog();
     void ShowActivityLog(bool Visible);
+    // Keeps the volume shown as the one every later session starts with.
+    void SetVolumeAsDefault();
+    int DefaultVolume() const { return FDefaultVolume; }
     void ExitApplication();
 
     // ---- the choice lists' change handlers
@@ -248,6 +252,10 @@ private:
     std::unique_ptr<TConversionBatch> FBatch;
     TProfileChoices FChoices;
     TVolumeSetting Volume;
+    // The volume a session starts with: changed only by "Set Volume as Default", so that
+    // a one-off change is not carried into the next session.
+    int FDefaultVolume = DefaultVolumePosition;
+    TPanelMemory FMemory;
     TQueueSettings Settings;
     int FDropDownItems = 26;
     int FSimultaneous = 0;
