@@ -722,7 +722,7 @@ void TMainWindow::FormShow()
     ComboOutputFormatChange();
     ShowAllChoices();
     if (!StartupFiles.isEmpty())
-        QTimer::singleShot(0, this, [this] { AddFileList(std::exchange(StartupFiles, {})); });
+        QTimer::singleShot(0, this, [this] { AddMediaFiles(std::exchange(StartupFiles, {})); });
 }
 
 void TMainWindow::closeEvent(QCloseEvent *Event)

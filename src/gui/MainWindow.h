@@ -88,6 +88,9 @@ public:
     void ButtonAddFileClick();
     void AddFolderClick();
     void AddFileList(const QStringList &FileNames);
+    // Files dropped or named on the command line: media files and the media files of
+    // folders are added, anything else is skipped with one status line saying so.
+    void AddMediaFiles(const QStringList &Paths);
     // The files named on the program's command line (paths or file: URLs), added as by
     // "Add File" once the window is shown.
     void OpenStartupFiles(const QStringList &Arguments);

@@ -115,9 +115,24 @@ void TMainWindow::OpenStartupFiles(const QStringList &Arguments)
     if (files.isEmpty())
         return;
     if (FShown)
-        AddFileList(files);
+        AddMediaFiles(files);
     else
         StartupFiles << files;
+}
+
+void TMainWindow::AddMediaFiles(const QStringList &Paths)
+{
+    std::vector<std::string> paths;
+    for (const QString &path : Paths)
+        paths.push_back(path.toStdString());
+    const TAddedFiles sorted = SortAddedFiles(paths);
+    QStringList media;
+    for (const std::string &file : sorted.Media)
+        media << QString::fromStdString(file);
+    if (!media.isEmpty())
+        AddFileList(media);
+    if (!sorted.Skipped.empty())
+        ShowStatus(spState, QString::fromStdString(SkippedFilesText(sorted.Skipped)));
 }
 
 // Files may be added during a batch too: they join it. The rows there keep their
@@ -171,7 +186,7 @@ bool TMainWindow::AcceptsDrop(const QEvent *Event) const
         drop->acceptProposedAction();
         // Added after the drop has been answered, so the source is not kept waiting.
         QMetaObject::invokeMethod(
-            const_cast<TMainWindow *>(this), [this, files] { const_cast<TMainWindow *>(this)->AddFileList(files); },
+            const_cast<TMainWindow *>(this), [this, files] { const_cast<TMainWindow *>(this)->AddMediaFiles(files); },
             Qt::QueuedConnection);
         return true;
     }
