@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -608,7 +609,21 @@ void TMainWindow::BuildStatusBar()
         panel->setFrameShadow(QFrame::Sunken);
         bar->addWidget(panel, panels[index].Stretch);
         StatusPanels.push_back(panel);
+        if (index == spState) {
+            FButtonOpenFolder = new QToolButton(bar);
+            FButtonOpenFolder->setObjectName("ButtonOpenSnapshotFolder");
+            FButtonOpenFolder->setText("Open Folder");
+            FButtonOpenFolder->setToolTip("Open the folder the snapshot was saved in");
+            FButtonOpenFolder->setAutoRaise(true);
+            FButtonOpenFolder->hide();
+            connect(FButtonOpenFolder, &QToolButton::clicked, this, [this] {
+                Dialogs.OpenUrl(QUrl::fromLocalFile(QFileInfo(FSnapshotPath).path()));
+            });
+            bar->addWidget(FButtonOpenFolder);
+        }
     }
+    // The snapshot's line is elided again for the panel's new width.
+    StatusPanels[spState]->installEventFilter(this);
 }
 
 void TMainWindow::BuildShortcuts()
@@ -851,6 +866,8 @@ bool TMainWindow::eventFilter(QObject *Watched, QEvent *Event)
         ShowAllChoices();
         return false;
     }
+    if (Event->type() == QEvent::Resize && !StatusPanels.empty() && Watched == StatusPanels[spState])
+        ShowSnapshotPath();
     if (FListView1 && Watched == FListView1->viewport() && AcceptsDrop(Event))
         return true;
     return QMainWindow::eventFilter(Watched, Event);

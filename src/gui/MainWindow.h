@@ -241,6 +241,7 @@ private:
     void ShowCurrentLog();
     void TellDesktopBatchEnded(const TBatchSummary &Summary);
     void SnapshotSaved(const QString &Path);
+    void ShowSnapshotPath();
 
     // showing the model
     void ShowAllChoices();
@@ -315,6 +316,8 @@ private:
     QComboBox *FComboWhenDone = nullptr;
     QAction *FActionLog = nullptr;
     std::vector<QLabel *> StatusPanels;
+    QToolButton *FButtonOpenFolder = nullptr;   // beside the line of a saved snapshot
+    QString FSnapshotPath;                      // the snapshot the state panel names
     std::vector<QMenu *> BatchMenus;   // the menus a batch disables
     PreviewPane *FPreview = nullptr;
     TAboutBox *FAbout = nullptr;

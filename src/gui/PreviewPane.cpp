@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
@@ -34,7 +35,7 @@ constexpr int MenuOffset = 40; // the speaker menu opens up and to the left of t
 
 const QString ProgramCaption = QStringLiteral("Quillon");
 const QString NoVideoCodec = QStringLiteral("No Video Codec To Play This File!");
-const QString SnapshotExtension = QStringLiteral(".bmp");
+const QString SnapshotExtension = QStringLiteral(".png");
 
 // The speaker menu: item, the linear volume it passes (the player clamps it), glyph.
 struct TSpeakerItem {
@@ -54,6 +55,18 @@ const TSpeakerItem &SpeakerItem(void (PreviewPane::*Handler)())
 {
     return *std::find_if(std::begin(SpeakerItems), std::end(SpeakerItems),
                          [Handler](const TSpeakerItem &Item) { return Item.Handler == Handler; });
+}
+
+// The volume slider's positions and width.
+constexpr int VolumeSliderSteps = 100;
+constexpr int VolumeSliderWidth = 64;
+
+// The speaker glyph for a level: as the menu's items show them.
+QString GlyphForVolume(int LinearVolume)
+{
+    if (LinearVolume <= 10)
+        return QStringLiteral("SPKMUTE");
+    return LinearVolume <= 6000 ? QStringLiteral("SPKHALF") : QStringLiteral("SPKFULL");
 }
 
 QString FromUtf8(const std::string &Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
@@ -173,13 +186,32 @@ void PreviewPane::BuildControls()
     FButtonPause = button("ButtonPause", "Pause", style()->standardIcon(QStyle::SP_MediaPause), &PreviewPane::ButtonPauseClick);
     FButtonStop = button("ButtonStop", "Stop", style()->standardIcon(QStyle::SP_MediaStop), &PreviewPane::ButtonStopClick);
     FButtonVolume = button("ButtonVolume", "Volume", QIcon(), &PreviewPane::ButtonVolumeClick);
+    // The speaker button mutes and unmutes (its menu, on a right-click, keeps the three
+    // levels); the slider beside it sets any level.
+    FButtonVolume->setToolTip(QStringLiteral("Mute or unmute the preview (right-click: levels)"));
+    FButtonVolume->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FButtonVolume, &QWidget::customContextMenuRequested, this, [this] {
+        const QPoint corner = FButtonVolume->mapToGlobal(QPoint(0, 0));
+        FPopupMenuSpeaker->popup(corner - QPoint(MenuOffset, MenuOffset));
+    });
+    FVolumeSlider = new QSlider(Qt::Horizontal, this);
+    FVolumeSlider->setObjectName(QStringLiteral("PreviewVolumeSlider"));
+    FVolumeSlider->setToolTip(QStringLiteral("Preview volume"));
+    FVolumeSlider->setRange(0, VolumeSliderSteps);
+    FVolumeSlider->setValue(VolumeSliderSteps);
+    FVolumeSlider->setFixedWidth(VolumeSliderWidth);
+    connect(FVolumeSlider, &QSlider::valueChanged, this, [this](int Position) {
+        const int linear = Position * PreviewFullVolume / VolumeSliderSteps;
+        SetPreviewVolume(linear, GlyphForVolume(linear));
+    });
     FButtonSnapshot = button("ButtonSnapshot", "Snapshot", QIcon(GlyphResourcePath(QStringLiteral("CAMERA"))),
                              &PreviewPane::ButtonSnapshotClick);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
-    for (QToolButton *each : {FButtonPlay, FButtonPause, FButtonStop, FButtonVolume, FButtonSnapshot})
+    for (QWidget *each : std::initializer_list<QWidget *>{FButtonPlay, FButtonPause, FButtonStop, FButtonVolume,
+                                                          FVolumeSlider, FButtonSnapshot})
         buttons->addWidget(each);
     buttons->addStretch();
     buttons->addWidget(FLabelTime);
@@ -428,8 +460,8 @@ void PreviewPane::ButtonSnapshotClick()
     SaveSnapshot(folder);
 }
 
-// The picture on screen as a 24-bit Windows bitmap named after the previewed file:
-// clip.bmp, then clip-1.bmp, clip-2.bmp...
+// The picture on screen as a PNG (lossless and a fraction of a bitmap's size) named
+// after the previewed file: clip.png, then clip-1.png, clip-2.png...
 void PreviewPane::SaveSnapshot(const QString &Folder)
 {
     const QImage picture = CurrentPicture();
@@ -437,7 +469,7 @@ void PreviewPane::SaveSnapshot(const QString &Folder)
         return; // nothing shown yet: there is no picture to keep
     const QString baseName = QDir(Folder).filePath(QFileInfo(FPreviewFile).fileName());
     const QString path = FromUtf8(UniqueOutputName(baseName.toStdString(), SnapshotExtension.toStdString()));
-    if (!picture.convertToFormat(QImage::Format_RGB888).save(path, "BMP")) {
+    if (!picture.convertToFormat(QImage::Format_RGB888).save(path, "PNG")) {
         if (FHost.Dialogs)
             FHost.Dialogs->Message(window(), ProgramCaption, QStringLiteral("Cannot create file \"%1\".").arg(path),
                                    TMessageIcon::Error);
@@ -449,10 +481,15 @@ void PreviewPane::SaveSnapshot(const QString &Folder)
 
 // ---- volume
 
+// Mutes, or gives back the level the preview had before it was muted.
 void PreviewPane::ButtonVolumeClick()
 {
-    const QPoint corner = FButtonVolume->mapToGlobal(QPoint(0, 0));
-    FPopupMenuSpeaker->popup(corner - QPoint(MenuOffset, MenuOffset));
+    if (FVolumeGlyph == QLatin1String("SPKMUTE")) {
+        SetPreviewVolume(FUnmutedVolume, GlyphForVolume(FUnmutedVolume));
+        return;
+    }
+    FUnmutedVolume = FVolume;
+    Mute1Click();
 }
 
 void PreviewPane::Mute1Click()
@@ -479,6 +516,10 @@ void PreviewPane::SetPreviewVolume(int LinearVolume, const QString &Glyph)
     FAudioOutput->setVolume(static_cast<float>(FVolume) / PreviewFullVolume);
     FVolumeGlyph = Glyph.toUpper();
     FButtonVolume->setIcon(QIcon(GlyphResourcePath(FVolumeGlyph)));
+    if (FVolumeSlider) {
+        const QSignalBlocker quiet(FVolumeSlider);
+        FVolumeSlider->setValue(FVolume * VolumeSliderSteps / PreviewFullVolume);
+    }
     for (const TSpeakerItem &item : SpeakerItems)
         if (FVolumeGlyph == QLatin1String(item.Glyph))
             FPopupMenuSpeaker->findChild<QAction *>(QString::fromLatin1(item.ObjectName))->setChecked(true);
@@ -508,5 +549,5 @@ void PreviewPane::ReleasePreview()
 
 std::vector<QWidget *> PreviewPane::TabOrder() const
 {
-    return {FSeekBar, FButtonPlay, FButtonPause, FButtonStop, FButtonVolume, FButtonSnapshot};
+    return {FSeekBar, FButtonPlay, FButtonPause, FButtonStop, FButtonVolume, FVolumeSlider, FButtonSnapshot};
 }
