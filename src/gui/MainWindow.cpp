@@ -67,9 +67,9 @@ constexpr int ClockInterval = 1000;
 // The list's changes within this many ms are written to the queue's file together.
 constexpr int QueueSaveDelay = 200;
 constexpr int ListMinimumHeight = 90;
-constexpr char VolumeHint[] =
-    "The volume of the files converted now; \"Set Volume as Default\" (Options menu or right-click) keeps it "
-    "for the next sessions";
+constexpr char VolumeHint[] = QT_TRANSLATE_NOOP(
+    "TMainWindow", "The volume of the files converted now; \"Set Volume as Default\" (Options menu or right-click) keeps it "
+    "for the next sessions");
 constexpr std::string_view ClosedMessage = "Stopped when the program was closed";
 constexpr char MissingFiles[] = "Some files are missing. Please re-install this software";
 
@@ -187,29 +187,29 @@ void TMainWindow::BuildMenus()
         std::vector<TMenuItem> Items;   // a null name is a separator
     };
     const TMenuSpec menus[] = {
-        {"File1", "&File", true,
-         {{"AddFiles1", "&Add Files", QKeySequence(Qt::CTRL | Qt::Key_O), &TMainWindow::ButtonAddFileClick},
-          {"AddFolder1", "Add F&older...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &TMainWindow::AddFolderClick},
-          {"WatchFolder1", "&Watch a Folder...", {}, &TMainWindow::WatchFolderClick},
-          {"Convert1", "&Convert", QKeySequence(Qt::CTRL | Qt::Key_Return), &TMainWindow::ButtonConvertClick},
+        {"File1", QT_TR_NOOP("&File"), true,
+         {{"AddFiles1", QT_TR_NOOP("&Add Files"), QKeySequence(Qt::CTRL | Qt::Key_O), &TMainWindow::ButtonAddFileClick},
+          {"AddFolder1", QT_TR_NOOP("Add F&older..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &TMainWindow::AddFolderClick},
+          {"WatchFolder1", QT_TR_NOOP("&Watch a Folder..."), {}, &TMainWindow::WatchFolderClick},
+          {"Convert1", QT_TR_NOOP("&Convert"), QKeySequence(Qt::CTRL | Qt::Key_Return), &TMainWindow::ButtonConvertClick},
           {nullptr, nullptr, {}, nullptr},
-          {"Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainWindow::ExitApplication}}},
-        {"Options1", "&Options", true,
-         {{"SetOptions1", "&Set Options", {}, &TMainWindow::ShowOptionsDialog},
-          {"SetVolumeAsDefault1", "Set &Volume as Default", {}, &TMainWindow::SetVolumeAsDefault}}},
-        {"View1", "&View", false, {{"ActivityLog1", "Activity &Log", QKeySequence(Qt::CTRL | Qt::Key_L), nullptr}}},
-        {"Help1", "&Help", true,
-         {{"OpenHelpFile1", "Open &Help File", QKeySequence(Qt::Key_F1), &TMainWindow::OpenHelpFile},
-          {"VisitWebsite1", "&Visit Ombrel Software Website", {}, &TMainWindow::VisitWebsite},
+          {"Exit1", QT_TR_NOOP("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainWindow::ExitApplication}}},
+        {"Options1", QT_TR_NOOP("&Options"), true,
+         {{"SetOptions1", QT_TR_NOOP("&Set Options"), {}, &TMainWindow::ShowOptionsDialog},
+          {"SetVolumeAsDefault1", QT_TR_NOOP("Set &Volume as Default"), {}, &TMainWindow::SetVolumeAsDefault}}},
+        {"View1", QT_TR_NOOP("&View"), false, {{"ActivityLog1", QT_TR_NOOP("Activity &Log"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr}}},
+        {"Help1", QT_TR_NOOP("&Help"), true,
+         {{"OpenHelpFile1", QT_TR_NOOP("Open &Help File"), QKeySequence(Qt::Key_F1), &TMainWindow::OpenHelpFile},
+          {"VisitWebsite1", QT_TR_NOOP("&Visit Ombrel Software Website"), {}, &TMainWindow::VisitWebsite},
           {nullptr, nullptr, {}, nullptr},
-          {"About1", "&About", {}, &TMainWindow::ShowAboutBox}}},
+          {"About1", QT_TR_NOOP("&About"), {}, &TMainWindow::ShowAboutBox}}},
     };
     QMenuBar *bar = menuBar();
     bar->setObjectName("MainMenu1");
     // A batch disables the menus without greying them out.
     bar->setStyleSheet("QMenuBar::item:disabled { color: palette(window-text); }");
     for (const TMenuSpec &entry : menus) {
-        QMenu *menu = bar->addMenu(entry.Caption);
+        QMenu *menu = bar->addMenu(tr(entry.Caption));
         menu->setObjectName(entry.Name);
         if (entry.DisabledInBatch)
             BatchMenus.push_back(menu);
@@ -218,7 +218,7 @@ void TMainWindow::BuildMenus()
                 menu->addSeparator();
                 continue;
             }
-            QAction *action = menu->addAction(item.Caption);
+            QAction *action = menu->addAction(tr(item.Caption));
             action->setObjectName(item.Name);
             action->setShortcut(item.Shortcut);
             if (item.Action)
@@ -227,7 +227,7 @@ void TMainWindow::BuildMenus()
     }
     // The folders watched, each with the item that stops watching it.
     auto *file = bar->findChild<QMenu *>("File1");
-    FWatchMenu = new QMenu("Watc&hed Folders", file);
+    FWatchMenu = new QMenu(tr("Watc&hed Folders"), file);
     FWatchMenu->setObjectName("WatchedFolders1");
     file->insertMenu(file->findChild<QAction *>("Convert1"), FWatchMenu);
     FWatchMenu->menuAction()->setEnabled(false);
@@ -240,16 +240,16 @@ void TMainWindow::BuildMenus()
 QWidget *TMainWindow::BuildToolBar()
 {
     const TToolButtonSpec buttons[] = {
-        {"ButtonAddFile", "Add File", QStyle::SP_FileDialogNewFolder, &TMainWindow::FButtonAddFile,
-         &TMainWindow::ButtonAddFileClick, "Add files to the list (Ctrl+O)"},
-        {"ButtonRemoveFile", "Remove File", QStyle::SP_DialogDiscardButton, &TMainWindow::FButtonRemoveFile,
-         &TMainWindow::ButtonRemoveFileClick, "Remove the selected files (Delete)"},
-        {"ButtonClearAll", "Clear All ", QStyle::SP_TrashIcon, &TMainWindow::FButtonClearAll,
-         &TMainWindow::ButtonClearAllClick, "Remove every file from the list"},
-        {"ButtonStopConversion", "Stop", QStyle::SP_MediaStop, &TMainWindow::FButtonStopConversion,
-         &TMainWindow::ButtonStopClick, "Stop all conversions (Esc)"},
-        {"ButtonConvert", "Start", QStyle::SP_MediaPlay, &TMainWindow::FButtonConvert,
-         &TMainWindow::ButtonConvertClick, "Convert the checked files (Ctrl+Return)"},
+        {"ButtonAddFile", QT_TR_NOOP("Add File"), QStyle::SP_FileDialogNewFolder, &TMainWindow::FButtonAddFile,
+         &TMainWindow::ButtonAddFileClick, QT_TR_NOOP("Add files to the list (Ctrl+O)")},
+        {"ButtonRemoveFile", QT_TR_NOOP("Remove File"), QStyle::SP_DialogDiscardButton, &TMainWindow::FButtonRemoveFile,
+         &TMainWindow::ButtonRemoveFileClick, QT_TR_NOOP("Remove the selected files (Delete)")},
+        {"ButtonClearAll", QT_TR_NOOP("Clear All "), QStyle::SP_TrashIcon, &TMainWindow::FButtonClearAll,
+         &TMainWindow::ButtonClearAllClick, QT_TR_NOOP("Remove every file from the list")},
+        {"ButtonStopConversion", QT_TR_NOOP("Stop"), QStyle::SP_MediaStop, &TMainWindow::FButtonStopConversion,
+         &TMainWindow::ButtonStopClick, QT_TR_NOOP("Stop all conversions (Esc)")},
+        {"ButtonConvert", QT_TR_NOOP("Start"), QStyle::SP_MediaPlay, &TMainWindow::FButtonConvert,
+         &TMainWindow::ButtonConvertClick, QT_TR_NOOP("Convert the checked files (Ctrl+Return)")},
     };
     auto *bar = new QWidget;
     bar->setObjectName("ToolBar1");
@@ -259,8 +259,8 @@ QWidget *TMainWindow::BuildToolBar()
     for (const TToolButtonSpec &entry : buttons) {
         auto *button = new QToolButton(bar);
         button->setObjectName(entry.Name);
-        button->setText(entry.Caption);
-        button->setToolTip(entry.Hint);
+        button->setText(tr(entry.Caption));
+        button->setToolTip(tr(entry.Hint));
         button->setIcon(style()->standardIcon(entry.Picture));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
@@ -281,20 +281,20 @@ QWidget *TMainWindow::BuildOutputBar()
     bar->setObjectName("PanelOutput");
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *folderLabel = new QLabel("Output Fol&der :", bar);
+    auto *folderLabel = new QLabel(tr("Output Fol&der :"), bar);
     folderLabel->setObjectName("LabelOutputFolder");
     FEditOutputFolder = new TFolderEdit(bar);
     FEditOutputFolder->setObjectName("EditOutputFolder");
-    FEditOutputFolder->setPlaceholderText("Type, paste or choose a folder");
+    FEditOutputFolder->setPlaceholderText(tr("Type, paste or choose a folder"));
     FEditOutputFolder->setMinimumWidth(FEditOutputFolder->fontMetrics().averageCharWidth() * 26);
     folderLabel->setBuddy(FEditOutputFolder);
     connect(FEditOutputFolder, &QLineEdit::editingFinished, this, [this] { OutputFolderEdited(); });
     FButtonOutputFolder = new QToolButton(bar);
     FButtonOutputFolder->setObjectName("ButtonOutputFolder");
     FButtonOutputFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    FButtonOutputFolder->setToolTip("Choose the output folder");
+    FButtonOutputFolder->setToolTip(tr("Choose the output folder"));
     connect(FButtonOutputFolder, &QToolButton::clicked, this, [this] { ButtonOutputFolderClick(); });
-    auto *formatLabel = new QLabel("Set Output For&mat :", bar);
+    auto *formatLabel = new QLabel(tr("Set Output For&mat :"), bar);
     formatLabel->setObjectName("LabelOutputFormat");
     FComboOutputFormat = ChoiceCombo("ComboOutputFormat", bar);
     FComboOutputFormat->setMinimumContentsLength(30);
@@ -372,7 +372,7 @@ QWidget *TMainWindow::BuildFileList()
     FLogView->setObjectName("LogView");
     FLogView->setReadOnly(true);
     FLogView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    FLogView->setPlaceholderText("The selected file's messages appear here.");
+    FLogView->setPlaceholderText(tr("The selected file's messages appear here."));
     FLogView->setVisible(false);
 
     FSplitterList = new QSplitter(Qt::Vertical);
@@ -395,25 +395,25 @@ void TMainWindow::BuildListPopup()
         QKeySequence Keys;
     };
     const TPopupItem popupItems[] = {
-        {"CheckAllItems1", "Check All Items", [this] { SetAllChecked(true); }, {}},
-        {"UncheckAllItems1", "Uncheck All Items", [this] { SetAllChecked(false); }, {}},
+        {"CheckAllItems1", QT_TR_NOOP("Check All Items"), [this] { SetAllChecked(true); }, {}},
+        {"UncheckAllItems1", QT_TR_NOOP("Uncheck All Items"), [this] { SetAllChecked(false); }, {}},
         {nullptr, nullptr, nullptr, {}},
-        {"RemoveSelectedItem1", "Remove Selected Item", [this] { ButtonRemoveFileClick(); },
+        {"RemoveSelectedItem1", QT_TR_NOOP("Remove Selected Item"), [this] { ButtonRemoveFileClick(); },
          QKeySequence(QKeySequence::Delete)},
-        {"ClearAllItems1", "Clear All Items", [this] { ButtonClearAllClick(); }, {}},
-        {"ClearFinished1", "Clear Finished", [this] { ClearFinishedClick(); }, {}},
+        {"ClearAllItems1", QT_TR_NOOP("Clear All Items"), [this] { ButtonClearAllClick(); }, {}},
+        {"ClearFinished1", QT_TR_NOOP("Clear Finished"), [this] { ClearFinishedClick(); }, {}},
         {nullptr, nullptr, nullptr, {}},
-        {"MoveUp1", "Move Up", [this] { MoveSelection(-1); }, QKeySequence(Qt::ALT | Qt::Key_Up)},
-        {"MoveDown1", "Move Down", [this] { MoveSelection(1); }, QKeySequence(Qt::ALT | Qt::Key_Down)},
-        {"ConvertAgain1", "Convert Again", [this] { ConvertAgainClick(); }, {}},
+        {"MoveUp1", QT_TR_NOOP("Move Up"), [this] { MoveSelection(-1); }, QKeySequence(Qt::ALT | Qt::Key_Up)},
+        {"MoveDown1", QT_TR_NOOP("Move Down"), [this] { MoveSelection(1); }, QKeySequence(Qt::ALT | Qt::Key_Down)},
+        {"ConvertAgain1", QT_TR_NOOP("Convert Again"), [this] { ConvertAgainClick(); }, {}},
         {nullptr, nullptr, nullptr, {}},
-        {"PlaySelectedFile1", "Play Selected File",
+        {"PlaySelectedFile1", QT_TR_NOOP("Play Selected File"),
          [this] {
              if (FPreview)
                  FPreview->PlaySelectedFile1Click();
          },
          {}},
-        {"SplitSelectedFile1", "Split Selected File", [] {}, {}},
+        {"SplitSelectedFile1", QT_TR_NOOP("Split Selected File"), [] {}, {}},
     };
     FPopupMenuList = new QMenu(FListView1);
     FPopupMenuList->setObjectName("PopupMenuList");
@@ -422,7 +422,7 @@ void TMainWindow::BuildListPopup()
             FPopupMenuList->addSeparator();
             continue;
         }
-        QAction *action = FPopupMenuList->addAction(item.Caption);
+        QAction *action = FPopupMenuList->addAction(tr(item.Caption));
         action->setObjectName(item.Name);
         connect(action, &QAction::triggered, this, item.Action);
         if (!item.Keys.isEmpty()) {
@@ -440,7 +440,7 @@ void TMainWindow::BuildListPopup()
 
 QWidget *TMainWindow::BuildVideoSettings(QWidget *Parent)
 {
-    auto *video = new QGroupBox("Video Settings", Parent);
+    auto *video = new QGroupBox(tr("Video Settings"), Parent);
     video->setObjectName("GroupVideoSettings");
     FComboVideoQuality = ChoiceCombo("ComboVideoQuality", video);
     FComboVideoSize = ChoiceCombo("ComboVideoSize", video);
@@ -449,11 +449,11 @@ QWidget *TMainWindow::BuildVideoSettings(QWidget *Parent)
     ConnectChoice(FComboVideoSize, FChoices.ComboVideoSize, nullptr);
     ConnectChoice(FComboVideoFramerate, FChoices.ComboVideoFramerate, nullptr);
     const std::pair<const char *, QComboBox *> rows[] = {
-        {"Video &Quality :", FComboVideoQuality}, {"Video Si&ze :", FComboVideoSize},
-        {"Frame &Rate :", FComboVideoFramerate}};
+        {QT_TR_NOOP("Video &Quality :"), FComboVideoQuality}, {QT_TR_NOOP("Video Si&ze :"), FComboVideoSize},
+        {QT_TR_NOOP("Frame &Rate :"), FComboVideoFramerate}};
     auto *layout = new QGridLayout(video);
     for (int row = 0; row < 3; ++row) {
-        auto *label = new QLabel(rows[row].first, video);
+        auto *label = new QLabel(tr(rows[row].first), video);
         label->setBuddy(rows[row].second);
         layout->addWidget(label, row, 0);
         layout->addWidget(rows[row].second, row, 1);
@@ -464,7 +464,7 @@ QWidget *TMainWindow::BuildVideoSettings(QWidget *Parent)
 
 QWidget *TMainWindow::BuildAudioSettings(QWidget *Parent)
 {
-    auto *audio = new QGroupBox("Audio Settings", Parent);
+    auto *audio = new QGroupBox(tr("Audio Settings"), Parent);
     audio->setObjectName("GroupAudioSettings");
     FComboAudioQuality = ChoiceCombo("ComboAudioQuality", audio);
     FComboAudioChannels = ChoiceCombo("ComboAudioChannels", audio);
@@ -488,10 +488,11 @@ QWidget *TMainWindow::BuildAudioSettings(QWidget *Parent)
     FLabelVolume->setObjectName("LabelVolume");
     FLabelVolume->setMinimumWidth(FLabelVolume->fontMetrics().horizontalAdvance("200%") + 4);
     const std::pair<const char *, QWidget *> rows[] = {
-        {"A&udio Quality :", FComboAudioQuality}, {"Cha&nnels :", FComboAudioChannels}, {"Vo&lume :", FTrackBar1}};
+        {QT_TR_NOOP("A&udio Quality :"), FComboAudioQuality}, {QT_TR_NOOP("Cha&nnels :"), FComboAudioChannels},
+        {QT_TR_NOOP("Vo&lume :"), FTrackBar1}};
     auto *layout = new QGridLayout(audio);
     for (int row = 0; row < 3; ++row) {
-        auto *label = new QLabel(rows[row].first, audio);
+        auto *label = new QLabel(tr(rows[row].first), audio);
         label->setBuddy(rows[row].second);
         layout->addWidget(label, row, 0);
         layout->addWidget(rows[row].second, row, 1, 1, row == 2 ? 1 : 2);
@@ -519,14 +520,14 @@ QWidget *TMainWindow::BuildLowerPanel()
     FProgressBar1->setValue(0);
     FProgressBar1->setTextVisible(true);
     FProgressBar1->setFormat("%p%");
-    FButtonStopSmall = new QPushButton("Stop", panel);
+    FButtonStopSmall = new QPushButton(tr("Stop"), panel);
     FButtonStopSmall->setObjectName("ButtonStopSmall");
     connect(FButtonStopSmall, &QPushButton::clicked, this, [this] { ButtonStopClick(); });
     FComboWhenDone = new QComboBox(panel);
     FComboWhenDone->setObjectName("ComboWhenDone");
-    FComboWhenDone->setToolTip("What to do when the batch has converted its files");
+    FComboWhenDone->setToolTip(tr("What to do when the batch has converted its files"));
     for (const TWhenDoneEntry &entry : WhenDoneEntries())
-        FComboWhenDone->addItem(QString("When done: %1").arg(entry.Caption));
+        FComboWhenDone->addItem(tr("When done: %1").arg(QCoreApplication::translate("TWhenDone", entry.Caption)));
     connect(FComboWhenDone, &QComboBox::activated, this, [this](int Index) { FWhenDone = Index; });
     auto *progress = new QHBoxLayout;
     progress->addWidget(FProgressBar1, 1);
@@ -597,12 +598,12 @@ void TMainWindow::BuildStatusBar()
         int Stretch;
     };
     // The state panel takes what room there is: it names the files being converted.
-    constexpr TPanelSpec panels[StatusPanelCount] = {{"Ready", 150, 1}, {"", 300, 0}, {"", 50, 0}};
+    constexpr TPanelSpec panels[StatusPanelCount] = {{QT_TR_NOOP("Ready"), 150, 1}, {"", 300, 0}, {"", 50, 0}};
     QStatusBar *bar = statusBar();
     bar->setObjectName("StatusBar1");
     bar->setSizeGripEnabled(true);
     for (int index = 0; index < StatusPanelCount; ++index) {
-        auto *panel = new QLabel(panels[index].Text, bar);
+        auto *panel = new QLabel(*panels[index].Text ? tr(panels[index].Text) : QString(), bar);
         panel->setObjectName(QString("StatusPanel%1").arg(index));
         panel->setMinimumWidth(panels[index].MinimumWidth);
         panel->setFrameShape(QFrame::StyledPanel);
@@ -612,8 +613,8 @@ void TMainWindow::BuildStatusBar()
         if (index == spState) {
             FButtonOpenFolder = new QToolButton(bar);
             FButtonOpenFolder->setObjectName("ButtonOpenSnapshotFolder");
-            FButtonOpenFolder->setText("Open Folder");
-            FButtonOpenFolder->setToolTip("Open the folder the snapshot was saved in");
+            FButtonOpenFolder->setText(tr("Open Folder"));
+            FButtonOpenFolder->setToolTip(tr("Open the folder the snapshot was saved in"));
             FButtonOpenFolder->setAutoRaise(true);
             FButtonOpenFolder->hide();
             connect(FButtonOpenFolder, &QToolButton::clicked, this, [this] {
@@ -794,7 +795,7 @@ void TMainWindow::ShowAboutBox()
 void TMainWindow::SetVolumeAsDefault()
 {
     FDefaultVolume = Volume.Position;
-    ShowStatus(spState, QString("The volume %1 is the default from now on").arg(FLabelVolume->text()));
+    ShowStatus(spState, tr("The volume %1 is the default from now on").arg(FLabelVolume->text()));
     SaveSettings();
 }
 
@@ -847,7 +848,7 @@ void TMainWindow::ShowAllChoices()
     // as it is, and the slider says so.
     FTrackBar1->setEnabled(FChoices.VolumeNotApplied.empty());
     FTrackBar1->setToolTip(FChoices.VolumeNotApplied.empty()
-                               ? QString(VolumeHint)
+                               ? tr(VolumeHint)
                                : QString::fromStdString(FChoices.VolumeNotApplied));
 }
 

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr char SnapshotSavedText[] = "Snapshot saved: %1";
+constexpr char SnapshotSavedText[] = QT_TRANSLATE_NOOP("TMainWindow", "Snapshot saved: %1");
 
 QString FromStd(const std::string &Text)
 {
@@ -115,7 +115,7 @@ void TMainWindow::TellDesktopBatchEnded(const TBatchSummary &Summary)
 
 void TMainWindow::SnapshotSaved(const QString &Path)
 {
-    ShowStatus(spState, QString(SnapshotSavedText).arg(Path));
+    ShowStatus(spState, tr(SnapshotSavedText).arg(Path));
     FSnapshotPath = Path;
     FButtonOpenFolder->show();
     ShowSnapshotPath();
@@ -129,7 +129,7 @@ void TMainWindow::ShowSnapshotPath()
         return;
     QLabel *panel = StatusPanels[spState];
     const QFileInfo file(FSnapshotPath);
-    const QString lead = QString(SnapshotSavedText).arg(QString());
+    const QString lead = tr(SnapshotSavedText).arg(QString());
     const QString name = "/" + file.fileName();
     const QFontMetrics metrics = panel->fontMetrics();
     const int room = panel->contentsRect().width() - 2 * panel->margin() - 4;

@@ -27,10 +27,10 @@
 
 namespace {
 
-constexpr char FolderHeadline[] = "Choose the required output folder below :";
-constexpr char AddFolderHeadline[] = "Choose a folder to add the media files below it :";
-constexpr char CreateFolderQuestion[] = "The output folder \"%1\" does not exist.\nCreate it?";
-constexpr char CannotCreateFolder[] = "The output folder \"%1\" cannot be created.";
+constexpr char FolderHeadline[] = QT_TRANSLATE_NOOP("TMainWindow", "Choose the required output folder below :");
+constexpr char AddFolderHeadline[] = QT_TRANSLATE_NOOP("TMainWindow", "Choose a folder to add the media files below it :");
+constexpr char CreateFolderQuestion[] = QT_TRANSLATE_NOOP("TMainWindow", "The output folder \"%1\" does not exist.\nCreate it?");
+constexpr char CannotCreateFolder[] = QT_TRANSLATE_NOOP("TMainWindow", "The output folder \"%1\" cannot be created.");
 
 QString QtFilter()
 {
@@ -87,7 +87,7 @@ void TMainWindow::AddFolderClick()
 {
     if (FAddingFiles)
         return;
-    const QString folder = Dialogs.ChooseFolder(this, AddFolderHeadline, QString::fromStdString(FOpenFolder));
+    const QString folder = Dialogs.ChooseFolder(this, tr(AddFolderHeadline), QString::fromStdString(FOpenFolder));
     if (folder.isEmpty())
         return;
     FOpenFolder = folder.toStdString();
@@ -310,7 +310,7 @@ void TMainWindow::ButtonOutputFolderClick()
 {
     if (BatchActive())
         return;
-    const QString folder = Dialogs.ChooseFolder(this, FolderHeadline, FEditOutputFolder->text());
+    const QString folder = Dialogs.ChooseFolder(this, tr(FolderHeadline), FEditOutputFolder->text());
     if (folder.isEmpty())
         return;
     Settings.OutputFolder = folder.toStdString();
@@ -332,10 +332,10 @@ bool TMainWindow::EnsureOutputFolder()
 {
     const QString folder = QString::fromStdString(Settings.OutputFolder).trimmed();
     if (Dialogs.Confirm(this, QString::fromUtf8(queue_text::Confirmation.data(), queue_text::Confirmation.size()),
-                        QString(CreateFolderQuestion).arg(folder))) {
+                        tr(CreateFolderQuestion).arg(folder))) {
         if (QDir().mkpath(folder))
             return true;
-        Inform(QString(CannotCreateFolder).arg(folder).toStdString(), 1);
+        Inform(tr(CannotCreateFolder).arg(folder).toStdString(), 1);
         return false;
     }
     Inform(MissingFolderMessage(Settings.OutputFolder));

@@ -46,9 +46,9 @@ struct TSpeakerItem {
     void (PreviewPane::*Handler)();
 };
 const TSpeakerItem SpeakerItems[] = {
-    {"Mute", "Mute1", 10, "SPKMUTE", &PreviewPane::Mute1Click},
-    {"Half Volume", "HalfVolume1", 6000, "SPKHALF", &PreviewPane::HalfVolume1Click},
-    {"Full Volume", "FullVolume1", 20000, "SPKFULL", &PreviewPane::FullVolume1Click},
+    {QT_TRANSLATE_NOOP("PreviewPane", "Mute"), "Mute1", 10, "SPKMUTE", &PreviewPane::Mute1Click},
+    {QT_TRANSLATE_NOOP("PreviewPane", "Half Volume"), "HalfVolume1", 6000, "SPKHALF", &PreviewPane::HalfVolume1Click},
+    {QT_TRANSLATE_NOOP("PreviewPane", "Full Volume"), "FullVolume1", 20000, "SPKFULL", &PreviewPane::FullVolume1Click},
 };
 
 const TSpeakerItem &SpeakerItem(void (PreviewPane::*Handler)())
@@ -176,19 +176,19 @@ void PreviewPane::BuildControls()
     auto button = [this](const char *Name, const char *Hint, const QIcon &Icon, void (PreviewPane::*Click)()) {
         auto *created = new QToolButton(this);
         created->setObjectName(QString::fromLatin1(Name));
-        created->setToolTip(QString::fromLatin1(Hint));
+        created->setToolTip(tr(Hint));
         created->setAutoRaise(true);
         created->setIcon(Icon);
         connect(created, &QToolButton::clicked, this, Click);
         return created;
     };
-    FButtonPlay = button("ButtonPlay", "Play", style()->standardIcon(QStyle::SP_MediaPlay), &PreviewPane::ButtonPlayClick);
-    FButtonPause = button("ButtonPause", "Pause", style()->standardIcon(QStyle::SP_MediaPause), &PreviewPane::ButtonPauseClick);
-    FButtonStop = button("ButtonStop", "Stop", style()->standardIcon(QStyle::SP_MediaStop), &PreviewPane::ButtonStopClick);
-    FButtonVolume = button("ButtonVolume", "Volume", QIcon(), &PreviewPane::ButtonVolumeClick);
+    FButtonPlay = button("ButtonPlay", QT_TR_NOOP("Play"), style()->standardIcon(QStyle::SP_MediaPlay), &PreviewPane::ButtonPlayClick);
+    FButtonPause = button("ButtonPause", QT_TR_NOOP("Pause"), style()->standardIcon(QStyle::SP_MediaPause), &PreviewPane::ButtonPauseClick);
+    FButtonStop = button("ButtonStop", QT_TR_NOOP("Stop"), style()->standardIcon(QStyle::SP_MediaStop), &PreviewPane::ButtonStopClick);
+    FButtonVolume = button("ButtonVolume", QT_TR_NOOP("Volume"), QIcon(), &PreviewPane::ButtonVolumeClick);
     // The speaker button mutes and unmutes (its menu, on a right-click, keeps the three
     // levels); the slider beside it sets any level.
-    FButtonVolume->setToolTip(QStringLiteral("Mute or unmute the preview (right-click: levels)"));
+    FButtonVolume->setToolTip(tr("Mute or unmute the preview (right-click: levels)"));
     FButtonVolume->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(FButtonVolume, &QWidget::customContextMenuRequested, this, [this] {
         const QPoint corner = FButtonVolume->mapToGlobal(QPoint(0, 0));
@@ -196,7 +196,7 @@ void PreviewPane::BuildControls()
     });
     FVolumeSlider = new QSlider(Qt::Horizontal, this);
     FVolumeSlider->setObjectName(QStringLiteral("PreviewVolumeSlider"));
-    FVolumeSlider->setToolTip(QStringLiteral("Preview volume"));
+    FVolumeSlider->setToolTip(tr("Preview volume"));
     FVolumeSlider->setRange(0, VolumeSliderSteps);
     FVolumeSlider->setValue(VolumeSliderSteps);
     FVolumeSlider->setFixedWidth(VolumeSliderWidth);
@@ -204,7 +204,7 @@ void PreviewPane::BuildControls()
         const int linear = Position * PreviewFullVolume / VolumeSliderSteps;
         SetPreviewVolume(linear, GlyphForVolume(linear));
     });
-    FButtonSnapshot = button("ButtonSnapshot", "Snapshot", QIcon(GlyphResourcePath(QStringLiteral("CAMERA"))),
+    FButtonSnapshot = button("ButtonSnapshot", QT_TR_NOOP("Snapshot"), QIcon(GlyphResourcePath(QStringLiteral("CAMERA"))),
                              &PreviewPane::ButtonSnapshotClick);
 
     auto *buttons = new QHBoxLayout;
@@ -234,7 +234,7 @@ void PreviewPane::BuildSpeakerMenu()
     auto *levels = new QActionGroup(FPopupMenuSpeaker);
     levels->setExclusive(true);
     for (const TSpeakerItem &item : SpeakerItems) {
-        QAction *action = FPopupMenuSpeaker->addAction(QString::fromLatin1(item.Caption));
+        QAction *action = FPopupMenuSpeaker->addAction(tr(item.Caption));
         action->setObjectName(QString::fromLatin1(item.ObjectName));
         action->setCheckable(true);
         levels->addAction(action);
@@ -471,7 +471,7 @@ void PreviewPane::SaveSnapshot(const QString &Folder)
     const QString path = FromUtf8(UniqueOutputName(baseName.toStdString(), SnapshotExtension.toStdString()));
     if (!picture.convertToFormat(QImage::Format_RGB888).save(path, "PNG")) {
         if (FHost.Dialogs)
-            FHost.Dialogs->Message(window(), ProgramCaption, QStringLiteral("Cannot create file \"%1\".").arg(path),
+            FHost.Dialogs->Message(window(), ProgramCaption, tr("Cannot create file \"%1\".").arg(path),
                                    TMessageIcon::Error);
         return;
     }

@@ -16,6 +16,7 @@
 #include "ProgramLocations.h"
 #include "QuillonVersion.h"
 #include "SingleInstance.h"
+#include "Translations.h"
 #include "WindowCommandLine.h"
 
 namespace {
@@ -71,6 +72,7 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QString::fromStdString(DesktopApplicationId()));
 
     const QString programFolder = QApplication::applicationDirPath();
+    InstallTranslations(application, programFolder);
     TWindowEnvironment environment;
     environment.ProgramFolder = programFolder;
     environment.LibraryFolder = QString::fromStdString(LibraryFolderFor(programFolder.toStdString()));
