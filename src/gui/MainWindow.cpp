@@ -66,7 +66,7 @@ constexpr int StartupDropDownRows = 25;
 constexpr int ClockInterval = 1000;
 // The list's changes within this many ms are written to the queue's file together.
 constexpr int QueueSaveDelay = 200;
-constexpr int ListMinimumHeight = 90;
+constexpr int ListMinimumHeight = 70;
 constexpr char VolumeHint[] = QT_TRANSLATE_NOOP(
     "TMainWindow", "The volume of the files converted now; \"Set Volume as Default\" (Options menu or right-click) keeps it "
     "for the next sessions");
@@ -286,7 +286,7 @@ QWidget *TMainWindow::BuildOutputBar()
     FEditOutputFolder = new TFolderEdit(bar);
     FEditOutputFolder->setObjectName("EditOutputFolder");
     FEditOutputFolder->setPlaceholderText(tr("Type, paste or choose a folder"));
-    FEditOutputFolder->setMinimumWidth(FEditOutputFolder->fontMetrics().averageCharWidth() * 26);
+    FEditOutputFolder->setMinimumWidth(FEditOutputFolder->fontMetrics().averageCharWidth() * 18);
     folderLabel->setBuddy(FEditOutputFolder);
     connect(FEditOutputFolder, &QLineEdit::editingFinished, this, [this] { OutputFolderEdited(); });
     FButtonOutputFolder = new QToolButton(bar);
@@ -297,7 +297,7 @@ QWidget *TMainWindow::BuildOutputBar()
     auto *formatLabel = new QLabel(tr("Set Output For&mat :"), bar);
     formatLabel->setObjectName("LabelOutputFormat");
     FComboOutputFormat = ChoiceCombo("ComboOutputFormat", bar);
-    FComboOutputFormat->setMinimumContentsLength(30);
+    FComboOutputFormat->setMinimumContentsLength(22);
     FComboOutputFormat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // A list-style popup: the one some styles (Fusion) use by default shows every item
     // and ignores the row count the options dialog sets.
@@ -532,9 +532,7 @@ QWidget *TMainWindow::BuildLowerPanel()
     auto *progress = new QHBoxLayout;
     progress->addWidget(FProgressBar1, 1);
     progress->addWidget(FButtonStopSmall);
-    auto *whenDone = new QHBoxLayout;
-    whenDone->addStretch(1);
-    whenDone->addWidget(FComboWhenDone);
+    progress->addWidget(FComboWhenDone);
 
     // The settings keep their size; the preview takes the room a larger window gives.
     auto *settings = new QVBoxLayout;
@@ -543,7 +541,6 @@ QWidget *TMainWindow::BuildLowerPanel()
     groups->addWidget(BuildAudioSettings(panel), 1);
     settings->addLayout(groups);
     settings->addLayout(progress);
-    settings->addLayout(whenDone);
     settings->addStretch(1);
     auto *settingsBox = new QWidget(panel);
     settingsBox->setObjectName("PanelChoices");

@@ -30,7 +30,7 @@
 namespace {
 
 constexpr int PaneWidth = 170;   // the least the picture gets
-constexpr int PaneHeight = 141;
+constexpr int PaneHeight = 120;
 constexpr int MenuOffset = 40; // the speaker menu opens up and to the left of the button
 
 const QString ProgramCaption = QStringLiteral("Quillon");
@@ -59,7 +59,7 @@ const TSpeakerItem &SpeakerItem(void (PreviewPane::*Handler)())
 
 // The volume slider's positions and width.
 constexpr int VolumeSliderSteps = 100;
-constexpr int VolumeSliderWidth = 64;
+constexpr int VolumeSliderWidth = 48;
 
 // The speaker glyph for a level: as the menu's items show them.
 QString GlyphForVolume(int LinearVolume)
@@ -167,10 +167,8 @@ void PreviewPane::BuildControls()
     FLabelTime = new QLabel(this);
     FLabelTime->setObjectName(QStringLiteral("LabelPreviewTime"));
     FLabelTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // The time is read whole or not at all: the label keeps the room of the longest
-    // time it shows, and the buttons' stretch gives way first.
-    FLabelTime->setMinimumWidth(
-        FLabelTime->fontMetrics().horizontalAdvance(FromUtf8(PlayTimeText(99 * 3600 * 1000, 99 * 3600 * 1000))) + 4);
+    // The time is read whole or not at all: the label keeps the room of the longest time
+    // of the file's length (ShowTimes), and the seek bar beside it gives way first.
     FLabelTime->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 
     auto button = [this](const char *Name, const char *Hint, const QIcon &Icon, void (PreviewPane::*Click)()) {
@@ -214,13 +212,16 @@ void PreviewPane::BuildControls()
                                                           FVolumeSlider, FButtonSnapshot})
         buttons->addWidget(each);
     buttons->addStretch();
-    buttons->addWidget(FLabelTime);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(FVideoView, 1);
-    column->addWidget(FSeekBar);
+    auto *seekRow = new QHBoxLayout;
+    seekRow->setContentsMargins(0, 0, 0, 0);
+    seekRow->addWidget(FSeekBar, 1);
+    seekRow->addWidget(FLabelTime);
+    column->addLayout(seekRow);
     column->addLayout(buttons);
     // The picture keeps its own smallest size; the pane is as wide as its buttons and the
     // whole time need besides.
@@ -334,6 +335,9 @@ void PreviewPane::SetSeekBar(int Maximum, int Position)
 void PreviewPane::ShowTimes()
 {
     FLabelTime->setText(FromUtf8(PlayTimeText(FSeekBar->value(), FSeekBar->maximum())));
+    const int widest =
+        FLabelTime->fontMetrics().horizontalAdvance(FromUtf8(PlayTimeText(FSeekBar->maximum(), FSeekBar->maximum())));
+    FLabelTime->setMinimumWidth(widest + 4);
 }
 
 void PreviewPane::SeekBarMoved(int Position)

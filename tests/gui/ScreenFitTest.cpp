@@ -94,7 +94,7 @@ TEST_F(ScreenFitTest, FitsA1366x768ScreenAtEachScaleFactor)
 {
     const QString config = QString::fromStdString(Folder + "/screen.json");
     WriteScreenConfig(config, 1366, 768);
-    for (const char *scale : {"1", "1.5"}) {
+    for (const char *scale : {"1", "1.5", "2"}) {
         SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + scale);
         QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
