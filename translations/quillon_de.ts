@@ -49,6 +49,72 @@
     </message>
 </context>
 <context>
+    <name>TAboutBox</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Visit Ombrel Software Website</source>
+        <translation>Website von Ombrel Software besuchen</translation>
+    </message>
+    <message>
+        <source>Contact Support Department</source>
+        <translation>Kundendienst kontaktieren</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TAdditionalOptions</name>
+    <message>
+        <source>Additional Options</source>
+        <translation>Weitere Optionen</translation>
+    </message>
+    <message>
+        <source> Additional Options </source>
+        <translation> Weitere Optionen </translation>
+    </message>
+    <message>
+        <source>Overwrite Existing File With The Same Name</source>
+        <translation>Vorhandene Datei gleichen Namens überschreiben</translation>
+    </message>
+    <message>
+        <source>&amp;Drop Down Items in Output Format List</source>
+        <translation>&amp;Zeilen der Liste der Ausgabeformate</translation>
+    </message>
+    <message>
+        <source>How many files are converted at once; &quot;Auto&quot; converts one per processor core.</source>
+        <translation>Wie viele Dateien gleichzeitig umgewandelt werden; „Auto“ wandelt eine je Prozessorkern um.</translation>
+    </message>
+    <message>
+        <source>&amp;Simultaneous conversions</source>
+        <translation>&amp;Gleichzeitige Umwandlungen</translation>
+    </message>
+    <message>
+        <source> General Video Settings </source>
+        <translation> Allgemeine Videoeinstellungen </translation>
+    </message>
+    <message>
+        <source>Video &amp;Zoom : </source>
+        <translation>&amp;Videozoom : </translation>
+    </message>
+    <message>
+        <source>Video &amp;Aspect Ratio : </source>
+        <translation>&amp;Seitenverhältnis : </translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+</context>
+<context>
     <name>TFileListModel</name>
     <message>
         <source>Video File Name</source>
@@ -351,6 +417,10 @@ Soll er angelegt werden?</translation>
         <source>Stop Watching %1</source>
         <translation>%1 nicht mehr überwachen</translation>
     </message>
+    <message>
+        <source>Some files are missing. Please re-install this software</source>
+        <translation>Einige Dateien fehlen. Bitte installieren Sie das Programm neu</translation>
+    </message>
 </context>
 <context>
     <name>TWhenDone</name>
@@ -369,6 +439,37 @@ Soll er angelegt werden?</translation>
     <message>
         <source>Power off</source>
         <translation>Ausschalten</translation>
+    </message>
+</context>
+<context>
+    <name>queue_text</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Bestätigung</translation>
+    </message>
+    <message>
+        <source>Please Add Files To Convert!</source>
+        <translation>Bitte fügen Sie Dateien zum Umwandeln hinzu!</translation>
+    </message>
+    <message>
+        <source>Please select an output folder!</source>
+        <translation>Bitte wählen Sie einen Ausgabeordner!</translation>
+    </message>
+    <message>
+        <source>All Conversions Completed</source>
+        <translation>Alle Umwandlungen abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Stop all conversions?</source>
+        <translation>Alle Umwandlungen anhalten?</translation>
+    </message>
+    <message>
+        <source>Stop all conversions and quit?</source>
+        <translation>Alle Umwandlungen anhalten und beenden?</translation>
     </message>
 </context>
 </TS>

@@ -47,6 +47,7 @@
 #include "ProgramLocations.h"
 #include "SessionActions.h"
 #include "Settings.h"
+#include "WindowTexts.h"
 
 #ifndef QUILLON_WEB_URL
 #define QUILLON_WEB_URL "https://www.ombrel.example/"
@@ -71,7 +72,8 @@ constexpr char VolumeHint[] = QT_TRANSLATE_NOOP(
     "TMainWindow", "The volume of the files converted now; \"Set Volume as Default\" (Options menu or right-click) keeps it "
     "for the next sessions");
 constexpr std::string_view ClosedMessage = "Stopped when the program was closed";
-constexpr char MissingFiles[] = "Some files are missing. Please re-install this software";
+constexpr char MissingFiles[] =
+    QT_TRANSLATE_NOOP("TMainWindow", "Some files are missing. Please re-install this software");
 
 // The widths suit a small font; a column whose widest text would not fit the desktop's
 // font grows. The file name takes the room that is left.
@@ -113,7 +115,8 @@ TMainWindow::TMainWindow(const TWindowEnvironment &Environment, QWidget *Parent)
     setWindowIcon(QIcon(ProgramPicture(32)));
 
     if (!FTranscor.InitLibraries(Environment.LibraryFolder.toStdString(), true)) {
-        Dialogs.Message(nullptr, FromView(queue_text::Information), MissingFiles, TMessageIcon::Information);
+        Dialogs.Message(nullptr, Translated("queue_text", queue_text::Information), tr(MissingFiles),
+                        TMessageIcon::Information);
         return;
     }
     FLibrariesBound = true;
@@ -741,7 +744,8 @@ void TMainWindow::FormShow()
 void TMainWindow::closeEvent(QCloseEvent *Event)
 {
     if (BatchActive()) {
-        if (!Dialogs.Confirm(this, FromView(queue_text::Confirmation), FromView(queue_text::StopAllAndQuit))) {
+        if (!Dialogs.Confirm(this, Translated("queue_text", queue_text::Confirmation),
+                             Translated("queue_text", queue_text::StopAllAndQuit))) {
             Event->ignore();
             return;
         }

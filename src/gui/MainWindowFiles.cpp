@@ -24,6 +24,7 @@
 #include "MainWindow.h"
 #include "MediaFiles.h"
 #include "PreviewPane.h"
+#include "WindowTexts.h"
 
 namespace {
 
@@ -331,7 +332,7 @@ void TMainWindow::OutputFolderEdited()
 bool TMainWindow::EnsureOutputFolder()
 {
     const QString folder = QString::fromStdString(Settings.OutputFolder).trimmed();
-    if (Dialogs.Confirm(this, QString::fromUtf8(queue_text::Confirmation.data(), queue_text::Confirmation.size()),
+    if (Dialogs.Confirm(this, Translated("queue_text", queue_text::Confirmation),
                         tr(CreateFolderQuestion).arg(folder))) {
         if (QDir().mkpath(folder))
             return true;

@@ -26,6 +26,7 @@
 #include "DialogSeam.h"
 #include "ProgressTexts.h"
 #include "SoundPlayer.h"
+#include "WindowTexts.h"
 
 namespace {
 
@@ -451,7 +452,7 @@ void PreviewPane::ButtonSnapshotClick()
         return;
     const QString folderText = FHost.OutputFolder ? FHost.OutputFolder() : QString();
     if (folderText.isEmpty()) {
-        Inform(FromUtf8(std::string(queue_text::NoFolder)));
+        Inform(Translated("queue_text", queue_text::NoFolder));
         BrowseForFolder();
         return;
     }
