@@ -19,6 +19,9 @@ PACKAGES=(
   libass-dev fonts-dejavu-core
   # desktop: Qt 6 widgets and multimedia, with the GStreamer back end of the preview
   qt6-base-dev qt6-multimedia-dev libgl-dev
+  # Qt Linguist's tools: lupdate and lrelease (qt6-l10n-tools) and their CMake package
+  # (qt6-tools-dev), which turn translations/quillon_de.ts into the .qm the window loads
+  qt6-l10n-tools qt6-tools-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad
   gstreamer1.0-plugins-ugly gstreamer1.0-libav
   # gst-discoverer-1.0: the tests' second, independent judge of every output file

@@ -15,6 +15,9 @@ struct TChoiceList {
     bool Enabled = true;
     bool Visible = true;
     std::string Hint;
+    // Why the selected profile cannot use this choice (the control is disabled and says
+    // so instead of its hint); empty when it can.
+    std::string NotApplied;
 
     // The selected item's text, or empty when nothing is selected.
     std::string Text() const;

@@ -4,6 +4,8 @@
 // uses them for its files too.
 #pragma once
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <set>
 #include <string>
@@ -26,14 +28,16 @@ struct TQueueSettings {
     int32_t CodecThreads = -1;
 };
 
+// The window shows these in the user's language (marked for Qt's translation tools);
+// the command line and the rows keep them as they are.
 namespace queue_text {
-inline constexpr std::string_view Information = "Information";
-inline constexpr std::string_view Confirmation = "Confirmation";
-inline constexpr std::string_view NoFiles = "Please Add Files To Convert!";
-inline constexpr std::string_view NoFolder = "Please select an output folder!";
-inline constexpr std::string_view AllDone = "All Conversions Completed";
-inline constexpr std::string_view StopAll = "Stop all conversions?";
-inline constexpr std::string_view StopAllAndQuit = "Stop all conversions and quit?";
+inline constexpr std::string_view Information = QT_TRANSLATE_NOOP("queue_text", "Information");
+inline constexpr std::string_view Confirmation = QT_TRANSLATE_NOOP("queue_text", "Confirmation");
+inline constexpr std::string_view NoFiles = QT_TRANSLATE_NOOP("queue_text", "Please Add Files To Convert!");
+inline constexpr std::string_view NoFolder = QT_TRANSLATE_NOOP("queue_text", "Please select an output folder!");
+inline constexpr std::string_view AllDone = QT_TRANSLATE_NOOP("queue_text", "All Conversions Completed");
+inline constexpr std::string_view StopAll = QT_TRANSLATE_NOOP("queue_text", "Stop all conversions?");
+inline constexpr std::string_view StopAllAndQuit = QT_TRANSLATE_NOOP("queue_text", "Stop all conversions and quit?");
 inline constexpr std::string_view Loading = row_text::Loading;
 inline constexpr std::string_view Done = row_text::Done;
 inline constexpr std::string_view Fail = row_text::Fail;

@@ -1,5 +1,7 @@
 #include "FileListModel.h"
 
+#include <QCoreApplication>
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QMimeData>
@@ -13,9 +15,9 @@
 namespace {
 
 constexpr TFileColumnSpec ColumnSpecs[FileColumnCount] = {
-    {"Video File Name", false}, {"Video Size", true}, {"FrameRate", true}, {"Duration", true},
-    {"Profile", false},         {"Output", true},     {"Progress", true},  {"Frames", true},
-    {"Speed", true},            {"Time Left", true},  {"Result", false},
+    {QT_TRANSLATE_NOOP("TFileListModel", "Video File Name"), false}, {QT_TRANSLATE_NOOP("TFileListModel", "Video Size"), true}, {QT_TRANSLATE_NOOP("TFileListModel", "FrameRate"), true}, {QT_TRANSLATE_NOOP("TFileListModel", "Duration"), true},
+    {QT_TRANSLATE_NOOP("TFileListModel", "Profile"), false},         {QT_TRANSLATE_NOOP("TFileListModel", "Output"), true},     {QT_TRANSLATE_NOOP("TFileListModel", "Progress"), true},  {QT_TRANSLATE_NOOP("TFileListModel", "Frames"), true},
+    {QT_TRANSLATE_NOOP("TFileListModel", "Speed"), true},            {QT_TRANSLATE_NOOP("TFileListModel", "Time Left"), true},  {QT_TRANSLATE_NOOP("TFileListModel", "Result"), false},
 };
 
 // The record's text for each column.
@@ -104,7 +106,7 @@ QVariant TFileListModel::headerData(int Section, Qt::Orientation Orientation, in
     if (Orientation != Qt::Horizontal || Section < 0 || Section >= FileColumnCount)
         return QVariant();
     if (Role == Qt::DisplayRole)
-        return QString::fromLatin1(ColumnSpecs[Section].Caption);
+        return QCoreApplication::translate("TFileListModel", ColumnSpecs[Section].Caption);
     if (Role == Qt::TextAlignmentRole)
         return QVariant::fromValue(ColumnSpecs[Section].Centred ? Qt::Alignment(Qt::AlignCenter)
                                                                 : Qt::AlignLeft | Qt::AlignVCenter);

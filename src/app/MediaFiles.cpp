@@ -82,3 +82,31 @@ std::vector<std::string> FindMediaFiles(const std::string &Folder)
     std::sort(found.begin(), found.end());
     return found;
 }
+
+TAddedFiles SortAddedFiles(const std::vector<std::string> &Paths)
+{
+    TAddedFiles sorted;
+    for (const std::string &path : Paths) {
+        std::error_code error;
+        if (fs::is_directory(path, error)) {
+            for (std::string &file : FindMediaFiles(path))
+                sorted.Media.push_back(std::move(file));
+        } else if (IsMediaFile(path)) {
+            // A missing or unreadable media file still gets its row, which says why it
+            // cannot be converted.
+            sorted.Media.push_back(path);
+        } else {
+            sorted.Skipped.push_back(path);
+        }
+    }
+    return sorted;
+}
+
+std::string SkippedFilesText(const std::vector<std::string> &Skipped)
+{
+    if (Skipped.empty())
+        return {};
+    if (Skipped.size() == 1)
+        return "1 file skipped, not a media file: " + fs::path(Skipped.front()).filename().string();
+    return std::to_string(Skipped.size()) + " files skipped, not media files";
+}

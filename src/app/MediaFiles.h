@@ -27,3 +27,16 @@ bool IsMediaFile(std::string_view Path);
 // Every media file below Folder, sub-folders included, sorted by path. Folders that
 // cannot be read are passed over; links to folders are not followed (they could loop).
 std::vector<std::string> FindMediaFiles(const std::string &Folder);
+
+// Files dropped on the list or named on the program's command line, sorted as Add
+// Folder sorts what it finds: media files (by extension) are added, a folder gives the
+// media files below it, anything else is skipped (a readme.txt becomes no row).
+struct TAddedFiles {
+    std::vector<std::string> Media;
+    std::vector<std::string> Skipped;
+};
+TAddedFiles SortAddedFiles(const std::vector<std::string> &Paths);
+
+// The status line for skipped files: "1 file skipped, not a media file: readme.txt",
+// "3 files skipped, not media files"; empty when none was skipped.
+std::string SkippedFilesText(const std::vector<std::string> &Skipped);

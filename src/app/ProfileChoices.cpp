@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "ChoiceFields.h"
 #include "ChoiceItems.h"
+#include "ProfileNames.h"
 #include "ProfileSteps.h"
 
 namespace {
@@ -103,6 +105,14 @@ std::string_view ChoiceNotApplied(const TheAVCodec &Profile, TProfileControl Con
     return {};
 }
 
+std::string NotAppliedHint(const TheAVCodec &Profile, std::string_view Why)
+{
+    if (Why.empty())
+        return {};
+    return "\"" + std::string(NameWithoutExtension(Profile.DisplayName)) + "\" does not use this choice: " +
+           std::string(Why) + ".";
+}
+
 TProfileChoices::TProfileChoices()
 {
     ComboOutputFormat.Assign(OutputFormatItems());
@@ -141,7 +151,7 @@ bool TProfileChoices::ComboOutputFormatChange()
         FillProfileChoices(*row);
     }
     LastFormatIndex = ComboOutputFormat.ItemIndex;
-    ApplyAudioOnlyState();
+    ApplyProfileLimits();
     return true;
 }
 
@@ -168,12 +178,21 @@ void TProfileChoices::FillProfileChoices(const TheAVCodec &Row)
     ApplyChannelRule(*this, step->Channels);
 }
 
-void TProfileChoices::ApplyAudioOnlyState()
+void TProfileChoices::ApplyProfileLimits()
 {
-    const bool video = !IsAudioOnlyProfile(ComboOutputFormat.Text());
-    ComboVideoQuality.Enabled = video;
-    ComboVideoSize.Enabled = video;
-    ComboVideoFramerate.Enabled = video;
+    const std::string name = ComboOutputFormat.Text();
+    const TheAVCodec *profile = FindProfile(name);
+    const bool audioOnly = IsAudioOnlyProfile(name);
+    for (const TChoiceField &field : ChoiceFields()) {
+        std::string_view why = profile ? ChoiceNotApplied(*profile, field.Control) : std::string_view();
+        if (why.empty() && audioOnly && IsPictureControl(field.Control))
+            why = "it writes sound only";
+        TChoiceList &list = this->*field.List;
+        list.Enabled = why.empty();
+        list.NotApplied = profile ? NotAppliedHint(*profile, why) : std::string();
+    }
+    VolumeNotApplied = profile ? NotAppliedHint(*profile, ChoiceNotApplied(*profile, TProfileControl::Volume))
+                               : std::string();
 }
 
 void TProfileChoices::ApplyQualityPreset()
@@ -205,5 +224,5 @@ void TProfileChoices::SetChoicesEnabled(bool Enabled)
                               &ComboAudioQuality})
         list->Enabled = Enabled;
     if (Enabled)
-        ApplyAudioOnlyState();
+        ApplyProfileLimits();
 }

@@ -26,6 +26,10 @@ enum class TProfileControl {
     AudioQuality, AudioCodec, AudioBitrate, SampleRate, Channels, Volume,            // the sound
 };
 
+// The sentence a disabled control shows: "\"MKV - Copy All Streams\" does not use this
+// choice: it copies the streams without re-encoding them."; empty when Why is.
+std::string NotAppliedHint(const TheAVCodec &Profile, std::string_view Why);
+
 // Why Profile cannot carry out a choice of Control, as the end of a sentence ("it copies
 // the streams without re-encoding them"); empty when it can. Read from the profile's own
 // choice step: a profile that offers no video codec writes sound only, so no picture
@@ -52,6 +56,8 @@ struct TProfileChoices {
 
     // Extension of the selected profile ("MP4"); empty until a profile is applied.
     std::string OutputExtension;
+    // Why the selected profile cannot change the volume; empty when it can.
+    std::string VolumeNotApplied;
     // Drop-down index of the last accepted selection; a picked separator returns here.
     int LastFormatIndex = 0;
 
@@ -79,9 +85,11 @@ struct TProfileChoices {
     // Refills the lists for Row's type id; a type id without a step changes nothing.
     void FillProfileChoices(const TheAVCodec &Row);
 
-    // Greys out the video quality, frame-size and frame-rate lists for an audio-only
-    // profile and enables them for any other text.
-    void ApplyAudioOnlyState();
+    // Disables every list whose choice the selected profile cannot carry out
+    // (ChoiceNotApplied: the picture lists of an audio-only profile, every list of a copy
+    // profile) with the reason in its NotApplied, and VolumeNotApplied likewise; enables
+    // the others.
+    void ApplyProfileLimits();
 
     // Selects the bit rates that the two quality levels stand for in the selected
     // profile's quality row; a wanted rate that no item shows leaves that list as it was.
@@ -96,6 +104,6 @@ struct TProfileChoices {
     void ComboAudioQualityMouseEnter();
 
     // A running batch disables every choice list; enabling them again re-applies the
-    // audio-only state, so the video lists stay grey for an audio profile.
+    // profile's limits, so the video lists stay grey for an audio profile.
     void SetChoicesEnabled(bool Enabled);
 };

@@ -16,6 +16,7 @@ constexpr char HelpFileName[] = "help.html";
 // install layout.
 constexpr char InstalledLibraryFolder[] = QUILLON_INSTALLED_LIBRARY_FOLDER;
 constexpr char InstalledHelpFolder[] = QUILLON_INSTALLED_HELP_FOLDER;
+constexpr char TranslationsFolderName[] = "translations";
 
 // Folder/Relative without "." and ".." steps and without a trailing "/".
 std::string Within(const std::string &Folder, const std::string &Relative)
@@ -59,6 +60,15 @@ std::string LibraryFolderFor(const std::string &ProgramFolder)
 std::string HelpFileFor(const std::string &ProgramFolder)
 {
     return FolderHolding(ProgramFolder, ".", InstalledHelpFolder, HelpFileName) + "/" + HelpFileName;
+}
+
+std::string TranslationsFolderFor(const std::string &ProgramFolder)
+{
+    const std::string beside = ProgramFolder + "/" + TranslationsFolderName;
+    std::error_code error;
+    if (fs::is_directory(beside, error))
+        return beside;
+    return Within(ProgramFolder, InstalledHelpFolder) + "/" + TranslationsFolderName;
 }
 
 std::string DesktopApplicationId()

@@ -20,6 +20,9 @@ std::string LibraryFolderFor(const std::string &ProgramFolder);
 // help.html beside the program, else the installed one; when neither exists, the name
 // beside the program.
 std::string HelpFileFor(const std::string &ProgramFolder);
+// The folder of the window's translations (quillon_de.qm, ...): "translations" beside
+// the program in the build tree, else "translations" in the installed help's folder.
+std::string TranslationsFolderFor(const std::string &ProgramFolder);
 
 // The name the desktop knows the program by: its .desktop file without ".desktop", its
 // AppStream id and the icon's name.

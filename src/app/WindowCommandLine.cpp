@@ -17,6 +17,8 @@ TWindowCommandLine ReadWindowCommandLine(const std::vector<std::string> &Argumen
         } else if (argument == "--version") {
             if (read.Mode != TWindowMode::Help)
                 read.Mode = TWindowMode::Version;
+        } else if (argument == "--new-window") {
+            read.NewWindow = true;
         } else if (argument == "-platform") {
             ++at;   // Qt's own option, with its value: Qt reads them
         } else {
@@ -36,6 +38,8 @@ std::string WindowHelpText()
            "\n"
            "  -h, --help     print this help and exit\n"
            "      --version  print the version and exit\n"
+           "      --new-window  open a window of its own even when one is running\n"
+           "                 (otherwise the FILEs go to the running window)\n"
            "      --         every argument after this one is a file\n"
            "\n"
            "The window needs a display. Without one, give it a virtual display:\n"

@@ -11,6 +11,9 @@ struct TWindowCommandLine {
     TWindowMode Mode = TWindowMode::Window;
     std::vector<std::string> Files;   // paths or file: URLs, in the order given
     std::string Error;                // for UsageError: what was wrong
+    // --new-window: a window of its own, even when one is running on the session (which
+    // otherwise takes the files, and this start ends).
+    bool NewWindow = false;
 };
 
 // Arguments without the program name. Options come first or anywhere; "--" ends them, so

@@ -79,7 +79,7 @@ TAboutBox::TAboutBox(TDialogSeam &Dialogs, const QString &WebUrl, const QString 
       Dialogs(Dialogs), WebUrl(WebUrl), SupportMail(SupportMail)
 {
     setObjectName("FormAbout");
-    setWindowTitle("About");
+    setWindowTitle(tr("About"));
 
     auto *picture = new QLabel(this);
     picture->setObjectName("ImageProgram");
@@ -92,15 +92,15 @@ TAboutBox::TAboutBox(TDialogSeam &Dialogs, const QString &WebUrl, const QString 
     bold.setPointSizeF(bold.pointSizeF() * 1.5);
     name->setFont(bold);
 
-    auto *version = new QLabel(QStringLiteral("Version %1").arg(QuillonVersion), this);
+    auto *version = new QLabel(tr("Version %1").arg(QuillonVersion), this);
     version->setObjectName("LabelVersion");
 
-    QLabel *website = LinkLabel("LabelWebsite", "Visit Ombrel Software Website", this);
-    QLabel *support = LinkLabel("LabelSupport", "Contact Support Department", this);
+    QLabel *website = LinkLabel("LabelWebsite", tr("Visit Ombrel Software Website"), this);
+    QLabel *support = LinkLabel("LabelSupport", tr("Contact Support Department"), this);
     OnClick(website, [this] { VisitWebsiteClick(); });
     OnClick(support, [this] { ContactSupportClick(); });
 
-    auto *ok = new QPushButton("OK", this);
+    auto *ok = new QPushButton(tr("OK"), this);
     ok->setObjectName("ButtonOK");
     QFont boldButton = ok->font();
     boldButton.setBold(true);

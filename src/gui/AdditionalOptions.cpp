@@ -35,26 +35,26 @@ TAdditionalOptions::TAdditionalOptions(QWidget *Parent)
     : QDialog(Parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName("Form4");
-    setWindowTitle("Additional Options");
+    setWindowTitle(tr("Additional Options"));
     setModal(false);
 
-    auto *options = new QGroupBox(" Additional Options ", this);
+    auto *options = new QGroupBox(tr(" Additional Options "), this);
     options->setObjectName("GroupAdditionalOptions");
-    FCheckBoxOverWrite = new QCheckBox("Overwrite Existing File With The Same Name", options);
+    FCheckBoxOverWrite = new QCheckBox(tr("Overwrite Existing File With The Same Name"), options);
     FCheckBoxOverWrite->setObjectName("CheckBoxOverWrite");
     FSpinEdit1 = new QSpinBox(options);
     FSpinEdit1->setObjectName("SpinEdit1");
     FSpinEdit1->setRange(MinDropDownItems, MaxDropDownItems);
     FSpinEdit1->setValue(MinDropDownItems);
-    auto *spinLabel = new QLabel("&Drop Down Items in Output Format List", options);
+    auto *spinLabel = new QLabel(tr("&Drop Down Items in Output Format List"), options);
     spinLabel->setWordWrap(true);
     spinLabel->setBuddy(FSpinEdit1);
     FComboSimultaneous = new QComboBox(options);
     FComboSimultaneous->setObjectName("ComboSimultaneous");
     for (const std::string &item : SimultaneousItems())
         FComboSimultaneous->addItem(QString::fromStdString(item));
-    FComboSimultaneous->setToolTip("How many files are converted at once; \"Auto\" converts one per processor core.");
-    auto *simultaneousLabel = new QLabel("&Simultaneous conversions", options);
+    FComboSimultaneous->setToolTip(tr("How many files are converted at once; \"Auto\" converts one per processor core."));
+    auto *simultaneousLabel = new QLabel(tr("&Simultaneous conversions"), options);
     simultaneousLabel->setBuddy(FComboSimultaneous);
     auto *optionsLayout = new QGridLayout(options);
     optionsLayout->addWidget(FCheckBoxOverWrite, 0, 0, 1, 2);
@@ -64,14 +64,14 @@ TAdditionalOptions::TAdditionalOptions(QWidget *Parent)
     optionsLayout->addWidget(simultaneousLabel, 2, 1);
     optionsLayout->setColumnStretch(1, 1);
 
-    auto *video = new QGroupBox(" General Video Settings ", this);
+    auto *video = new QGroupBox(tr(" General Video Settings "), this);
     video->setObjectName("GroupGeneralVideoSettings");
     FComboLetterBox = FixedList("ComboLetterBox", choices::LetterBox, video);
     FComboAspectRatio = FixedList("ComboAspectRatio", choices::AspectRatios, video);
     auto *videoLayout = new QGridLayout(video);
-    auto *zoomLabel = new QLabel("Video &Zoom : ", video);
+    auto *zoomLabel = new QLabel(tr("Video &Zoom : "), video);
     zoomLabel->setBuddy(FComboLetterBox);
-    auto *aspectLabel = new QLabel("Video &Aspect Ratio : ", video);
+    auto *aspectLabel = new QLabel(tr("Video &Aspect Ratio : "), video);
     aspectLabel->setBuddy(FComboAspectRatio);
     videoLayout->addWidget(zoomLabel, 0, 0);
     videoLayout->addWidget(FComboLetterBox, 0, 1);
@@ -79,7 +79,7 @@ TAdditionalOptions::TAdditionalOptions(QWidget *Parent)
     videoLayout->addWidget(FComboAspectRatio, 1, 1);
     videoLayout->setColumnStretch(1, 1);
 
-    auto *done = new QPushButton("Done", this);
+    auto *done = new QPushButton(tr("Done"), this);
     done->setObjectName("Button1");
     connect(done, &QPushButton::clicked, this, [this] { Button1Click(); });
 

@@ -2,8 +2,10 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QStandardItemModel>
 
 #include "ChoiceList.h"
+#include "ProfileTable.h"
 
 namespace {
 
@@ -26,8 +28,14 @@ void ShowChoices(QComboBox &Combo, const TChoiceList &List)
         Combo.clear();
         for (const std::string &item : List.Items)
             Combo.addItem(QString::fromStdString(item));
+        // A separator between groups of profiles is no choice: arrow keys and the popup
+        // pass over it to the next profile instead of stopping on it.
+        if (auto *items = qobject_cast<QStandardItemModel *>(Combo.model()))
+            for (int index = 0; index < List.Count(); ++index)
+                if (IsOutputFormatSeparator(List.Items[static_cast<size_t>(index)]))
+                    items->item(index)->setFlags(Qt::NoItemFlags);
     }
     Combo.setCurrentIndex(List.ItemIndex);
     Combo.setEnabled(List.Enabled);
-    Combo.setToolTip(QString::fromStdString(List.Hint));
+    Combo.setToolTip(QString::fromStdString(List.NotApplied.empty() ? List.Hint : List.NotApplied));
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QSlider>
@@ -39,11 +41,13 @@
 #include "DesktopNotifier.h"
 #include "DialogSeam.h"
 #include "FileListView.h"
+#include "FolderEdit.h"
 #include "PreviewPane.h"
 #include "ConversionQueueFile.h"
 #include "ProgramLocations.h"
 #include "SessionActions.h"
 #include "Settings.h"
+#include "WindowTexts.h"
 
 #ifndef QUILLON_WEB_URL
 #define QUILLON_WEB_URL "https://www.ombrel.example/"
@@ -56,14 +60,20 @@ namespace {
 
 constexpr int ClientWidth = 753;
 constexpr int ClientHeight = 532;
+// The most of the screen's free room the window takes at first, per cent.
+constexpr int MaxScreenShare = 90;
 constexpr int HintShowTime = 30000;
 constexpr int StartupDropDownRows = 25;
 constexpr int ClockInterval = 1000;
 // The list's changes within this many ms are written to the queue's file together.
 constexpr int QueueSaveDelay = 200;
-constexpr int ListMinimumHeight = 90;
+constexpr int ListMinimumHeight = 70;
+constexpr char VolumeHint[] = QT_TRANSLATE_NOOP(
+    "TMainWindow", "The volume of the files converted now; \"Set Volume as Default\" (Options menu or right-click) keeps it "
+    "for the next sessions");
 constexpr std::string_view ClosedMessage = "Stopped when the program was closed";
-constexpr char MissingFiles[] = "Some files are missing. Please re-install this software";
+constexpr char MissingFiles[] =
+    QT_TRANSLATE_NOOP("TMainWindow", "Some files are missing. Please re-install this software");
 
 // The widths suit a small font; a column whose widest text would not fit the desktop's
 // font grows. The file name takes the room that is left.
@@ -105,7 +115,8 @@ TMainWindow::TMainWindow(const TWindowEnvironment &Environment, QWidget *Parent)
     setWindowIcon(QIcon(ProgramPicture(32)));
 
     if (!FTranscor.InitLibraries(Environment.LibraryFolder.toStdString(), true)) {
-        Dialogs.Message(nullptr, FromView(queue_text::Information), MissingFiles, TMessageIcon::Information);
+        Dialogs.Message(nullptr, Translated("queue_text", queue_text::Information), tr(MissingFiles),
+                        TMessageIcon::Information);
         return;
     }
     FLibrariesBound = true;
@@ -121,8 +132,9 @@ TMainWindow::TMainWindow(const TWindowEnvironment &Environment, QWidget *Parent)
     BuildMenus();
     layout->addWidget(BuildToolBar());
     layout->addWidget(BuildOutputBar());
-    // The list grows with the window; the settings below keep their height.
-    layout->addWidget(BuildFileList(), 3);
+    // The list and the panel below share the height a larger window gives: the preview
+    // grows with the window as the list does.
+    layout->addWidget(BuildFileList(), 1);
     layout->addWidget(BuildLowerPanel(), 1);
     BuildHiddenLists(central);
     setCentralWidget(central);
@@ -130,6 +142,7 @@ TMainWindow::TMainWindow(const TWindowEnvironment &Environment, QWidget *Parent)
     BuildShortcuts();
     SetTabOrder();
     resize(ClientWidth, ClientHeight + menuBar()->sizeHint().height());
+    FitToScreen();
 
     FTrackBar1->setValue(DefaultVolumePosition);
     TrackBar1Change(DefaultVolumePosition);
@@ -177,27 +190,29 @@ void TMainWindow::BuildMenus()
         std::vector<TMenuItem> Items;   // a null name is a separator
     };
     const TMenuSpec menus[] = {
-        {"File1", "&File", true,
-         {{"AddFiles1", "&Add Files", QKeySequence(Qt::CTRL | Qt::Key_O), &TMainWindow::ButtonAddFileClick},
-          {"AddFolder1", "Add F&older...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &TMainWindow::AddFolderClick},
-          {"WatchFolder1", "&Watch a Folder...", {}, &TMainWindow::WatchFolderClick},
-          {"Convert1", "&Convert", QKeySequence(Qt::CTRL | Qt::Key_Return), &TMainWindow::ButtonConvertClick},
+        {"File1", QT_TR_NOOP("&File"), true,
+         {{"AddFiles1", QT_TR_NOOP("&Add Files"), QKeySequence(Qt::CTRL | Qt::Key_O), &TMainWindow::ButtonAddFileClick},
+          {"AddFolder1", QT_TR_NOOP("Add F&older..."), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O), &TMainWindow::AddFolderClick},
+          {"WatchFolder1", QT_TR_NOOP("&Watch a Folder..."), {}, &TMainWindow::WatchFolderClick},
+          {"Convert1", QT_TR_NOOP("&Convert"), QKeySequence(Qt::CTRL | Qt::Key_Return), &TMainWindow::ButtonConvertClick},
           {nullptr, nullptr, {}, nullptr},
-          {"Exit1", "E&xit", QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainWindow::ExitApplication}}},
-        {"Options1", "&Options", true, {{"SetOptions1", "&Set Options", {}, &TMainWindow::ShowOptionsDialog}}},
-        {"View1", "&View", false, {{"ActivityLog1", "Activity &Log", QKeySequence(Qt::CTRL | Qt::Key_L), nullptr}}},
-        {"Help1", "&Help", true,
-         {{"OpenHelpFile1", "Open &Help File", QKeySequence(Qt::Key_F1), &TMainWindow::OpenHelpFile},
-          {"VisitWebsite1", "&Visit Ombrel Software Website", {}, &TMainWindow::VisitWebsite},
+          {"Exit1", QT_TR_NOOP("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainWindow::ExitApplication}}},
+        {"Options1", QT_TR_NOOP("&Options"), true,
+         {{"SetOptions1", QT_TR_NOOP("&Set Options"), {}, &TMainWindow::ShowOptionsDialog},
+          {"SetVolumeAsDefault1", QT_TR_NOOP("Set &Volume as Default"), {}, &TMainWindow::SetVolumeAsDefault}}},
+        {"View1", QT_TR_NOOP("&View"), false, {{"ActivityLog1", QT_TR_NOOP("Activity &Log"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr}}},
+        {"Help1", QT_TR_NOOP("&Help"), true,
+         {{"OpenHelpFile1", QT_TR_NOOP("Open &Help File"), QKeySequence(Qt::Key_F1), &TMainWindow::OpenHelpFile},
+          {"VisitWebsite1", QT_TR_NOOP("&Visit Ombrel Software Website"), {}, &TMainWindow::VisitWebsite},
           {nullptr, nullptr, {}, nullptr},
-          {"About1", "&About", {}, &TMainWindow::ShowAboutBox}}},
+          {"About1", QT_TR_NOOP("&About"), {}, &TMainWindow::ShowAboutBox}}},
     };
     QMenuBar *bar = menuBar();
     bar->setObjectName("MainMenu1");
     // A batch disables the menus without greying them out.
     bar->setStyleSheet("QMenuBar::item:disabled { color: palette(window-text); }");
     for (const TMenuSpec &entry : menus) {
-        QMenu *menu = bar->addMenu(entry.Caption);
+        QMenu *menu = bar->addMenu(tr(entry.Caption));
         menu->setObjectName(entry.Name);
         if (entry.DisabledInBatch)
             BatchMenus.push_back(menu);
@@ -206,7 +221,7 @@ void TMainWindow::BuildMenus()
                 menu->addSeparator();
                 continue;
             }
-            QAction *action = menu->addAction(item.Caption);
+            QAction *action = menu->addAction(tr(item.Caption));
             action->setObjectName(item.Name);
             action->setShortcut(item.Shortcut);
             if (item.Action)
@@ -215,7 +230,7 @@ void TMainWindow::BuildMenus()
     }
     // The folders watched, each with the item that stops watching it.
     auto *file = bar->findChild<QMenu *>("File1");
-    FWatchMenu = new QMenu("Watc&hed Folders", file);
+    FWatchMenu = new QMenu(tr("Watc&hed Folders"), file);
     FWatchMenu->setObjectName("WatchedFolders1");
     file->insertMenu(file->findChild<QAction *>("Convert1"), FWatchMenu);
     FWatchMenu->menuAction()->setEnabled(false);
@@ -228,16 +243,16 @@ void TMainWindow::BuildMenus()
 QWidget *TMainWindow::BuildToolBar()
 {
     const TToolButtonSpec buttons[] = {
-        {"ButtonAddFile", "Add File", QStyle::SP_FileDialogNewFolder, &TMainWindow::FButtonAddFile,
-         &TMainWindow::ButtonAddFileClick, "Add files to the list (Ctrl+O)"},
-        {"ButtonRemoveFile", "Remove File", QStyle::SP_DialogDiscardButton, &TMainWindow::FButtonRemoveFile,
-         &TMainWindow::ButtonRemoveFileClick, "Remove the selected files (Delete)"},
-        {"ButtonClearAll", "Clear All ", QStyle::SP_TrashIcon, &TMainWindow::FButtonClearAll,
-         &TMainWindow::ButtonClearAllClick, "Remove every file from the list"},
-        {"ButtonStopConversion", "Stop", QStyle::SP_MediaStop, &TMainWindow::FButtonStopConversion,
-         &TMainWindow::ButtonStopClick, "Stop all conversions (Esc)"},
-        {"ButtonConvert", "Start", QStyle::SP_MediaPlay, &TMainWindow::FButtonConvert,
-         &TMainWindow::ButtonConvertClick, "Convert the checked files (Ctrl+Return)"},
+        {"ButtonAddFile", QT_TR_NOOP("Add File"), QStyle::SP_FileDialogNewFolder, &TMainWindow::FButtonAddFile,
+         &TMainWindow::ButtonAddFileClick, QT_TR_NOOP("Add files to the list (Ctrl+O)")},
+        {"ButtonRemoveFile", QT_TR_NOOP("Remove File"), QStyle::SP_DialogDiscardButton, &TMainWindow::FButtonRemoveFile,
+         &TMainWindow::ButtonRemoveFileClick, QT_TR_NOOP("Remove the selected files (Delete)")},
+        {"ButtonClearAll", QT_TR_NOOP("Clear All "), QStyle::SP_TrashIcon, &TMainWindow::FButtonClearAll,
+         &TMainWindow::ButtonClearAllClick, QT_TR_NOOP("Remove every file from the list")},
+        {"ButtonStopConversion", QT_TR_NOOP("Stop"), QStyle::SP_MediaStop, &TMainWindow::FButtonStopConversion,
+         &TMainWindow::ButtonStopClick, QT_TR_NOOP("Stop all conversions (Esc)")},
+        {"ButtonConvert", QT_TR_NOOP("Start"), QStyle::SP_MediaPlay, &TMainWindow::FButtonConvert,
+         &TMainWindow::ButtonConvertClick, QT_TR_NOOP("Convert the checked files (Ctrl+Return)")},
     };
     auto *bar = new QWidget;
     bar->setObjectName("ToolBar1");
@@ -247,8 +262,8 @@ QWidget *TMainWindow::BuildToolBar()
     for (const TToolButtonSpec &entry : buttons) {
         auto *button = new QToolButton(bar);
         button->setObjectName(entry.Name);
-        button->setText(entry.Caption);
-        button->setToolTip(entry.Hint);
+        button->setText(tr(entry.Caption));
+        button->setToolTip(tr(entry.Hint));
         button->setIcon(style()->standardIcon(entry.Picture));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
@@ -269,22 +284,23 @@ QWidget *TMainWindow::BuildOutputBar()
     bar->setObjectName("PanelOutput");
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *folderLabel = new QLabel("Output F&older :", bar);
+    auto *folderLabel = new QLabel(tr("Output Fol&der :"), bar);
     folderLabel->setObjectName("LabelOutputFolder");
-    FEditOutputFolder = new QLineEdit(bar);
+    FEditOutputFolder = new TFolderEdit(bar);
     FEditOutputFolder->setObjectName("EditOutputFolder");
-    FEditOutputFolder->setPlaceholderText("Type, paste or choose a folder");
+    FEditOutputFolder->setPlaceholderText(tr("Type, paste or choose a folder"));
+    FEditOutputFolder->setMinimumWidth(FEditOutputFolder->fontMetrics().averageCharWidth() * 18);
     folderLabel->setBuddy(FEditOutputFolder);
     connect(FEditOutputFolder, &QLineEdit::editingFinished, this, [this] { OutputFolderEdited(); });
     FButtonOutputFolder = new QToolButton(bar);
     FButtonOutputFolder->setObjectName("ButtonOutputFolder");
     FButtonOutputFolder->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    FButtonOutputFolder->setToolTip("Choose the output folder");
+    FButtonOutputFolder->setToolTip(tr("Choose the output folder"));
     connect(FButtonOutputFolder, &QToolButton::clicked, this, [this] { ButtonOutputFolderClick(); });
-    auto *formatLabel = new QLabel("Set Output &Format :", bar);
+    auto *formatLabel = new QLabel(tr("Set Output For&mat :"), bar);
     formatLabel->setObjectName("LabelOutputFormat");
     FComboOutputFormat = ChoiceCombo("ComboOutputFormat", bar);
-    FComboOutputFormat->setMinimumContentsLength(30);
+    FComboOutputFormat->setMinimumContentsLength(22);
     FComboOutputFormat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     // A list-style popup: the one some styles (Fusion) use by default shows every item
     // and ignores the row count the options dialog sets.
@@ -359,7 +375,7 @@ QWidget *TMainWindow::BuildFileList()
     FLogView->setObjectName("LogView");
     FLogView->setReadOnly(true);
     FLogView->setLineWrapMode(QPlainTextEdit::NoWrap);
-    FLogView->setPlaceholderText("The selected file's messages appear here.");
+    FLogView->setPlaceholderText(tr("The selected file's messages appear here."));
     FLogView->setVisible(false);
 
     FSplitterList = new QSplitter(Qt::Vertical);
@@ -378,25 +394,29 @@ void TMainWindow::BuildListPopup()
         const char *Name;
         const char *Caption;
         std::function<void()> Action;
+        // Keys that work while the list has the focus; the menu shows them beside the item.
+        QKeySequence Keys;
     };
     const TPopupItem popupItems[] = {
-        {"CheckAllItems1", "Check All Items", [this] { SetAllChecked(true); }},
-        {"UncheckAllItems1", "Uncheck All Items", [this] { SetAllChecked(false); }},
-        {nullptr, nullptr, nullptr},
-        {"RemoveSelectedItem1", "Remove Selected Item", [this] { ButtonRemoveFileClick(); }},
-        {"ClearAllItems1", "Clear All Items", [this] { ButtonClearAllClick(); }},
-        {"ClearFinished1", "Clear Finished", [this] { ClearFinishedClick(); }},
-        {nullptr, nullptr, nullptr},
-        {"MoveUp1", "Move Up", [this] { MoveSelection(-1); }},
-        {"MoveDown1", "Move Down", [this] { MoveSelection(1); }},
-        {"ConvertAgain1", "Convert Again", [this] { ConvertAgainClick(); }},
-        {nullptr, nullptr, nullptr},
-        {"PlaySelectedFile1", "Play Selected File",
+        {"CheckAllItems1", QT_TR_NOOP("Check All Items"), [this] { SetAllChecked(true); }, {}},
+        {"UncheckAllItems1", QT_TR_NOOP("Uncheck All Items"), [this] { SetAllChecked(false); }, {}},
+        {nullptr, nullptr, nullptr, {}},
+        {"RemoveSelectedItem1", QT_TR_NOOP("Remove Selected Item"), [this] { ButtonRemoveFileClick(); },
+         QKeySequence(QKeySequence::Delete)},
+        {"ClearAllItems1", QT_TR_NOOP("Clear All Items"), [this] { ButtonClearAllClick(); }, {}},
+        {"ClearFinished1", QT_TR_NOOP("Clear Finished"), [this] { ClearFinishedClick(); }, {}},
+        {nullptr, nullptr, nullptr, {}},
+        {"MoveUp1", QT_TR_NOOP("Move Up"), [this] { MoveSelection(-1); }, QKeySequence(Qt::ALT | Qt::Key_Up)},
+        {"MoveDown1", QT_TR_NOOP("Move Down"), [this] { MoveSelection(1); }, QKeySequence(Qt::ALT | Qt::Key_Down)},
+        {"ConvertAgain1", QT_TR_NOOP("Convert Again"), [this] { ConvertAgainClick(); }, {}},
+        {nullptr, nullptr, nullptr, {}},
+        {"PlaySelectedFile1", QT_TR_NOOP("Play Selected File"),
          [this] {
              if (FPreview)
                  FPreview->PlaySelectedFile1Click();
-         }},
-        {"SplitSelectedFile1", "Split Selected File", [] {}},
+         },
+         {}},
+        {"SplitSelectedFile1", QT_TR_NOOP("Split Selected File"), [] {}, {}},
     };
     FPopupMenuList = new QMenu(FListView1);
     FPopupMenuList->setObjectName("PopupMenuList");
@@ -405,9 +425,17 @@ void TMainWindow::BuildListPopup()
             FPopupMenuList->addSeparator();
             continue;
         }
-        QAction *action = FPopupMenuList->addAction(item.Caption);
+        QAction *action = FPopupMenuList->addAction(tr(item.Caption));
         action->setObjectName(item.Name);
         connect(action, &QAction::triggered, this, item.Action);
+        if (!item.Keys.isEmpty()) {
+            // Delete removes rows only while the list has the focus, not while a folder
+            // is typed.
+            action->setShortcut(item.Keys);
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            action->setShortcutVisibleInContextMenu(true);
+            FListView1->addAction(action);
+        }
         if (std::string_view(item.Name) == "SplitSelectedFile1")
             action->setVisible(false);
     }
@@ -415,7 +443,7 @@ void TMainWindow::BuildListPopup()
 
 QWidget *TMainWindow::BuildVideoSettings(QWidget *Parent)
 {
-    auto *video = new QGroupBox("Video Settings", Parent);
+    auto *video = new QGroupBox(tr("Video Settings"), Parent);
     video->setObjectName("GroupVideoSettings");
     FComboVideoQuality = ChoiceCombo("ComboVideoQuality", video);
     FComboVideoSize = ChoiceCombo("ComboVideoSize", video);
@@ -424,11 +452,11 @@ QWidget *TMainWindow::BuildVideoSettings(QWidget *Parent)
     ConnectChoice(FComboVideoSize, FChoices.ComboVideoSize, nullptr);
     ConnectChoice(FComboVideoFramerate, FChoices.ComboVideoFramerate, nullptr);
     const std::pair<const char *, QComboBox *> rows[] = {
-        {"Video &Quality :", FComboVideoQuality}, {"Video Si&ze :", FComboVideoSize},
-        {"Frame &Rate :", FComboVideoFramerate}};
+        {QT_TR_NOOP("Video &Quality :"), FComboVideoQuality}, {QT_TR_NOOP("Video Si&ze :"), FComboVideoSize},
+        {QT_TR_NOOP("Frame &Rate :"), FComboVideoFramerate}};
     auto *layout = new QGridLayout(video);
     for (int row = 0; row < 3; ++row) {
-        auto *label = new QLabel(rows[row].first, video);
+        auto *label = new QLabel(tr(rows[row].first), video);
         label->setBuddy(rows[row].second);
         layout->addWidget(label, row, 0);
         layout->addWidget(rows[row].second, row, 1);
@@ -439,7 +467,7 @@ QWidget *TMainWindow::BuildVideoSettings(QWidget *Parent)
 
 QWidget *TMainWindow::BuildAudioSettings(QWidget *Parent)
 {
-    auto *audio = new QGroupBox("Audio Settings", Parent);
+    auto *audio = new QGroupBox(tr("Audio Settings"), Parent);
     audio->setObjectName("GroupAudioSettings");
     FComboAudioQuality = ChoiceCombo("ComboAudioQuality", audio);
     FComboAudioChannels = ChoiceCombo("ComboAudioChannels", audio);
@@ -456,14 +484,18 @@ QWidget *TMainWindow::BuildAudioSettings(QWidget *Parent)
         TrackBar1Change(Position);
         PanelEdited(before);
     });
+    // The volume changes this session's files; its menu (as Options) keeps it for the next.
+    FTrackBar1->setContextMenuPolicy(Qt::ActionsContextMenu);
+    FTrackBar1->addAction(findChild<QAction *>("SetVolumeAsDefault1"));
     FLabelVolume = new QLabel(audio);
     FLabelVolume->setObjectName("LabelVolume");
     FLabelVolume->setMinimumWidth(FLabelVolume->fontMetrics().horizontalAdvance("200%") + 4);
     const std::pair<const char *, QWidget *> rows[] = {
-        {"A&udio Quality :", FComboAudioQuality}, {"C&hannels :", FComboAudioChannels}, {"Vol&ume :", FTrackBar1}};
+        {QT_TR_NOOP("A&udio Quality :"), FComboAudioQuality}, {QT_TR_NOOP("Cha&nnels :"), FComboAudioChannels},
+        {QT_TR_NOOP("Vo&lume :"), FTrackBar1}};
     auto *layout = new QGridLayout(audio);
     for (int row = 0; row < 3; ++row) {
-        auto *label = new QLabel(rows[row].first, audio);
+        auto *label = new QLabel(tr(rows[row].first), audio);
         label->setBuddy(rows[row].second);
         layout->addWidget(label, row, 0);
         layout->addWidget(rows[row].second, row, 1, 1, row == 2 ? 1 : 2);
@@ -491,21 +523,19 @@ QWidget *TMainWindow::BuildLowerPanel()
     FProgressBar1->setValue(0);
     FProgressBar1->setTextVisible(true);
     FProgressBar1->setFormat("%p%");
-    FButtonStopSmall = new QPushButton("Stop", panel);
+    FButtonStopSmall = new QPushButton(tr("Stop"), panel);
     FButtonStopSmall->setObjectName("ButtonStopSmall");
     connect(FButtonStopSmall, &QPushButton::clicked, this, [this] { ButtonStopClick(); });
     FComboWhenDone = new QComboBox(panel);
     FComboWhenDone->setObjectName("ComboWhenDone");
-    FComboWhenDone->setToolTip("What to do when the batch has converted its files");
+    FComboWhenDone->setToolTip(tr("What to do when the batch has converted its files"));
     for (const TWhenDoneEntry &entry : WhenDoneEntries())
-        FComboWhenDone->addItem(QString("When done: %1").arg(entry.Caption));
+        FComboWhenDone->addItem(tr("When done: %1").arg(QCoreApplication::translate("TWhenDone", entry.Caption)));
     connect(FComboWhenDone, &QComboBox::activated, this, [this](int Index) { FWhenDone = Index; });
     auto *progress = new QHBoxLayout;
     progress->addWidget(FProgressBar1, 1);
     progress->addWidget(FButtonStopSmall);
-    auto *whenDone = new QHBoxLayout;
-    whenDone->addStretch(1);
-    whenDone->addWidget(FComboWhenDone);
+    progress->addWidget(FComboWhenDone);
 
     // The settings keep their size; the preview takes the room a larger window gives.
     auto *settings = new QVBoxLayout;
@@ -514,7 +544,6 @@ QWidget *TMainWindow::BuildLowerPanel()
     groups->addWidget(BuildAudioSettings(panel), 1);
     settings->addLayout(groups);
     settings->addLayout(progress);
-    settings->addLayout(whenDone);
     settings->addStretch(1);
     auto *settingsBox = new QWidget(panel);
     settingsBox->setObjectName("PanelChoices");
@@ -569,19 +598,33 @@ void TMainWindow::BuildStatusBar()
         int Stretch;
     };
     // The state panel takes what room there is: it names the files being converted.
-    constexpr TPanelSpec panels[StatusPanelCount] = {{"Ready", 150, 1}, {"", 300, 0}, {"", 50, 0}};
+    constexpr TPanelSpec panels[StatusPanelCount] = {{QT_TR_NOOP("Ready"), 150, 1}, {"", 300, 0}, {"", 50, 0}};
     QStatusBar *bar = statusBar();
     bar->setObjectName("StatusBar1");
     bar->setSizeGripEnabled(true);
     for (int index = 0; index < StatusPanelCount; ++index) {
-        auto *panel = new QLabel(panels[index].Text, bar);
+        auto *panel = new QLabel(*panels[index].Text ? tr(panels[index].Text) : QString(), bar);
         panel->setObjectName(QString("StatusPanel%1").arg(index));
         panel->setMinimumWidth(panels[index].MinimumWidth);
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFrameShadow(QFrame::Sunken);
         bar->addWidget(panel, panels[index].Stretch);
         StatusPanels.push_back(panel);
+        if (index == spState) {
+            FButtonOpenFolder = new QToolButton(bar);
+            FButtonOpenFolder->setObjectName("ButtonOpenSnapshotFolder");
+            FButtonOpenFolder->setText(tr("Open Folder"));
+            FButtonOpenFolder->setToolTip(tr("Open the folder the snapshot was saved in"));
+            FButtonOpenFolder->setAutoRaise(true);
+            FButtonOpenFolder->hide();
+            connect(FButtonOpenFolder, &QToolButton::clicked, this, [this] {
+                Dialogs.OpenUrl(QUrl::fromLocalFile(QFileInfo(FSnapshotPath).path()));
+            });
+            bar->addWidget(FButtonOpenFolder);
+        }
     }
+    // The snapshot's line is elided again for the panel's new width.
+    StatusPanels[spState]->installEventFilter(this);
 }
 
 void TMainWindow::BuildShortcuts()
@@ -592,32 +635,28 @@ void TMainWindow::BuildShortcuts()
     auto *start = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Enter), this);
     start->setObjectName("ShortcutStartKeypad");
     connect(start, &QShortcut::activated, this, [this] { ButtonConvertClick(); });
-    // Delete removes rows only while the list has the focus, not while a folder is typed.
-    auto *remove = new QShortcut(QKeySequence::Delete, FListView1, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    remove->setObjectName("ShortcutRemove");
-    connect(remove, &QShortcut::activated, this, [this] { ButtonRemoveFileClick(); });
-    const std::pair<QKeySequence, int> moves[] = {{QKeySequence(Qt::ALT | Qt::Key_Up), -1},
-                                                  {QKeySequence(Qt::ALT | Qt::Key_Down), 1}};
-    for (const auto &[keys, step] : moves) {
-        auto *move = new QShortcut(keys, FListView1, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-        move->setObjectName(step < 0 ? "ShortcutMoveUp" : "ShortcutMoveDown");
-        connect(move, &QShortcut::activated, this, [this, step = step] { MoveSelection(step); });
-    }
 }
 
-// Tab goes through the window as the eye reads it: the output bar, the list, then the
-// settings column by column, the progress row and the preview.
+// Tab goes through the window from what the user works on most: the list, the profile,
+// the output folder, the settings column by column, the progress row, the preview, and
+// last the tool bar (whose commands also have keys).
 void TMainWindow::SetTabOrder()
 {
-    QWidget *order[] = {FButtonAddFile,   FButtonRemoveFile,    FButtonClearAll,    FButtonStopConversion,
-                        FButtonConvert,   FEditOutputFolder,    FButtonOutputFolder, FComboOutputFormat,
-                        FListView1,       FComboVideoQuality,   FComboVideoSize,    FComboVideoFramerate,
-                        FComboAudioQuality, FComboAudioChannels, FTrackBar1,         FButtonStopSmall};
-    for (std::size_t index = 1; index < std::size(order); ++index)
+    std::vector<QWidget *> order = {FListView1,         FComboOutputFormat,  FEditOutputFolder,  FButtonOutputFolder,
+                                    FComboVideoQuality, FComboVideoSize,     FComboVideoFramerate, FComboAudioQuality,
+                                    FComboAudioChannels, FTrackBar1,         FButtonStopSmall,   FComboWhenDone};
+    for (QWidget *control : FPreview->TabOrder())
+        order.push_back(control);
+    for (QToolButton *button :
+         {FButtonAddFile, FButtonRemoveFile, FButtonClearAll, FButtonStopConversion, FButtonConvert})
+        order.push_back(button);
+    for (std::size_t index = 1; index < order.size(); ++index)
         QWidget::setTabOrder(order[index - 1], order[index]);
     for (QToolButton *button : {FButtonAddFile, FButtonRemoveFile, FButtonClearAll, FButtonStopConversion,
                                 FButtonConvert, FButtonOutputFolder})
         button->setFocusPolicy(Qt::StrongFocus);
+    // The window opens with the list in hand.
+    FListView1->setFocus();
 }
 
 QComboBox *TMainWindow::ChoiceCombo(const char *Name, QWidget *Parent)
@@ -638,6 +677,7 @@ void TMainWindow::ConnectChoice(QComboBox *Combo, TChoiceList &List, void (TMain
         if (Handler)
             (this->*Handler)();
         ShowAllChoices();
+        FMemory.Remember(FChoices);
         PanelEdited(before);
     });
 }
@@ -698,13 +738,14 @@ void TMainWindow::FormShow()
     ComboOutputFormatChange();
     ShowAllChoices();
     if (!StartupFiles.isEmpty())
-        QTimer::singleShot(0, this, [this] { AddFileList(std::exchange(StartupFiles, {})); });
+        QTimer::singleShot(0, this, [this] { AddMediaFiles(std::exchange(StartupFiles, {})); });
 }
 
 void TMainWindow::closeEvent(QCloseEvent *Event)
 {
     if (BatchActive()) {
-        if (!Dialogs.Confirm(this, FromView(queue_text::Confirmation), FromView(queue_text::StopAllAndQuit))) {
+        if (!Dialogs.Confirm(this, Translated("queue_text", queue_text::Confirmation),
+                             Translated("queue_text", queue_text::StopAllAndQuit))) {
             Event->ignore();
             return;
         }
@@ -752,6 +793,13 @@ void TMainWindow::ShowAboutBox()
         Dialogs.ShowModal(*FAbout);
 }
 
+void TMainWindow::SetVolumeAsDefault()
+{
+    FDefaultVolume = Volume.Position;
+    ShowStatus(spState, tr("The volume %1 is the default from now on").arg(FLabelVolume->text()));
+    SaveSettings();
+}
+
 void TMainWindow::ShowOptionsDialog()
 {
     if (!FOptions)
@@ -768,8 +816,10 @@ void TMainWindow::ComboOutputFormatChange()
         ShowAllChoices();
         return;
     }
-    // The quality levels shown stay in force for the new profile's rates.
+    // The quality levels shown stay in force for the new profile's rates, unless the
+    // user made choices of the profile's own before.
     FChoices.ApplyQualityPreset();
+    FMemory.Recall(FChoices);
     SetDropDownRows(FOptions ? FDropDownItems : StartupDropDownRows);
     ShowAllChoices();
 }
@@ -795,6 +845,12 @@ void TMainWindow::ShowAllChoices()
 {
     for (const TComboLink &link : ComboLinks)
         ShowChoices(*link.Combo, *link.List);
+    // The volume is a choice like the lists: a profile that copies the sound leaves it
+    // as it is, and the slider says so.
+    FTrackBar1->setEnabled(FChoices.VolumeNotApplied.empty());
+    FTrackBar1->setToolTip(FChoices.VolumeNotApplied.empty()
+                               ? tr(VolumeHint)
+                               : QString::fromStdString(FChoices.VolumeNotApplied));
 }
 
 void TMainWindow::SetDropDownRows(int Rows)
@@ -812,6 +868,8 @@ bool TMainWindow::eventFilter(QObject *Watched, QEvent *Event)
         ShowAllChoices();
         return false;
     }
+    if (Event->type() == QEvent::Resize && !StatusPanels.empty() && Watched == StatusPanels[spState])
+        ShowSnapshotPath();
     if (FListView1 && Watched == FListView1->viewport() && AcceptsDrop(Event))
         return true;
     return QMainWindow::eventFilter(Watched, Event);
@@ -822,11 +880,11 @@ bool TMainWindow::eventFilter(QObject *Watched, QEvent *Event)
 namespace {
 
 TSettingsState StateOf(TQueueSettings &Settings, TProfileChoices &Choices, int &DropDownItems, int &Simultaneous,
-                       TVolumeSetting &Volume, std::string &OpenFolder, std::string &Geometry, int &WhenDone)
+                       int &Volume, std::string &OpenFolder, std::string &Geometry, int &WhenDone)
 {
     return TSettingsState{Settings.OutputFolder,  Choices.ComboOutputFormat, Settings.Overwrite,
                           DropDownItems,          Choices.ComboLetterBox,    Choices.ComboVideoQuality,
-                          Choices.ComboAudioQuality, Simultaneous,         Volume.Position,
+                          Choices.ComboAudioQuality, Simultaneous,         Volume,
                           Choices.ComboAspectRatio, OpenFolder,             Geometry,
                           WhenDone};
 }
@@ -836,20 +894,24 @@ TSettingsState StateOf(TQueueSettings &Settings, TProfileChoices &Choices, int &
 void TMainWindow::LoadSettings()
 {
     std::unique_ptr<QSettings> store = OpenSettings();
-    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, Volume, FOpenFolder, FGeometry,
+    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, FDefaultVolume, FOpenFolder, FGeometry,
                                    FWhenDone);
     ::LoadSettings(*store, state);
+    LoadPanelMemory(*store, FMemory);
     // With no folder chosen yet, the user's videos folder is the one offered.
     if (Settings.OutputFolder.empty())
         Settings.OutputFolder = Environment.DefaultOutputFolder.toStdString();
     ShowOutputFolder();
     FComboWhenDone->setCurrentIndex(FWhenDone);
     FShowingRow = true;
-    FTrackBar1->setValue(Volume.Position);
-    TrackBar1Change(Volume.Position);
+    FTrackBar1->setValue(FDefaultVolume);
+    TrackBar1Change(FDefaultVolume);
     FShowingRow = false;
+    ShowActivityLog(FMemory.ActivityLogShown);
     if (!FGeometry.empty())
         restoreGeometry(QByteArray::fromStdString(FGeometry));
+    // A size kept from a larger screen or a smaller scale factor is fitted too.
+    FitToScreen();
     ShowAllChoices();
     if (FOptions) {
         FOptions->ShowOverwrite(Settings.Overwrite);
@@ -864,9 +926,32 @@ void TMainWindow::SaveSettings()
         return;
     FGeometry = saveGeometry().toStdString();
     std::unique_ptr<QSettings> store = OpenSettings();
-    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, Volume, FOpenFolder, FGeometry,
+    TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, FDefaultVolume, FOpenFolder, FGeometry,
                                    FWhenDone);
     ::SaveSettings(*store, state);
+    FMemory.ActivityLogShown = FActionLog->isChecked();
+    SavePanelMemory(*store, FMemory);
+}
+
+// The window takes at most 90 % of the screen's free room in either direction (the
+// desktop's panels left out), so that its frame, the preview's controls and the status
+// bar stay on the screen at any scale factor, and it is placed inside that room.
+void TMainWindow::FitToScreen()
+{
+    const QScreen *display = screen();
+    if (!display)
+        return;
+    const QRect room = display->availableGeometry();
+    const QSize most(room.width() * MaxScreenShare / 100, room.height() * MaxScreenShare / 100);
+    QSize fitted = size().boundedTo(most).expandedTo(minimumSizeHint());
+    if (isMaximized() || isFullScreen())
+        return;
+    resize(fitted);
+    QRect placed(pos(), fitted);
+    if (!room.contains(placed)) {
+        placed.moveCenter(room.center());
+        move(placed.topLeft());
+    }
 }
 
 void TMainWindow::ShowOutputFolder()

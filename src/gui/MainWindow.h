@@ -26,6 +26,7 @@
 #include "ConversionQueueWatch.h"
 #include "FileRowSettings.h"
 #include "MediaConverter.h"
+#include "PanelMemory.h"
 #include "ProfileChoices.h"
 
 class QAction;
@@ -87,6 +88,9 @@ public:
     void ButtonAddFileClick();
     void AddFolderClick();
     void AddFileList(const QStringList &FileNames);
+    // Files dropped or named on the command line: media files and the media files of
+    // folders are added, anything else is skipped with one status line saying so.
+    void AddMediaFiles(const QStringList &Paths);
     // The files named on the program's command line (paths or file: URLs), added as by
     // "Add File" once the window is shown.
     void OpenStartupFiles(const QStringList &Arguments);
@@ -120,6 +124,9 @@ public:
     void ShowAboutBox();
     void ShowOptionsDialog();
     void ShowActivityLog(bool Visible);
+    // Keeps the volume shown as the one every later session starts with.
+    void SetVolumeAsDefault();
+    int DefaultVolume() const { return FDefaultVolume; }
     void ExitApplication();
 
     // ---- the choice lists' change handlers
@@ -184,6 +191,7 @@ private:
     void BuildStatusBar();
     void BuildShortcuts();
     void SetTabOrder();
+    void FitToScreen();
     QComboBox *ChoiceCombo(const char *Name, QWidget *Parent);
     void ConnectChoice(QComboBox *Combo, TChoiceList &List, void (TMainWindow::*Handler)());
     void ConnectBatch();
@@ -233,6 +241,7 @@ private:
     void ShowCurrentLog();
     void TellDesktopBatchEnded(const TBatchSummary &Summary);
     void SnapshotSaved(const QString &Path);
+    void ShowSnapshotPath();
 
     // showing the model
     void ShowAllChoices();
@@ -247,6 +256,10 @@ private:
     std::unique_ptr<TConversionBatch> FBatch;
     TProfileChoices FChoices;
     TVolumeSetting Volume;
+    // The volume a session starts with: changed only by "Set Volume as Default", so that
+    // a one-off change is not carried into the next session.
+    int FDefaultVolume = DefaultVolumePosition;
+    TPanelMemory FMemory;
     TQueueSettings Settings;
     int FDropDownItems = 26;
     int FSimultaneous = 0;
@@ -303,6 +316,8 @@ private:
     QComboBox *FComboWhenDone = nullptr;
     QAction *FActionLog = nullptr;
     std::vector<QLabel *> StatusPanels;
+    QToolButton *FButtonOpenFolder = nullptr;   // beside the line of a saved snapshot
+    QString FSnapshotPath;                      // the snapshot the state panel names
     std::vector<QMenu *> BatchMenus;   // the menus a batch disables
     PreviewPane *FPreview = nullptr;
     TAboutBox *FAbout = nullptr;

@@ -3,10 +3,14 @@
 // percentage, the launcher's progress, the activity log of a file, and the desktop
 // notification when a batch ends unseen.
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QScrollBar>
+#include <QToolButton>
+
+#include <algorithm>
 
 #include "DesktopNotifier.h"
 #include "FileListView.h"
@@ -15,7 +19,7 @@
 
 namespace {
 
-constexpr char SnapshotSavedText[] = "Snapshot saved: %1";
+constexpr char SnapshotSavedText[] = QT_TRANSLATE_NOOP("TMainWindow", "Snapshot saved: %1");
 
 QString FromStd(const std::string &Text)
 {
@@ -28,6 +32,11 @@ void TMainWindow::ShowStatus(TStatusPanel Panel, const QString &Text)
 {
     StatusPanels[Panel]->setText(Text);
     StatusPanels[Panel]->setToolTip(Panel == spState ? Text : QString());
+    if (Panel == spState && FButtonOpenFolder) {
+        // Another state replaces the snapshot's line and its button.
+        FSnapshotPath.clear();
+        FButtonOpenFolder->hide();
+    }
 }
 
 void TMainWindow::ShowIdleStatus(const QString &State)
@@ -106,5 +115,35 @@ void TMainWindow::TellDesktopBatchEnded(const TBatchSummary &Summary)
 
 void TMainWindow::SnapshotSaved(const QString &Path)
 {
-    ShowStatus(spState, QString(SnapshotSavedText).arg(Path));
+    ShowStatus(spState, tr(SnapshotSavedText).arg(Path));
+    FSnapshotPath = Path;
+    FButtonOpenFolder->show();
+    ShowSnapshotPath();
+}
+
+// The snapshot's line names the file whole: a path too long for the panel loses the
+// middle of its folder, never the file's name. The tooltip has the whole path.
+void TMainWindow::ShowSnapshotPath()
+{
+    if (FSnapshotPath.isEmpty())
+        return;
+    QLabel *panel = StatusPanels[spState];
+    const QFileInfo file(FSnapshotPath);
+    const QString lead = tr(SnapshotSavedText).arg(QString());
+    const QString name = "/" + file.fileName();
+    const QFontMetrics metrics = panel->fontMetrics();
+    const int room = panel->contentsRect().width() - 2 * panel->margin() - 4;
+    // The parts measured apart come out a little narrower than together: the folder's
+    // room shrinks until the whole line fits.
+    QString shown;
+    for (int folderRoom = room - metrics.horizontalAdvance(lead + name);; folderRoom -= 4) {
+        QString folder = metrics.elidedText(file.path(), Qt::ElideMiddle, std::max(folderRoom, 0));
+        if (folder.isEmpty())
+            folder = QString(QChar(0x2026));
+        shown = lead + folder + name;
+        if (folderRoom <= 0 || metrics.horizontalAdvance(shown) <= room)
+            break;
+    }
+    panel->setText(shown);
+    panel->setToolTip(FSnapshotPath);
 }

@@ -24,13 +24,14 @@
 #include "MainWindow.h"
 #include "MediaFiles.h"
 #include "PreviewPane.h"
+#include "WindowTexts.h"
 
 namespace {
 
-constexpr char FolderHeadline[] = "Choose the required output folder below :";
-constexpr char AddFolderHeadline[] = "Choose a folder to add the media files below it :";
-constexpr char CreateFolderQuestion[] = "The output folder \"%1\" does not exist.\nCreate it?";
-constexpr char CannotCreateFolder[] = "The output folder \"%1\" cannot be created.";
+constexpr char FolderHeadline[] = QT_TRANSLATE_NOOP("TMainWindow", "Choose the required output folder below :");
+constexpr char AddFolderHeadline[] = QT_TRANSLATE_NOOP("TMainWindow", "Choose a folder to add the media files below it :");
+constexpr char CreateFolderQuestion[] = QT_TRANSLATE_NOOP("TMainWindow", "The output folder \"%1\" does not exist.\nCreate it?");
+constexpr char CannotCreateFolder[] = QT_TRANSLATE_NOOP("TMainWindow", "The output folder \"%1\" cannot be created.");
 
 QString QtFilter()
 {
@@ -87,7 +88,7 @@ void TMainWindow::AddFolderClick()
 {
     if (FAddingFiles)
         return;
-    const QString folder = Dialogs.ChooseFolder(this, AddFolderHeadline, QString::fromStdString(FOpenFolder));
+    const QString folder = Dialogs.ChooseFolder(this, tr(AddFolderHeadline), QString::fromStdString(FOpenFolder));
     if (folder.isEmpty())
         return;
     FOpenFolder = folder.toStdString();
@@ -115,9 +116,24 @@ void TMainWindow::OpenStartupFiles(const QStringList &Arguments)
     if (files.isEmpty())
         return;
     if (FShown)
-        AddFileList(files);
+        AddMediaFiles(files);
     else
         StartupFiles << files;
+}
+
+void TMainWindow::AddMediaFiles(const QStringList &Paths)
+{
+    std::vector<std::string> paths;
+    for (const QString &path : Paths)
+        paths.push_back(path.toStdString());
+    const TAddedFiles sorted = SortAddedFiles(paths);
+    QStringList media;
+    for (const std::string &file : sorted.Media)
+        media << QString::fromStdString(file);
+    if (!media.isEmpty())
+        AddFileList(media);
+    if (!sorted.Skipped.empty())
+        ShowStatus(spState, QString::fromStdString(SkippedFilesText(sorted.Skipped)));
 }
 
 // Files may be added during a batch too: they join it. The rows there keep their
@@ -171,7 +187,7 @@ bool TMainWindow::AcceptsDrop(const QEvent *Event) const
         drop->acceptProposedAction();
         // Added after the drop has been answered, so the source is not kept waiting.
         QMetaObject::invokeMethod(
-            const_cast<TMainWindow *>(this), [this, files] { const_cast<TMainWindow *>(this)->AddFileList(files); },
+            const_cast<TMainWindow *>(this), [this, files] { const_cast<TMainWindow *>(this)->AddMediaFiles(files); },
             Qt::QueuedConnection);
         return true;
     }
@@ -295,7 +311,7 @@ void TMainWindow::ButtonOutputFolderClick()
 {
     if (BatchActive())
         return;
-    const QString folder = Dialogs.ChooseFolder(this, FolderHeadline, FEditOutputFolder->text());
+    const QString folder = Dialogs.ChooseFolder(this, tr(FolderHeadline), FEditOutputFolder->text());
     if (folder.isEmpty())
         return;
     Settings.OutputFolder = folder.toStdString();
@@ -316,11 +332,11 @@ void TMainWindow::OutputFolderEdited()
 bool TMainWindow::EnsureOutputFolder()
 {
     const QString folder = QString::fromStdString(Settings.OutputFolder).trimmed();
-    if (Dialogs.Confirm(this, QString::fromUtf8(queue_text::Confirmation.data(), queue_text::Confirmation.size()),
-                        QString(CreateFolderQuestion).arg(folder))) {
+    if (Dialogs.Confirm(this, Translated("queue_text", queue_text::Confirmation),
+                        tr(CreateFolderQuestion).arg(folder))) {
         if (QDir().mkpath(folder))
             return true;
-        Inform(QString(CannotCreateFolder).arg(folder).toStdString(), 1);
+        Inform(tr(CannotCreateFolder).arg(folder).toStdString(), 1);
         return false;
     }
     Inform(MissingFolderMessage(Settings.OutputFolder));

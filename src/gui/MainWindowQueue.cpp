@@ -23,6 +23,7 @@
 #include "ProgressTexts.h"
 #include "SessionActions.h"
 #include "Simultaneous.h"
+#include "WindowTexts.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool TMainWindow::BatchActive() const
 
 void TMainWindow::Inform(std::string_view Text, int Icon)
 {
-    Dialogs.Message(this, FromView(queue_text::Information), FromView(Text),
+    Dialogs.Message(this, Translated("queue_text", queue_text::Information), Translated("queue_text", Text),
                     Icon == 0 ? TMessageIcon::Information : TMessageIcon::Warning);
 }
 
@@ -108,7 +109,8 @@ void TMainWindow::ButtonStopClick()
     if (!BatchActive() || FBatch->Stopping())
         return;
     FBatch->Pause();
-    if (!Dialogs.Confirm(this, FromView(queue_text::Confirmation), FromView(queue_text::StopAll))) {
+    if (!Dialogs.Confirm(this, Translated("queue_text", queue_text::Confirmation),
+                         Translated("queue_text", queue_text::StopAll))) {
         FBatch->Resume();
         return;
     }

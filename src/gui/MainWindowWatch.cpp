@@ -20,8 +20,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr char WatchHeadline[] = "Choose a folder to watch: files that appear in it are converted :";
-constexpr char StopWatchingCaption[] = "Stop Watching %1";
+constexpr char WatchHeadline[] = QT_TRANSLATE_NOOP("TMainWindow", "Choose a folder to watch: files that appear in it are converted :");
+constexpr char StopWatchingCaption[] = QT_TRANSLATE_NOOP("TMainWindow", "Stop Watching %1");
 
 int64_t SteadyMs()
 {
@@ -34,7 +34,7 @@ int64_t SteadyMs()
 
 void TMainWindow::WatchFolderClick()
 {
-    const QString folder = Dialogs.ChooseFolder(this, WatchHeadline, QString::fromStdString(FOpenFolder));
+    const QString folder = Dialogs.ChooseFolder(this, tr(WatchHeadline), QString::fromStdString(FOpenFolder));
     if (folder.isEmpty())
         return;
     TWatchOrder order;
@@ -96,7 +96,7 @@ void TMainWindow::ShowWatchMenu()
     FWatchMenu->clear();
     for (const auto &watched : FWatches) {
         const QString folder = QString::fromStdString(watched->Order.Folder);
-        QAction *stop = FWatchMenu->addAction(QString(StopWatchingCaption).arg(folder));
+        QAction *stop = FWatchMenu->addAction(tr(StopWatchingCaption).arg(folder));
         connect(stop, &QAction::triggered, this, [this, folder] { StopWatching(folder); });
     }
     FWatchMenu->menuAction()->setEnabled(!FWatches.empty());

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
@@ -25,16 +26,17 @@
 #include "DialogSeam.h"
 #include "ProgressTexts.h"
 #include "SoundPlayer.h"
+#include "WindowTexts.h"
 
 namespace {
 
 constexpr int PaneWidth = 170;   // the least the picture gets
-constexpr int PaneHeight = 141;
+constexpr int PaneHeight = 120;
 constexpr int MenuOffset = 40; // the speaker menu opens up and to the left of the button
 
 const QString ProgramCaption = QStringLiteral("Quillon");
 const QString NoVideoCodec = QStringLiteral("No Video Codec To Play This File!");
-const QString SnapshotExtension = QStringLiteral(".bmp");
+const QString SnapshotExtension = QStringLiteral(".png");
 
 // The speaker menu: item, the linear volume it passes (the player clamps it), glyph.
 struct TSpeakerItem {
@@ -45,15 +47,27 @@ struct TSpeakerItem {
     void (PreviewPane::*Handler)();
 };
 const TSpeakerItem SpeakerItems[] = {
-    {"Mute", "Mute1", 10, "SPKMUTE", &PreviewPane::Mute1Click},
-    {"Half Volume", "HalfVolume1", 6000, "SPKHALF", &PreviewPane::HalfVolume1Click},
-    {"Full Volume", "FullVolume1", 20000, "SPKFULL", &PreviewPane::FullVolume1Click},
+    {QT_TRANSLATE_NOOP("PreviewPane", "Mute"), "Mute1", 10, "SPKMUTE", &PreviewPane::Mute1Click},
+    {QT_TRANSLATE_NOOP("PreviewPane", "Half Volume"), "HalfVolume1", 6000, "SPKHALF", &PreviewPane::HalfVolume1Click},
+    {QT_TRANSLATE_NOOP("PreviewPane", "Full Volume"), "FullVolume1", 20000, "SPKFULL", &PreviewPane::FullVolume1Click},
 };
 
 const TSpeakerItem &SpeakerItem(void (PreviewPane::*Handler)())
 {
     return *std::find_if(std::begin(SpeakerItems), std::end(SpeakerItems),
                          [Handler](const TSpeakerItem &Item) { return Item.Handler == Handler; });
+}
+
+// The volume slider's positions and width.
+constexpr int VolumeSliderSteps = 100;
+constexpr int VolumeSliderWidth = 48;
+
+// The speaker glyph for a level: as the menu's items show them.
+QString GlyphForVolume(int LinearVolume)
+{
+    if (LinearVolume <= 10)
+        return QStringLiteral("SPKMUTE");
+    return LinearVolume <= 6000 ? QStringLiteral("SPKHALF") : QStringLiteral("SPKFULL");
 }
 
 QString FromUtf8(const std::string &Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
@@ -154,38 +168,64 @@ void PreviewPane::BuildControls()
     FLabelTime = new QLabel(this);
     FLabelTime->setObjectName(QStringLiteral("LabelPreviewTime"));
     FLabelTime->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The time is read whole or not at all: the label keeps the room of the longest time
+    // of the file's length (ShowTimes), and the seek bar beside it gives way first.
+    FLabelTime->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
 
     auto button = [this](const char *Name, const char *Hint, const QIcon &Icon, void (PreviewPane::*Click)()) {
         auto *created = new QToolButton(this);
         created->setObjectName(QString::fromLatin1(Name));
-        created->setToolTip(QString::fromLatin1(Hint));
+        created->setToolTip(tr(Hint));
         created->setAutoRaise(true);
         created->setIcon(Icon);
         connect(created, &QToolButton::clicked, this, Click);
         return created;
     };
-    FButtonPlay = button("ButtonPlay", "Play", style()->standardIcon(QStyle::SP_MediaPlay), &PreviewPane::ButtonPlayClick);
-    FButtonPause = button("ButtonPause", "Pause", style()->standardIcon(QStyle::SP_MediaPause), &PreviewPane::ButtonPauseClick);
-    FButtonStop = button("ButtonStop", "Stop", style()->standardIcon(QStyle::SP_MediaStop), &PreviewPane::ButtonStopClick);
-    FButtonVolume = button("ButtonVolume", "Volume", QIcon(), &PreviewPane::ButtonVolumeClick);
-    FButtonSnapshot = button("ButtonSnapshot", "Snapshot", QIcon(GlyphResourcePath(QStringLiteral("CAMERA"))),
+    FButtonPlay = button("ButtonPlay", QT_TR_NOOP("Play"), style()->standardIcon(QStyle::SP_MediaPlay), &PreviewPane::ButtonPlayClick);
+    FButtonPause = button("ButtonPause", QT_TR_NOOP("Pause"), style()->standardIcon(QStyle::SP_MediaPause), &PreviewPane::ButtonPauseClick);
+    FButtonStop = button("ButtonStop", QT_TR_NOOP("Stop"), style()->standardIcon(QStyle::SP_MediaStop), &PreviewPane::ButtonStopClick);
+    FButtonVolume = button("ButtonVolume", QT_TR_NOOP("Volume"), QIcon(), &PreviewPane::ButtonVolumeClick);
+    // The speaker button mutes and unmutes (its menu, on a right-click, keeps the three
+    // levels); the slider beside it sets any level.
+    FButtonVolume->setToolTip(tr("Mute or unmute the preview (right-click: levels)"));
+    FButtonVolume->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(FButtonVolume, &QWidget::customContextMenuRequested, this, [this] {
+        const QPoint corner = FButtonVolume->mapToGlobal(QPoint(0, 0));
+        FPopupMenuSpeaker->popup(corner - QPoint(MenuOffset, MenuOffset));
+    });
+    FVolumeSlider = new QSlider(Qt::Horizontal, this);
+    FVolumeSlider->setObjectName(QStringLiteral("PreviewVolumeSlider"));
+    FVolumeSlider->setToolTip(tr("Preview volume"));
+    FVolumeSlider->setRange(0, VolumeSliderSteps);
+    FVolumeSlider->setValue(VolumeSliderSteps);
+    FVolumeSlider->setFixedWidth(VolumeSliderWidth);
+    connect(FVolumeSlider, &QSlider::valueChanged, this, [this](int Position) {
+        const int linear = Position * PreviewFullVolume / VolumeSliderSteps;
+        SetPreviewVolume(linear, GlyphForVolume(linear));
+    });
+    FButtonSnapshot = button("ButtonSnapshot", QT_TR_NOOP("Snapshot"), QIcon(GlyphResourcePath(QStringLiteral("CAMERA"))),
                              &PreviewPane::ButtonSnapshotClick);
 
     auto *buttons = new QHBoxLayout;
     buttons->setContentsMargins(0, 0, 0, 0);
     buttons->setSpacing(0);
-    for (QToolButton *each : {FButtonPlay, FButtonPause, FButtonStop, FButtonVolume, FButtonSnapshot})
+    for (QWidget *each : std::initializer_list<QWidget *>{FButtonPlay, FButtonPause, FButtonStop, FButtonVolume,
+                                                          FVolumeSlider, FButtonSnapshot})
         buttons->addWidget(each);
     buttons->addStretch();
-    buttons->addWidget(FLabelTime);
 
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     column->addWidget(FVideoView, 1);
-    column->addWidget(FSeekBar);
+    auto *seekRow = new QHBoxLayout;
+    seekRow->setContentsMargins(0, 0, 0, 0);
+    seekRow->addWidget(FSeekBar, 1);
+    seekRow->addWidget(FLabelTime);
+    column->addLayout(seekRow);
     column->addLayout(buttons);
-    setMinimumWidth(PaneWidth);
+    // The picture keeps its own smallest size; the pane is as wide as its buttons and the
+    // whole time need besides.
     ShowTimes();
 }
 
@@ -196,7 +236,7 @@ void PreviewPane::BuildSpeakerMenu()
     auto *levels = new QActionGroup(FPopupMenuSpeaker);
     levels->setExclusive(true);
     for (const TSpeakerItem &item : SpeakerItems) {
-        QAction *action = FPopupMenuSpeaker->addAction(QString::fromLatin1(item.Caption));
+        QAction *action = FPopupMenuSpeaker->addAction(tr(item.Caption));
         action->setObjectName(QString::fromLatin1(item.ObjectName));
         action->setCheckable(true);
         levels->addAction(action);
@@ -296,6 +336,9 @@ void PreviewPane::SetSeekBar(int Maximum, int Position)
 void PreviewPane::ShowTimes()
 {
     FLabelTime->setText(FromUtf8(PlayTimeText(FSeekBar->value(), FSeekBar->maximum())));
+    const int widest =
+        FLabelTime->fontMetrics().horizontalAdvance(FromUtf8(PlayTimeText(FSeekBar->maximum(), FSeekBar->maximum())));
+    FLabelTime->setMinimumWidth(widest + 4);
 }
 
 void PreviewPane::SeekBarMoved(int Position)
@@ -409,7 +452,7 @@ void PreviewPane::ButtonSnapshotClick()
         return;
     const QString folderText = FHost.OutputFolder ? FHost.OutputFolder() : QString();
     if (folderText.isEmpty()) {
-        Inform(FromUtf8(std::string(queue_text::NoFolder)));
+        Inform(Translated("queue_text", queue_text::NoFolder));
         BrowseForFolder();
         return;
     }
@@ -422,8 +465,8 @@ void PreviewPane::ButtonSnapshotClick()
     SaveSnapshot(folder);
 }
 
-// The picture on screen as a 24-bit Windows bitmap named after the previewed file:
-// clip.bmp, then clip-1.bmp, clip-2.bmp...
+// The picture on screen as a PNG (lossless and a fraction of a bitmap's size) named
+// after the previewed file: clip.png, then clip-1.png, clip-2.png...
 void PreviewPane::SaveSnapshot(const QString &Folder)
 {
     const QImage picture = CurrentPicture();
@@ -431,9 +474,9 @@ void PreviewPane::SaveSnapshot(const QString &Folder)
         return; // nothing shown yet: there is no picture to keep
     const QString baseName = QDir(Folder).filePath(QFileInfo(FPreviewFile).fileName());
     const QString path = FromUtf8(UniqueOutputName(baseName.toStdString(), SnapshotExtension.toStdString()));
-    if (!picture.convertToFormat(QImage::Format_RGB888).save(path, "BMP")) {
+    if (!picture.convertToFormat(QImage::Format_RGB888).save(path, "PNG")) {
         if (FHost.Dialogs)
-            FHost.Dialogs->Message(window(), ProgramCaption, QStringLiteral("Cannot create file \"%1\".").arg(path),
+            FHost.Dialogs->Message(window(), ProgramCaption, tr("Cannot create file \"%1\".").arg(path),
                                    TMessageIcon::Error);
         return;
     }
@@ -443,10 +486,15 @@ void PreviewPane::SaveSnapshot(const QString &Folder)
 
 // ---- volume
 
+// Mutes, or gives back the level the preview had before it was muted.
 void PreviewPane::ButtonVolumeClick()
 {
-    const QPoint corner = FButtonVolume->mapToGlobal(QPoint(0, 0));
-    FPopupMenuSpeaker->popup(corner - QPoint(MenuOffset, MenuOffset));
+    if (FVolumeGlyph == QLatin1String("SPKMUTE")) {
+        SetPreviewVolume(FUnmutedVolume, GlyphForVolume(FUnmutedVolume));
+        return;
+    }
+    FUnmutedVolume = FVolume;
+    Mute1Click();
 }
 
 void PreviewPane::Mute1Click()
@@ -473,6 +521,10 @@ void PreviewPane::SetPreviewVolume(int LinearVolume, const QString &Glyph)
     FAudioOutput->setVolume(static_cast<float>(FVolume) / PreviewFullVolume);
     FVolumeGlyph = Glyph.toUpper();
     FButtonVolume->setIcon(QIcon(GlyphResourcePath(FVolumeGlyph)));
+    if (FVolumeSlider) {
+        const QSignalBlocker quiet(FVolumeSlider);
+        FVolumeSlider->setValue(FVolume * VolumeSliderSteps / PreviewFullVolume);
+    }
     for (const TSpeakerItem &item : SpeakerItems)
         if (FVolumeGlyph == QLatin1String(item.Glyph))
             FPopupMenuSpeaker->findChild<QAction *>(QString::fromLatin1(item.ObjectName))->setChecked(true);
@@ -498,4 +550,9 @@ void PreviewPane::ReleasePreview()
     DeactivateGraph();
     FPreviewPaused = false;
     FPlayer.reset();
+}
+
+std::vector<QWidget *> PreviewPane::TabOrder() const
+{
+    return {FSeekBar, FButtonPlay, FButtonPause, FButtonStop, FButtonVolume, FVolumeSlider, FButtonSnapshot};
 }

@@ -1,7 +1,8 @@
 // The preview pane of the converter window: a picture of the file selected in the list
 // (170 x 141 at least, larger in a larger window), a seek bar that jumps where it is
 // clicked, the current and total time, and the play, pause, stop, volume and snapshot
-// buttons. The speaker menu checks the level in force.
+// buttons. The speaker button mutes and unmutes, the slider beside it sets the level, and
+// the speaker's menu (right-click) checks the level in force.
 //
 // The pane keeps the preview state; the window it sits in answers its questions through
 // TPreviewHost (selection, batch state, output folder, folder browser, message boxes)
@@ -24,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAudioOutput;
 class QLabel;
@@ -93,8 +95,11 @@ public:
     QToolButton *ButtonPause() const { return FButtonPause; }
     QToolButton *ButtonStop() const { return FButtonStop; }
     QToolButton *ButtonVolume() const { return FButtonVolume; }
+    QSlider *VolumeSlider() const { return FVolumeSlider; }
     QToolButton *ButtonSnapshot() const { return FButtonSnapshot; }
     QMenu *PopupMenuSpeaker() const { return FPopupMenuSpeaker; }
+    // The pane's controls in the order Tab goes through them.
+    std::vector<QWidget *> TabOrder() const;
 
     // Sets the linear volume (clamped to 0..10000) and shows the named speaker glyph.
     void SetPreviewVolume(int LinearVolume, const QString &Glyph);
@@ -156,5 +161,7 @@ private:
     QToolButton *FButtonStop = nullptr;
     QToolButton *FButtonVolume = nullptr;
     QToolButton *FButtonSnapshot = nullptr;
+    QSlider *FVolumeSlider = nullptr;
+    int FUnmutedVolume = PreviewFullVolume;   // given back when the preview is unmuted
     QMenu *FPopupMenuSpeaker = nullptr;
 };

@@ -15,10 +15,10 @@ constexpr char ConnectionName[] = "quillon-login-manager";
 constexpr char StandardSystemBus[] = "unix:path=/run/dbus/system_bus_socket";
 
 constexpr std::array<TWhenDoneEntry, WhenDoneCount> Entries{{
-    {TWhenDone::Nothing, "Do nothing", nullptr},
-    {TWhenDone::Quit, "Quit Quillon", nullptr},
-    {TWhenDone::Suspend, "Suspend", "Suspend"},
-    {TWhenDone::PowerOff, "Power off", "PowerOff"},
+    {TWhenDone::Nothing, QT_TRANSLATE_NOOP("TWhenDone", "Do nothing"), nullptr},
+    {TWhenDone::Quit, QT_TRANSLATE_NOOP("TWhenDone", "Quit Quillon"), nullptr},
+    {TWhenDone::Suspend, QT_TRANSLATE_NOOP("TWhenDone", "Suspend"), "Suspend"},
+    {TWhenDone::PowerOff, QT_TRANSLATE_NOOP("TWhenDone", "Power off"), "PowerOff"},
 }};
 
 } // namespace

@@ -1,8 +1,11 @@
 // quillon: the converter window. Files named on the command line (paths or file: URLs,
 // as a file manager's "Open With" passes them) are added to the list as by "Add File".
-// Every start opens a window of its own. --help and --version print and exit before any
+// A start while a window runs on the session hands it the files and ends
+// (SingleInstance.h); --new-window opens a window of its own anyway. --help and --version print and exit before any
 // display is needed; without a display the program says so in one line.
 #include <QApplication>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +15,8 @@
 #include "MainWindow.h"
 #include "ProgramLocations.h"
 #include "QuillonVersion.h"
+#include "SingleInstance.h"
+#include "Translations.h"
 #include "WindowCommandLine.h"
 
 namespace {
@@ -67,19 +72,30 @@ int main(int argc, char **argv)
     QApplication::setDesktopFileName(QString::fromStdString(DesktopApplicationId()));
 
     const QString programFolder = QApplication::applicationDirPath();
+    InstallTranslations(application, programFolder);
     TWindowEnvironment environment;
     environment.ProgramFolder = programFolder;
     environment.LibraryFolder = QString::fromStdString(LibraryFolderFor(programFolder.toStdString()));
     environment.Dialogs = &QtDialogs();
     environment.DefaultOutputFolder = DefaultOutputFolder();
 
+    // Qt has taken its own options (-platform ...) out of the arguments by now. The
+    // files are made absolute here: a running window that takes them has its own
+    // working folder.
+    const TWindowCommandLine commandLine = ReadWindowCommandLine(ArgumentsOf(argc, argv));
+    QStringList files;
+    for (const std::string &file : commandLine.Files) {
+        const QString argument = QString::fromLocal8Bit(file.c_str());
+        const QUrl url(argument);
+        files << (url.isLocalFile() ? url.toLocalFile() : QFileInfo(argument).absoluteFilePath());
+    }
+    if (!commandLine.NewWindow && HandFilesToRunningWindow(QDBusConnection::sessionBus(), files))
+        return 0;
+
     std::unique_ptr<TMainWindow> window = CreateMainWindow(environment);
     if (!window)
         return 1;
-    // Qt has taken its own options (-platform ...) out of the arguments by now.
-    QStringList files;
-    for (const std::string &file : ReadWindowCommandLine(ArgumentsOf(argc, argv)).Files)
-        files << QString::fromLocal8Bit(file.c_str());
+    OfferWindowOnBus(*window, QDBusConnection::sessionBus());
     window->OpenStartupFiles(files);
     window->show();
     return application.exec();

@@ -32,6 +32,16 @@ TEST(WindowCommandLine, OptionsAndFiles)
     }
 }
 
+TEST(WindowCommandLine, NewWindowIsAnOptionNotAFile)
+{
+    const TWindowCommandLine read = ReadWindowCommandLine({"a.mp4", "--new-window", "b.mp4"});
+    EXPECT_EQ(read.Mode, TWindowMode::Window);
+    EXPECT_TRUE(read.NewWindow);
+    EXPECT_EQ(read.Files, (std::vector<std::string>{"a.mp4", "b.mp4"}));
+    EXPECT_FALSE(ReadWindowCommandLine({"a.mp4"}).NewWindow);
+    EXPECT_FALSE(ReadWindowCommandLine({"--", "--new-window"}).NewWindow);
+}
+
 TEST(WindowCommandLine, AnUnknownOptionIsAnErrorNamingIt)
 {
     const TWindowCommandLine read = ReadWindowCommandLine({"a.mp4", "--frobnicate"});

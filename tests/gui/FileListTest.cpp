@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTableView>
@@ -111,6 +112,53 @@ TEST_F(WindowTest, DroppedFilesAreAddedLikeChosenOnes)
     ASSERT_TRUE(WaitUntil([&] { return window->RowCount() == 1; }, 5000));
     EXPECT_EQ(window->Row(0).FileName, clip);
     EXPECT_EQ(window->Row(0).VideoSize, "160x120");
+}
+
+// What a drop of several things adds: media files and the media files of a dropped
+// folder; the rest is counted in one status line, never an "Error" row.
+struct TDropCase {
+    const char *Name;
+    std::vector<std::string> Dropped;   // below the scratch folder
+    int Rows;
+    const char *Status;                 // the status line, empty: none about skipping
+};
+
+TEST_F(WindowTest, DroppedFilesThatAreNotMediaAreSkippedWithOneStatusLine)
+{
+    auto window = OpenWindow();
+    Clip("a.avi");
+    std::filesystem::create_directories(Folder + "/folder/inner");
+    std::filesystem::copy_file(Folder + "/a.avi", Folder + "/folder/inner/b.avi");
+    for (const char *other : {"readme.txt", "notes.pdf", "folder/list.m3u"})
+        std::ofstream(Folder + "/" + other) << "not a picture nor a sound\n";
+    const TDropCase cases[] = {
+        {"one text file", {"readme.txt"}, 0, "1 file skipped, not a media file: readme.txt"},
+        {"media and text", {"a.avi", "readme.txt", "notes.pdf"}, 1, "2 files skipped, not media files"},
+        {"a folder", {"folder"}, 1, ""},
+    };
+    QTableView *list = Control<QTableView>(*window, "ListView1");
+    auto *state = Control<QLabel>(*window, "StatusPanel0");
+    for (const TDropCase &entry : cases) {
+        SCOPED_TRACE(entry.Name);
+        window->findChild<QAction *>("ClearAllItems1")->trigger();
+        state->setText("Ready");
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const std::string &dropped : entry.Dropped)
+            urls << QUrl::fromLocalFile(QString::fromStdString(Folder + "/" + dropped));
+        data.setUrls(urls);
+        const QPoint where = list->viewport()->rect().center();
+        QDragEnterEvent enter(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &enter);
+        QDropEvent drop(where, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        WaitUntil([&] { return window->RowCount() == entry.Rows && (!*entry.Status || state->text() != "Ready"); }, 3000);
+        ASSERT_EQ(window->RowCount(), entry.Rows);
+        for (int row = 0; row < window->RowCount(); ++row)
+            EXPECT_NE(window->Row(row).Progress, "Error") << window->Row(row).FileName;
+        EXPECT_EQ(state->text().toStdString(), *entry.Status ? entry.Status : "Ready");
+    }
 }
 
 TEST_F(WindowTest, RemovingClearingAndChecking)

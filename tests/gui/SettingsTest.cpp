@@ -17,6 +17,15 @@
 namespace gui_tests {
 namespace {
 
+void WindowTest_Pick(QComboBox *Combo, const char *Text)
+{
+    ASSERT_NE(Combo, nullptr);
+    const int index = Combo->findText(Text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    ASSERT_GE(index, 0) << Text;
+    Combo->setCurrentIndex(index);
+    emit Combo->activated(index);
+}
+
 QVariantMap Values(QSettings &Store)
 {
     QVariantMap values;
@@ -64,6 +73,110 @@ TEST_F(WindowTest, EveryWayOutKeepsTheSettings)
     EXPECT_EQ(Store()->value("ComboOutputFormat").toInt(), window->Choices().ComboOutputFormat.ItemIndex);
 }
 
+// The panel's choices as the user made them for one profile.
+struct TPanelCase {
+    const char *Profile;
+    const char *VideoQuality, *Size, *FrameRate, *AudioQuality, *Channels;
+};
+
+const TPanelCase PanelCases[] = {
+    {"MP4 - H.264 Video (*.mp4)", "Higher", "720p", "30 fps", "Lower", "Mono"},
+    {"WebM - VP9 Video (*.webm)", "Lowest", "480p", "25 fps", "Highest", "5.1"},
+    {"MP4 - MPEG4 Video (*.mp4)", "Highest", "640 x 480", "29.97 fps", "Lowest", "Mono"},
+};
+
+void PickPanel(TMainWindow &Window, const TPanelCase &Case, bool Profile = true)
+{
+    auto combo = [&](const char *Name) { return Window.findChild<QComboBox *>(Name); };
+    if (Profile)
+        WindowTest_Pick(combo("ComboOutputFormat"), Case.Profile);
+    WindowTest_Pick(combo("ComboVideoQuality"), Case.VideoQuality);
+    WindowTest_Pick(combo("ComboVideoSize"), Case.Size);
+    WindowTest_Pick(combo("ComboVideoFramerate"), Case.FrameRate);
+    WindowTest_Pick(combo("ComboAudioQuality"), Case.AudioQuality);
+    WindowTest_Pick(combo("ComboAudioChannels"), Case.Channels);
+}
+
+void ExpectPanel(TMainWindow &Window, const TPanelCase &Case)
+{
+    SCOPED_TRACE(Case.Profile);
+    auto shown = [&](const char *Name) { return Window.findChild<QComboBox *>(Name)->currentText().toStdString(); };
+    EXPECT_EQ(shown("ComboOutputFormat"), Case.Profile);
+    EXPECT_EQ(shown("ComboVideoQuality"), Case.VideoQuality);
+    EXPECT_EQ(shown("ComboVideoSize"), Case.Size);
+    EXPECT_EQ(shown("ComboVideoFramerate"), Case.FrameRate);
+    EXPECT_EQ(shown("ComboAudioQuality"), Case.AudioQuality);
+    EXPECT_EQ(shown("ComboAudioChannels"), Case.Channels);
+}
+
+TEST_F(WindowTest, EachProfileKeepsItsOwnPanelChoicesAcrossSessions)
+{
+    {
+        auto window = OpenWindow();
+        for (const TPanelCase &entry : PanelCases)
+            PickPanel(*window, entry);
+        // Back to each profile: its own choices come back.
+        for (const TPanelCase &entry : PanelCases) {
+            Pick(Control<QComboBox>(*window, "ComboOutputFormat"), entry.Profile);
+            ExpectPanel(*window, entry);
+        }
+        window->findChild<QAction *>("ActivityLog1")->setChecked(true);
+        Pick(Control<QComboBox>(*window, "ComboOutputFormat"), PanelCases[1].Profile);
+        EXPECT_TRUE(window->close());
+    }
+    auto window = OpenWindow();
+    ExpectPanel(*window, PanelCases[1]);
+    EXPECT_TRUE(Control<QWidget>(*window, "LogView")->isVisible()) << "the log pane was shown when the window closed";
+    for (const TPanelCase &entry : PanelCases) {
+        Pick(Control<QComboBox>(*window, "ComboOutputFormat"), entry.Profile);
+        ExpectPanel(*window, entry);
+    }
+}
+
+TEST_F(WindowTest, AnOlderSettingsFileKeepsItsQualityLevelsAndVolume)
+{
+    {
+        auto store = Store();
+        const QVariantMap older{{"Output Folder", ""}, {"ComboOutputFormat", 8}, {"Overwrite", 0},
+                                {"DropDownItems", 26}, {"LetterBox", 0},         {"VideoQuality", 0},
+                                {"AudioQuality", 4},   {"Volume", 7}};
+        for (const QString &key : older.keys())
+            store->setValue(key, older[key]);
+        store->sync();
+    }
+    auto window = OpenWindow();
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboOutputFormat")->currentText(), "MP4 - MPEG4 Video (*.mp4)");
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoQuality")->currentText(), "Highest");
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboAudioQuality")->currentText(), "Lowest");
+    EXPECT_EQ(Control<QSlider>(*window, "TrackBar1")->value(), 7);
+    EXPECT_FALSE(Control<QWidget>(*window, "LogView")->isVisible());
+}
+
+TEST_F(WindowTest, AOneOffVolumeIsNotCarriedIntoTheNextSessionUnlessSetAsDefault)
+{
+    {
+        auto window = OpenWindow();
+        const int32_t defaultVolume = window->QueueSettings().OutputVolume;
+        Control<QSlider>(*window, "TrackBar1")->setValue(7);
+        EXPECT_NE(window->QueueSettings().OutputVolume, defaultVolume) << "this session converts at the volume shown";
+        EXPECT_TRUE(window->close());
+    }
+    {
+        auto window = OpenWindow();
+        EXPECT_EQ(Control<QSlider>(*window, "TrackBar1")->value(), DefaultVolumePosition);
+        Control<QSlider>(*window, "TrackBar1")->setValue(3);
+        // The slider's own menu offers the same item as the Options menu.
+        QAction *setDefault = window->findChild<QAction *>("SetVolumeAsDefault1");
+        EXPECT_TRUE(Control<QSlider>(*window, "TrackBar1")->actions().contains(setDefault));
+        setDefault->trigger();
+        EXPECT_TRUE(Control<QWidget>(*window, "StatusPanel0")->property("text").toString().contains("default"));
+        Control<QSlider>(*window, "TrackBar1")->setValue(9);
+        EXPECT_TRUE(window->close());
+    }
+    auto window = OpenWindow();
+    EXPECT_EQ(Control<QSlider>(*window, "TrackBar1")->value(), 3);
+}
+
 TEST_F(WindowTest, SecondRunRestoresWhatTheFirstLeft)
 {
     const std::string output = Folder + "/out";
@@ -79,6 +192,8 @@ TEST_F(WindowTest, SecondRunRestoresWhatTheFirstLeft)
         PickIndex(window->OptionsDialog()->ComboAspectRatio(), 2);
         PickIndex(window->OptionsDialog()->ComboSimultaneous(), 3);
         Control<QSlider>(*window, "TrackBar1")->setValue(8);
+        // The volume is kept when the user says it is the default (not as a one-off).
+        window->findChild<QAction *>("SetVolumeAsDefault1")->trigger();
         window->resize(900, 640);
         ChooseFolder(*window, output);
         EXPECT_TRUE(window->close());

@@ -326,8 +326,41 @@ TEST_F(WindowTest, TheQualityLevelsStayInForceAfterAProfileChange)
 TEST_F(WindowTest, ASnapshotSaysWhereItWasSaved)
 {
     auto window = OpenWindow();
-    emit window->Preview()->SnapshotSaved("/videos/clip.bmp");
-    EXPECT_EQ(Control<QLabel>(*window, "StatusPanel0")->text(), "Snapshot saved: /videos/clip.bmp");
+    emit window->Preview()->SnapshotSaved("/videos/clip.png");
+    EXPECT_EQ(Control<QLabel>(*window, "StatusPanel0")->text(), "Snapshot saved: /videos/clip.png");
+}
+
+TEST_F(WindowTest, ALongSnapshotPathKeepsItsFileNameWholeAndOffersItsFolder)
+{
+    auto window = OpenWindow();
+    QCoreApplication::processEvents();
+    const QString folder = "/home/someone/Videos/Holidays in the mountains/2026/Snapshots of the long walk";
+    const QString path = folder + "/Lake 2026-07-14.png";
+    emit window->Preview()->SnapshotSaved(path);
+    auto *state = Control<QLabel>(*window, "StatusPanel0");
+    const QString shown = state->text();
+    EXPECT_TRUE(shown.startsWith("Snapshot saved: /")) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("/Lake 2026-07-14.png")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(state->fontMetrics().horizontalAdvance(shown), state->contentsRect().width());
+    EXPECT_EQ(state->toolTip(), path);
+
+    auto *open = Control<QToolButton>(*window, "ButtonOpenSnapshotFolder");
+    ASSERT_TRUE(open->isVisible());
+    open->click();
+    ASSERT_EQ(Dialogs.Urls.size(), 1u);
+    EXPECT_EQ(Dialogs.Urls[0], QUrl::fromLocalFile(folder));
+
+    // A wider window shows more of the folder, still with the whole name.
+    window->resize(window->width() * 2, window->height());
+    QCoreApplication::processEvents();
+    EXPECT_GT(state->text().size(), shown.size());
+    EXPECT_TRUE(state->text().startsWith("Snapshot saved: /home/someone/")) << state->text().toStdString();
+    EXPECT_TRUE(state->text().endsWith("/Lake 2026-07-14.png"));
+    // The next state replaces the line and its button.
+    window->findChild<QAction *>("SetVolumeAsDefault1")->trigger();
+    EXPECT_FALSE(state->text().contains("Snapshot"));
+    EXPECT_FALSE(open->isVisible());
 }
 
 } // namespace

@@ -56,6 +56,7 @@ std::vector<std::string> WindowPackageFiles()
         files.push_back(std::string(QUILLON_INSTALL_BIN_DIR) + "/quillon");
         files.push_back(std::string(QUILLON_INSTALL_MAN_DIR) + "/man1/quillon.1.gz");
         files.push_back(std::string(QUILLON_INSTALL_HELP_DIR) + "/help.html");
+        files.push_back(std::string(QUILLON_INSTALL_HELP_DIR) + "/translations/quillon_de.qm");
         files.push_back(DesktopEntryPath());
         files.push_back(MetainfoPath());
         files.push_back(IconPath());

@@ -57,19 +57,19 @@ public:
     std::vector<TRecordedMessage> Messages;
 };
 
-std::vector<std::string> BitmapsIn(const std::string &Folder)
+std::vector<std::string> SnapshotsIn(const std::string &Folder)
 {
     std::vector<std::string> names;
     for (const auto &entry : fs::directory_iterator(Folder))
-        if (entry.path().extension() == ".bmp")
+        if (entry.path().extension() == ".png")
             names.push_back(entry.path().filename().string());
     return names;
 }
 
-uint32_t LittleEndian(const QByteArray &Bytes, int At, int Size)
+uint32_t BigEndian(const QByteArray &Bytes, int At, int Size)
 {
     uint32_t value = 0;
-    for (int i = Size - 1; i >= 0; --i)
+    for (int i = 0; i < Size; ++i)
         value = value << 8 | static_cast<uint8_t>(Bytes[At + i]);
     return value;
 }
@@ -329,7 +329,7 @@ TEST_F(PreviewPaneTest, AFileThePlayerCannotPlayShowsOneMessage)
 
 // ---- snapshots
 
-TEST_F(PreviewPaneTest, ThreeSnapshotsWriteNumberedBitmapsOfThePictureOnScreen)
+TEST_F(PreviewPaneTest, ThreeSnapshotsWriteNumberedPngsOfThePictureOnScreen)
 {
     ASSERT_NO_FATAL_FAILURE(PlayAndPause());
     // Away and back to the first picture, which the test can decode from the clip itself.
@@ -346,28 +346,32 @@ TEST_F(PreviewPaneTest, ThreeSnapshotsWriteNumberedBitmapsOfThePictureOnScreen)
         Pane->ButtonSnapshotClick();
     const std::string folder = OutputFolder.toStdString();
     ASSERT_EQ(saved.count(), 3);
-    EXPECT_EQ(saved[0][0].toString(), OutputFolder + "/clip.bmp");
-    EXPECT_EQ(saved[1][0].toString(), OutputFolder + "/clip-1.bmp");
-    EXPECT_EQ(saved[2][0].toString(), OutputFolder + "/clip-2.bmp");
-    EXPECT_EQ(BitmapsIn(folder).size(), 3u);
+    EXPECT_EQ(saved[0][0].toString(), OutputFolder + "/clip.png");
+    EXPECT_EQ(saved[1][0].toString(), OutputFolder + "/clip-1.png");
+    EXPECT_EQ(saved[2][0].toString(), OutputFolder + "/clip-2.png");
+    EXPECT_EQ(SnapshotsIn(folder).size(), 3u);
     EXPECT_TRUE(Dialogs.Messages.empty());
 
     const testing_support::Picture first = testing_support::DecodePicture(ClipFolder + "/clip.avi", 0);
     const testing_support::Picture later = testing_support::DecodePicture(ClipFolder + "/clip.avi", 10);
     ASSERT_EQ(first.Width, ClipWidth);
-    for (const char *name : {"clip.bmp", "clip-1.bmp", "clip-2.bmp"}) {
+    for (const char *name : {"clip.png", "clip-1.png", "clip-2.png"}) {
         SCOPED_TRACE(name);
         QFile file(OutputFolder + "/" + name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         const QByteArray bytes = file.readAll();
-        ASSERT_GE(bytes.size(), 54);
-        EXPECT_EQ(bytes.left(2), "BM");
-        EXPECT_EQ(LittleEndian(bytes, 2, 4), static_cast<uint32_t>(bytes.size()));
-        EXPECT_EQ(LittleEndian(bytes, 18, 4), static_cast<uint32_t>(ClipWidth));
-        EXPECT_EQ(LittleEndian(bytes, 22, 4), static_cast<uint32_t>(ClipHeight));
-        EXPECT_EQ(LittleEndian(bytes, 28, 2), 24u);
+        // A PNG: its signature, then the header chunk with the size (big-endian) and
+        // 8-bit RGB, far smaller than the bitmap of old (3 bytes a pixel).
+        ASSERT_GE(bytes.size(), 33);
+        EXPECT_EQ(bytes.left(8), QByteArray("\x89PNG\r\n\x1a\n", 8));
+        EXPECT_EQ(bytes.mid(12, 4), "IHDR");
+        EXPECT_EQ(BigEndian(bytes, 16, 4), static_cast<uint32_t>(ClipWidth));
+        EXPECT_EQ(BigEndian(bytes, 20, 4), static_cast<uint32_t>(ClipHeight));
+        EXPECT_EQ(static_cast<uint8_t>(bytes[24]), 8u);
+        EXPECT_EQ(static_cast<uint8_t>(bytes[25]), 2u);
+        EXPECT_LT(bytes.size(), ClipWidth * ClipHeight * 3);
         QImage snapshot;
-        ASSERT_TRUE(snapshot.loadFromData(bytes, "BMP"));
+        ASSERT_TRUE(snapshot.loadFromData(bytes, "PNG"));
         ASSERT_EQ(snapshot.size(), QSize(ClipWidth, ClipHeight));
         // The picture on screen, not just any picture: close to the first one, far from
         // a later one whose bands have moved on.
@@ -386,8 +390,8 @@ TEST_F(PreviewPaneTest, SnapshotWithoutAnOutputFolderAsksForOneAndWritesNothing)
     EXPECT_EQ(Dialogs.Messages[0].Text, "Please select an output folder!");
     EXPECT_EQ(Dialogs.Messages[0].Icon, TMessageIcon::Information);
     EXPECT_EQ(BrowseClicks, 1);
-    EXPECT_TRUE(BitmapsIn(ClipFolder).empty());
-    EXPECT_TRUE(BitmapsIn(fs::current_path().string()).empty());
+    EXPECT_TRUE(SnapshotsIn(ClipFolder).empty());
+    EXPECT_TRUE(SnapshotsIn(fs::current_path().string()).empty());
 }
 
 TEST_F(PreviewPaneTest, SnapshotIntoAMissingFolderSaysSoAndWritesNothing)
@@ -402,7 +406,7 @@ TEST_F(PreviewPaneTest, SnapshotIntoAMissingFolderSaysSoAndWritesNothing)
                                             "/gone \"\n\rdoes not exist or has been deleted!\n\r"
                                             "Please choose a new output folder.");
     EXPECT_EQ(BrowseClicks, 1);
-    EXPECT_TRUE(BitmapsIn(parent.toStdString()).empty());
+    EXPECT_TRUE(SnapshotsIn(parent.toStdString()).empty());
 }
 
 TEST_F(PreviewPaneTest, SnapshotWithoutAFileInThePlayerDoesNothing)
@@ -430,7 +434,7 @@ TEST_F(PreviewPaneTest, ASnapshotThatCannotBeWrittenSaysSo)
     EXPECT_EQ(saved.count(), 1);
     ASSERT_EQ(Dialogs.Messages.size(), 1u);
     EXPECT_EQ(Dialogs.Messages[0].Text,
-              "Cannot create file \"" + OutputFolder + "/" + QString(251, 'n') + "-1.bmp\".");
+              "Cannot create file \"" + OutputFolder + "/" + QString(251, 'n') + "-1.png\".");
     EXPECT_EQ(Dialogs.Messages[0].Icon, TMessageIcon::Error);
 }
 
@@ -549,12 +553,25 @@ INSTANTIATE_TEST_SUITE_P(Items, SpeakerMenuTest,
                                            TSpeakerCase{"FullVolume1", &PreviewPane::FullVolume1Click, 10000, "SPKFULL"}),
                          [](const auto &Info) { return std::string(Info.param.Action); });
 
-TEST_F(PreviewPaneTest, TheVolumeButtonOpensTheSpeakerMenuAboveAndLeftOfIt)
+TEST_F(PreviewPaneTest, TheSpeakerButtonMutesAndGivesTheLevelBackAndItsMenuKeepsTheLevels)
 {
     Pane->move(400, 300);
     Pane->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Pane.get()));
+    Pane->VolumeSlider()->setValue(40);
+    EXPECT_EQ(Pane->Volume(), 4000);
+    EXPECT_EQ(Pane->VolumeGlyph(), "SPKHALF");
     Pane->ButtonVolumeClick();
+    EXPECT_EQ(Pane->Volume(), 10);
+    EXPECT_EQ(Pane->VolumeGlyph(), "SPKMUTE");
+    EXPECT_EQ(Pane->VolumeSlider()->value(), 0);
+    Pane->ButtonVolumeClick();
+    EXPECT_EQ(Pane->Volume(), 4000);
+    EXPECT_EQ(Pane->VolumeSlider()->value(), 40);
+    EXPECT_FLOAT_EQ(Pane->Player()->audioOutput()->volume(), 0.4f);
+
+    // The levels stay on the button's right-click menu, above and left of it.
+    emit Pane->ButtonVolume()->customContextMenuRequested(QPoint(2, 2));
     QMenu *menu = Pane->PopupMenuSpeaker();
     ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, WaitMs));
     EXPECT_EQ(menu->pos(), Pane->ButtonVolume()->mapToGlobal(QPoint(0, 0)) - QPoint(40, 40));
@@ -563,6 +580,8 @@ TEST_F(PreviewPaneTest, TheVolumeButtonOpensTheSpeakerMenuAboveAndLeftOfIt)
         captions << action->text();
     EXPECT_EQ(captions, QStringList({"Mute", "Half Volume", "Full Volume"}));
     menu->hide();
+    menu->findChild<QAction *>("FullVolume1")->trigger();
+    EXPECT_EQ(Pane->VolumeSlider()->value(), 100);
 }
 
 // ---- the seek bar, the times and the speaker menu

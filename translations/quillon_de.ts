@@ -1,0 +1,475 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de_DE">
+<context>
+    <name>PreviewPane</name>
+    <message>
+        <source>Mute</source>
+        <translation>Stumm</translation>
+    </message>
+    <message>
+        <source>Half Volume</source>
+        <translation>Halbe Lautstärke</translation>
+    </message>
+    <message>
+        <source>Full Volume</source>
+        <translation>Volle Lautstärke</translation>
+    </message>
+    <message>
+        <source>Play</source>
+        <translation>Abspielen</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Lautstärke</translation>
+    </message>
+    <message>
+        <source>Mute or unmute the preview (right-click: levels)</source>
+        <translation>Vorschau stumm schalten oder wieder laut (Rechtsklick: Stufen)</translation>
+    </message>
+    <message>
+        <source>Preview volume</source>
+        <translation>Lautstärke der Vorschau</translation>
+    </message>
+    <message>
+        <source>Snapshot</source>
+        <translation>Standbild</translation>
+    </message>
+    <message>
+        <source>Cannot create file &quot;%1&quot;.</source>
+        <translation>Die Datei „%1“ kann nicht angelegt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>About</source>
+        <translation>Über</translation>
+    </message>
+    <message>
+        <source>Version %1</source>
+        <translation>Version %1</translation>
+    </message>
+    <message>
+        <source>Visit Ombrel Software Website</source>
+        <translation>Website von Ombrel Software besuchen</translation>
+    </message>
+    <message>
+        <source>Contact Support Department</source>
+        <translation>Kundendienst kontaktieren</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>TAdditionalOptions</name>
+    <message>
+        <source>Additional Options</source>
+        <translation>Weitere Optionen</translation>
+    </message>
+    <message>
+        <source> Additional Options </source>
+        <translation> Weitere Optionen </translation>
+    </message>
+    <message>
+        <source>Overwrite Existing File With The Same Name</source>
+        <translation>Vorhandene Datei gleichen Namens überschreiben</translation>
+    </message>
+    <message>
+        <source>&amp;Drop Down Items in Output Format List</source>
+        <translation>&amp;Zeilen der Liste der Ausgabeformate</translation>
+    </message>
+    <message>
+        <source>How many files are converted at once; &quot;Auto&quot; converts one per processor core.</source>
+        <translation>Wie viele Dateien gleichzeitig umgewandelt werden; „Auto“ wandelt eine je Prozessorkern um.</translation>
+    </message>
+    <message>
+        <source>&amp;Simultaneous conversions</source>
+        <translation>&amp;Gleichzeitige Umwandlungen</translation>
+    </message>
+    <message>
+        <source> General Video Settings </source>
+        <translation> Allgemeine Videoeinstellungen </translation>
+    </message>
+    <message>
+        <source>Video &amp;Zoom : </source>
+        <translation>&amp;Videozoom : </translation>
+    </message>
+    <message>
+        <source>Video &amp;Aspect Ratio : </source>
+        <translation>&amp;Seitenverhältnis : </translation>
+    </message>
+    <message>
+        <source>Done</source>
+        <translation>Fertig</translation>
+    </message>
+</context>
+<context>
+    <name>TFileListModel</name>
+    <message>
+        <source>Video File Name</source>
+        <translation>Videodatei</translation>
+    </message>
+    <message>
+        <source>Video Size</source>
+        <translation>Bildgröße</translation>
+    </message>
+    <message>
+        <source>FrameRate</source>
+        <translation>Bildrate</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Dauer</translation>
+    </message>
+    <message>
+        <source>Profile</source>
+        <translation>Profil</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>Ausgabe</translation>
+    </message>
+    <message>
+        <source>Progress</source>
+        <translation>Fortschritt</translation>
+    </message>
+    <message>
+        <source>Frames</source>
+        <translation>Bilder</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Tempo</translation>
+    </message>
+    <message>
+        <source>Time Left</source>
+        <translation>Restzeit</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Ergebnis</translation>
+    </message>
+</context>
+<context>
+    <name>TMainWindow</name>
+    <message>
+        <source>The volume of the files converted now; &quot;Set Volume as Default&quot; (Options menu or right-click) keeps it for the next sessions</source>
+        <translation>Die Lautstärke der jetzt umgewandelten Dateien; „Lautstärke als Standard setzen“ (Menü Optionen oder Rechtsklick) behält sie für die nächsten Sitzungen</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Add Files</source>
+        <translation>Dateien &amp;hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add F&amp;older...</source>
+        <translation>&amp;Ordner hinzufügen...</translation>
+    </message>
+    <message>
+        <source>&amp;Watch a Folder...</source>
+        <translation>Ordner &amp;überwachen...</translation>
+    </message>
+    <message>
+        <source>&amp;Convert</source>
+        <translation>&amp;Umwandeln</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>&amp;Options</source>
+        <translation>&amp;Optionen</translation>
+    </message>
+    <message>
+        <source>&amp;Set Options</source>
+        <translation>&amp;Einstellungen...</translation>
+    </message>
+    <message>
+        <source>Set &amp;Volume as Default</source>
+        <translation>&amp;Lautstärke als Standard setzen</translation>
+    </message>
+    <message>
+        <source>&amp;View</source>
+        <translation>&amp;Ansicht</translation>
+    </message>
+    <message>
+        <source>Activity &amp;Log</source>
+        <translation>&amp;Protokoll</translation>
+    </message>
+    <message>
+        <source>&amp;Help</source>
+        <translation>&amp;Hilfe</translation>
+    </message>
+    <message>
+        <source>Open &amp;Help File</source>
+        <translation>&amp;Hilfe öffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Visit Ombrel Software Website</source>
+        <translation>&amp;Website von Ombrel Software besuchen</translation>
+    </message>
+    <message>
+        <source>&amp;About</source>
+        <translation>Ü&amp;ber</translation>
+    </message>
+    <message>
+        <source>Watc&amp;hed Folders</source>
+        <translation>Über&amp;wachte Ordner</translation>
+    </message>
+    <message>
+        <source>Add File</source>
+        <translation>Datei hinzufügen</translation>
+    </message>
+    <message>
+        <source>Add files to the list (Ctrl+O)</source>
+        <translation>Dateien zur Liste hinzufügen (Strg+O)</translation>
+    </message>
+    <message>
+        <source>Remove File</source>
+        <translation>Datei entfernen</translation>
+    </message>
+    <message>
+        <source>Remove the selected files (Delete)</source>
+        <translation>Die ausgewählten Dateien entfernen (Entf)</translation>
+    </message>
+    <message>
+        <source>Clear All </source>
+        <translation>Alle entfernen </translation>
+    </message>
+    <message>
+        <source>Remove every file from the list</source>
+        <translation>Alle Dateien aus der Liste entfernen</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Stopp</translation>
+    </message>
+    <message>
+        <source>Stop all conversions (Esc)</source>
+        <translation>Alle Umwandlungen anhalten (Esc)</translation>
+    </message>
+    <message>
+        <source>Start</source>
+        <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Convert the checked files (Ctrl+Return)</source>
+        <translation>Die angehakten Dateien umwandeln (Strg+Eingabe)</translation>
+    </message>
+    <message>
+        <source>Output Fol&amp;der :</source>
+        <translation>A&amp;usgabeordner :</translation>
+    </message>
+    <message>
+        <source>Type, paste or choose a folder</source>
+        <translation>Ordner eingeben, einfügen oder wählen</translation>
+    </message>
+    <message>
+        <source>Choose the output folder</source>
+        <translation>Ausgabeordner wählen</translation>
+    </message>
+    <message>
+        <source>Set Output For&amp;mat :</source>
+        <translation>Ausgabe&amp;format :</translation>
+    </message>
+    <message>
+        <source>The selected file&apos;s messages appear here.</source>
+        <translation>Hier stehen die Meldungen der ausgewählten Datei.</translation>
+    </message>
+    <message>
+        <source>Check All Items</source>
+        <translation>Alle anhaken</translation>
+    </message>
+    <message>
+        <source>Uncheck All Items</source>
+        <translation>Alle Haken entfernen</translation>
+    </message>
+    <message>
+        <source>Remove Selected Item</source>
+        <translation>Ausgewählte entfernen</translation>
+    </message>
+    <message>
+        <source>Clear All Items</source>
+        <translation>Alle entfernen</translation>
+    </message>
+    <message>
+        <source>Clear Finished</source>
+        <translation>Fertige entfernen</translation>
+    </message>
+    <message>
+        <source>Move Up</source>
+        <translation>Nach oben</translation>
+    </message>
+    <message>
+        <source>Move Down</source>
+        <translation>Nach unten</translation>
+    </message>
+    <message>
+        <source>Convert Again</source>
+        <translation>Erneut umwandeln</translation>
+    </message>
+    <message>
+        <source>Play Selected File</source>
+        <translation>Ausgewählte Datei abspielen</translation>
+    </message>
+    <message>
+        <source>Split Selected File</source>
+        <translation>Ausgewählte Datei teilen</translation>
+    </message>
+    <message>
+        <source>Video Settings</source>
+        <translation>Videoeinstellungen</translation>
+    </message>
+    <message>
+        <source>Video &amp;Quality :</source>
+        <translation>Video&amp;qualität :</translation>
+    </message>
+    <message>
+        <source>Video Si&amp;ze :</source>
+        <translation>Bild&amp;größe :</translation>
+    </message>
+    <message>
+        <source>Frame &amp;Rate :</source>
+        <translation>&amp;Bildrate :</translation>
+    </message>
+    <message>
+        <source>Audio Settings</source>
+        <translation>Audioeinstellungen</translation>
+    </message>
+    <message>
+        <source>A&amp;udio Quality :</source>
+        <translation>Audioqua&amp;lität :</translation>
+    </message>
+    <message>
+        <source>Cha&amp;nnels :</source>
+        <translation>&amp;Kanäle :</translation>
+    </message>
+    <message>
+        <source>Vo&amp;lume :</source>
+        <translation>Lau&amp;tstärke :</translation>
+    </message>
+    <message>
+        <source>What to do when the batch has converted its files</source>
+        <translation>Was geschehen soll, wenn alle Dateien umgewandelt sind</translation>
+    </message>
+    <message>
+        <source>When done: %1</source>
+        <translation>Danach: %1</translation>
+    </message>
+    <message>
+        <source>Ready</source>
+        <translation>Bereit</translation>
+    </message>
+    <message>
+        <source>Open Folder</source>
+        <translation>Ordner öffnen</translation>
+    </message>
+    <message>
+        <source>Open the folder the snapshot was saved in</source>
+        <translation>Den Ordner des Standbilds öffnen</translation>
+    </message>
+    <message>
+        <source>The volume %1 is the default from now on</source>
+        <translation>Die Lautstärke %1 ist ab jetzt der Standard</translation>
+    </message>
+    <message>
+        <source>Snapshot saved: %1</source>
+        <translation>Standbild gespeichert: %1</translation>
+    </message>
+    <message>
+        <source>Choose the required output folder below :</source>
+        <translation>Wählen Sie unten den Ausgabeordner :</translation>
+    </message>
+    <message>
+        <source>Choose a folder to add the media files below it :</source>
+        <translation>Wählen Sie einen Ordner, dessen Mediendateien hinzugefügt werden :</translation>
+    </message>
+    <message>
+        <source>The output folder &quot;%1&quot; does not exist.
+Create it?</source>
+        <translation>Der Ausgabeordner „%1“ existiert nicht.
+Soll er angelegt werden?</translation>
+    </message>
+    <message>
+        <source>The output folder &quot;%1&quot; cannot be created.</source>
+        <translation>Der Ausgabeordner „%1“ kann nicht angelegt werden.</translation>
+    </message>
+    <message>
+        <source>Choose a folder to watch: files that appear in it are converted :</source>
+        <translation>Wählen Sie einen Ordner zum Überwachen: neue Dateien darin werden umgewandelt :</translation>
+    </message>
+    <message>
+        <source>Stop Watching %1</source>
+        <translation>%1 nicht mehr überwachen</translation>
+    </message>
+    <message>
+        <source>Some files are missing. Please re-install this software</source>
+        <translation>Einige Dateien fehlen. Bitte installieren Sie das Programm neu</translation>
+    </message>
+</context>
+<context>
+    <name>TWhenDone</name>
+    <message>
+        <source>Do nothing</source>
+        <translation>Nichts tun</translation>
+    </message>
+    <message>
+        <source>Quit Quillon</source>
+        <translation>Quillon beenden</translation>
+    </message>
+    <message>
+        <source>Suspend</source>
+        <translation>Ruhezustand</translation>
+    </message>
+    <message>
+        <source>Power off</source>
+        <translation>Ausschalten</translation>
+    </message>
+</context>
+<context>
+    <name>queue_text</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Bestätigung</translation>
+    </message>
+    <message>
+        <source>Please Add Files To Convert!</source>
+        <translation>Bitte fügen Sie Dateien zum Umwandeln hinzu!</translation>
+    </message>
+    <message>
+        <source>Please select an output folder!</source>
+        <translation>Bitte wählen Sie einen Ausgabeordner!</translation>
+    </message>
+    <message>
+        <source>All Conversions Completed</source>
+        <translation>Alle Umwandlungen abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Stop all conversions?</source>
+        <translation>Alle Umwandlungen anhalten?</translation>
+    </message>
+    <message>
+        <source>Stop all conversions and quit?</source>
+        <translation>Alle Umwandlungen anhalten und beenden?</translation>
+    </message>
+</context>
+</TS>
