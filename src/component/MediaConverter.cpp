@@ -414,6 +414,22 @@ void TCustomMediaConverter::ClearTaskList()
 
 void TCustomMediaConverter::DeleteTask(int Index)
 {
+    {
+        // A task freed during a run (typically by an OnTerminate handler, its own) leaves
+        // the run's accounting right: the tasks after it move down one place, so the next
+        // one to claim does too; one still waiting is no longer pending; one whose end was
+        // counted (or is being told, and counted right after) no longer counts.
+        std::lock_guard lock(Lock);
+        TTranscodeTask *task = FTasks.Items(Index);   // throws outside the list
+        if (!RunEnded) {
+            if (Index < NextTaskIndex)
+                --NextTaskIndex;
+            else if (PendingCount > 0)
+                --PendingCount;
+            if (task->Terminated)
+                --FinishedCount;
+        }
+    }
     FTasks.Delete(Index);
 }
 

@@ -9,7 +9,9 @@
 //
 // Events. OnLog, OnProgress and OnTerminate are serialised: one runs at a time, under the
 // component's event lock, never under the lock of its state, so a handler may call
-// StopTasks, PauseTasks or ResumeTasks. A handler must cause no library log output of its
+// StopTasks, PauseTasks or ResumeTasks; an OnTerminate handler may also free the task
+// it reports (DeleteTask with its index), but no other task that may still be running
+// (freeing waits for its worker, which may be waiting for the event lock). A handler must cause no library log output of its
 // own (do not use a media probe there): the log callback takes the component list before
 // the event lock. OnBeforeHook and OnCustomHook are not serialised.
 //
@@ -143,6 +145,9 @@ public:
     void PauseTasks();
     void ResumeTasks();
     void ClearTaskList();
+    // Frees the task (stopping and joining its worker) and renumbers the ones after it;
+    // during a run, the run goes on with the others. Throws std::out_of_range outside
+    // the list.
     void DeleteTask(int Index);
 
     TLogLevel LogLevel() const { return FLogLevel; }

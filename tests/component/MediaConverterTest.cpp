@@ -5,6 +5,7 @@
 #include <set>
 
 #include "ComponentTestSupport.h"
+#include "ThreadReaper.h"
 
 namespace component_tests {
 namespace {
@@ -339,6 +340,80 @@ TEST_F(MediaConverterTest, DeleteTaskRenumbersTheRest)
     EXPECT_EQ(Converter.Tasks().Items(0)->TaskIndex, 0);
     EXPECT_EQ(Converter.Tasks().Items(1)->TaskIndex, 1);
     EXPECT_THROW(Converter.DeleteTask(2), std::out_of_range);
+}
+
+// An owner may free a task from the end event of that very task: the event comes on the
+// task's own worker, which cannot join itself. The process must go on, the task must be
+// gone, and every worker must still be joined (by the reaper when its owner went away on
+// it).
+TEST_F(MediaConverterTest, AnEndHandlerMayFreeItsOwnTask)
+{
+    struct Case {
+        const char *Name;
+        int Parallel;
+        int Tasks;
+        bool StopAtOnce;     // the first task is stopped, the others never start
+        size_t Reaped;       // workers whose owner was freed on them
+    };
+    const Case cases[] = {
+        {"one at a time on workers", 1, 3, false, 3},
+        {"stopped, the second ended before its start", 1, 2, true, 2},
+        {"on the component's thread", 0, 2, false, 0},
+    };
+    ClipSpec recipe;
+    recipe.Seconds = 4.0;
+    std::string longClip = Clip("four_seconds.avi", recipe);
+    TInputOptions input = AtNativeRate();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (int i = 0; i < c.Tasks; ++i)
+            AddTask(c.StopAtOnce && i == 0 ? longClip : ShortClip(), OutputPath(i),
+                    c.StopAtOnce && i == 0 ? &input : nullptr);
+        // Shared with the handler, which a late worker may still be running if a check
+        // below gives up early.
+        struct Ends {
+            std::mutex Guard;
+            std::vector<TerminateEvent> List;
+        };
+        auto ends = std::make_shared<Ends>();
+        Converter.OnTerminate = [this, ends](int Index, bool Finished, bool Exception, const std::string &Message) {
+            {
+                std::lock_guard lock(ends->Guard);
+                ends->List.push_back({Index, Finished, Exception, Message, log_routing::CurrentThreadID()});
+            }
+            if (Index >= 0)
+                Converter.DeleteTask(Index);
+        };
+        auto runEnded = [ends] {
+            std::lock_guard lock(ends->Guard);
+            return !ends->List.empty() && ends->List.back().Index == -1;
+        };
+        size_t reapedBefore = thread_reaper::JoinedCount();
+
+        Converter.StartTasks(c.Parallel);
+        if (c.StopAtOnce)
+            Converter.StopTasks();
+        ASSERT_TRUE(WaitFor(runEnded));
+        Pause(300);   // no end may follow the run's
+        thread_reaper::AwaitAll();
+
+        EXPECT_EQ(Converter.TaskCount(), 0);
+        EXPECT_EQ(thread_reaper::JoinedCount() - reapedBefore, c.Reaped);
+        std::lock_guard lock(ends->Guard);
+        // Every task told its end once (each as index 0: those before it were freed),
+        // then the run's end.
+        ASSERT_EQ(ends->List.size(), static_cast<size_t>(c.Tasks + 1));
+        EXPECT_EQ(ends->List.back().Index, -1);
+        for (int i = 0; i < c.Tasks; ++i) {
+            const TerminateEvent &end = ends->List[i];
+            EXPECT_FALSE(end.Exception) << end.Message;
+            if (c.StopAtOnce)
+                continue;
+            EXPECT_EQ(end.Index, 0);
+            EXPECT_TRUE(end.Finished);
+            EXPECT_NEAR(ProbedSeconds(OutputPath(i)), 1.0, 0.2) << i;
+        }
+    }
 }
 
 TEST_F(MediaConverterTest, StopBeforeTheTimerStartsAnyTask)
