@@ -49,7 +49,17 @@
 
 class TFrameBitmap;
 
-enum TLogLevel { llQuiet, llError, llInfo, llDebug, llAll };
+// The component's log level and the level of its OnLog events are the engine's scale
+// (LogLevels.h), the one scale from the libraries' levels to the events: a task's level,
+// the component's and a message's compare directly. The ll names are kept for callers
+// written against them; no level of the component is stored anywhere, so no earlier
+// numbering needs mapping.
+using TLogLevel = TEngineLogLevel;
+inline constexpr TLogLevel llQuiet = elQuiet;
+inline constexpr TLogLevel llError = elError;
+inline constexpr TLogLevel llInfo = elInfo;
+inline constexpr TLogLevel llDebug = elDebug;
+inline constexpr TLogLevel llAll = elTrace;
 
 // Worker priorities: idle, lowest, lower, normal.
 using TConvertPriority = TThreadPriority;
@@ -64,11 +74,8 @@ using TProgressEvent = std::function<void(int AIndex, int AFrameNumber, int AFPS
 using TTerminateEvent = std::function<void(int AIndex, bool AFinished, bool AException,
                                            const std::string &AMessage)>;
 
-// The event level of a message level of the engine's scale (TEngineLogLevel): the event
-// scale is the engine's shifted by one, quiet 0 ... all 4.
+// The event level of a message's level: the same level, clamped to the scale.
 TLogLevel LogLevelOfMessage(int Level);
-// The engine level of an event level.
-TEngineLogLevel EngineLevelOfEvent(TLogLevel Level);
 
 // One conversion task: an engine plus the two option records it was set up with.
 class TTranscodeTask : public TCustomTranscoder {

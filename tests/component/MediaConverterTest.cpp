@@ -2,6 +2,9 @@
 // thread; stop, pause and resume; failures reported through the calls and OnTerminate;
 // library log lines routed to the task running on the logging thread.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "ComponentTestSupport.h"
@@ -270,6 +273,33 @@ TEST_F(MediaConverterTest, CreateTaskOnAMissingFile)
     EXPECT_EQ(Converter.LastErrorMessage(), missing + ": no such file or directory");
     EXPECT_EQ(options.FileName, missing);
     EXPECT_EQ(Converter.TaskCount(), 0);
+}
+
+// The log level filters what is said, never what is done: a file whose streams the
+// libraries cannot analyse (a transport stream of nothing but filler packets: the demuxer
+// takes it, no stream ever appears) is refused at every level, a sound one taken at every
+// level.
+TEST_F(MediaConverterTest, OpeningDoesNotDependOnTheLogLevel)
+{
+    std::string sound = ShortClip();
+    std::string filler = Folder + "/filler.ts";
+    {
+        std::ofstream file(filler, std::ios::binary);
+        std::string packet(188, '\xff');
+        packet[0] = '\x47';                      // sync byte
+        packet[1] = '\x1f', packet[2] = '\xff';  // PID 0x1fff: null packets
+        packet[3] = '\x10';                      // payload only, continuity 0
+        for (int i = 0; i < 2000; ++i)
+            file << packet;
+    }
+    for (TLogLevel level : {llQuiet, llError, llInfo, llDebug, llAll}) {
+        SCOPED_TRACE(level);
+        Converter.SetLogLevel(level);
+        EXPECT_EQ(Converter.CreateTask(filler), -1);
+        EXPECT_EQ(Converter.LastErrorMessage(), filler + ": could not find codec parameters");
+        EXPECT_EQ(Converter.CreateTask(sound), 0) << Converter.LastErrorMessage();
+        Converter.ClearTaskList();
+    }
 }
 
 TEST_F(MediaConverterTest, CreateTaskWithABadInputOption)
