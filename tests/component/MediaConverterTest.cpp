@@ -318,11 +318,11 @@ TEST_F(MediaConverterTest, SetTaskOutputWithABadOption)
     EXPECT_EQ(Converter.Tasks().Items(0)->InputOptions.FileName, "");
 
     TOutputOptions options = Mpeg4WithMp2();
-    options.FrameSize = "641x480";
+    options.FrameSize = {641, 480};
     EXPECT_FALSE(Converter.SetTaskOutput(index, OutputPath(0), &options));
     EXPECT_EQ(Converter.LastErrorMessage(), "Frame size must be a multiple of 2");
     EXPECT_EQ(options.FileName, OutputPath(0));
-    EXPECT_EQ(Converter.Tasks().Items(0)->OutputOptions.FrameSize, "641x480");
+    EXPECT_EQ(FrameSizeText(Converter.Tasks().Items(0)->OutputOptions.FrameSize), "641x480");
 
     EXPECT_THROW(Converter.SetTaskOutput(1, OutputPath(1)), std::out_of_range);
 
@@ -429,13 +429,18 @@ TEST_F(MediaConverterTest, AnEndHandlerMayFreeItsOwnTask)
 
         EXPECT_EQ(Converter.TaskCount(), 0);
         EXPECT_EQ(thread_reaper::JoinedCount() - reapedBefore, c.Reaped);
-        std::lock_guard lock(ends->Guard);
+        std::vector<TerminateEvent> told;
+        {
+            // Copied out: the probe below must not run under a lock an event handler takes.
+            std::lock_guard lock(ends->Guard);
+            told = ends->List;
+        }
         // Every task told its end once (each as index 0: those before it were freed),
         // then the run's end.
-        ASSERT_EQ(ends->List.size(), static_cast<size_t>(c.Tasks + 1));
-        EXPECT_EQ(ends->List.back().Index, -1);
+        ASSERT_EQ(told.size(), static_cast<size_t>(c.Tasks + 1));
+        EXPECT_EQ(told.back().Index, -1);
         for (int i = 0; i < c.Tasks; ++i) {
-            const TerminateEvent &end = ends->List[i];
+            const TerminateEvent &end = told[i];
             EXPECT_FALSE(end.Exception) << end.Message;
             if (c.StopAtOnce)
                 continue;
