@@ -44,6 +44,7 @@
 #include "ProgramLocations.h"
 #include "SessionActions.h"
 #include "Settings.h"
+#include "QtText.h"
 
 #ifndef QUILLON_WEB_URL
 #define QUILLON_WEB_URL "https://www.ombrel.example/"
@@ -87,11 +88,6 @@ struct TToolButtonSpec {
     const char *Hint;
 };
 
-QString FromView(std::string_view Text)
-{
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ construction
@@ -101,11 +97,11 @@ TMainWindow::TMainWindow(const TWindowEnvironment &Environment, QWidget *Parent)
       Dialogs(Environment.Dialogs ? *Environment.Dialogs : QtDialogs())
 {
     setObjectName("Form1");
-    setWindowTitle(FromView(WindowCaption));
+    setWindowTitle(QStringOf(WindowCaption));
     setWindowIcon(QIcon(ProgramPicture(32)));
 
     if (!FTranscor.InitLibraries(Environment.LibraryFolder.toStdString(), true)) {
-        Dialogs.Message(nullptr, FromView(queue_text::Information), MissingFiles, TMessageIcon::Information);
+        Dialogs.Message(nullptr, QStringOf(queue_text::Information), MissingFiles, TMessageIcon::Information);
         return;
     }
     FLibrariesBound = true;
@@ -704,7 +700,7 @@ void TMainWindow::FormShow()
 void TMainWindow::closeEvent(QCloseEvent *Event)
 {
     if (BatchActive()) {
-        if (!Dialogs.Confirm(this, FromView(queue_text::Confirmation), FromView(queue_text::StopAllAndQuit))) {
+        if (!Dialogs.Confirm(this, QStringOf(queue_text::Confirmation), QStringOf(queue_text::StopAllAndQuit))) {
             Event->ignore();
             return;
         }

@@ -23,15 +23,7 @@
 #include "ProgressTexts.h"
 #include "SessionActions.h"
 #include "Simultaneous.h"
-
-namespace {
-
-QString FromView(std::string_view Text)
-{
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
-} // namespace
+#include "QtText.h"
 
 bool TMainWindow::ConversionRunning() const
 {
@@ -45,7 +37,7 @@ bool TMainWindow::BatchActive() const
 
 void TMainWindow::Inform(std::string_view Text, int Icon)
 {
-    Dialogs.Message(this, FromView(queue_text::Information), FromView(Text),
+    Dialogs.Message(this, QStringOf(queue_text::Information), QStringOf(Text),
                     Icon == 0 ? TMessageIcon::Information : TMessageIcon::Warning);
 }
 
@@ -108,7 +100,7 @@ void TMainWindow::ButtonStopClick()
     if (!BatchActive() || FBatch->Stopping())
         return;
     FBatch->Pause();
-    if (!Dialogs.Confirm(this, FromView(queue_text::Confirmation), FromView(queue_text::StopAll))) {
+    if (!Dialogs.Confirm(this, QStringOf(queue_text::Confirmation), QStringOf(queue_text::StopAll))) {
         FBatch->Resume();
         return;
     }
@@ -117,7 +109,7 @@ void TMainWindow::ButtonStopClick()
     if (BatchActive()) {
         for (QWidget *stop : std::initializer_list<QWidget *>{FButtonStopConversion, FButtonStopSmall})
             stop->setEnabled(false);
-        ShowStatus(spState, FromView(StoppingText));
+        ShowStatus(spState, QStringOf(StoppingText));
     }
 }
 
@@ -131,7 +123,7 @@ void TMainWindow::BatchFinished(const TBatchSummary &Summary, bool Stopped)
     FClock->stop();
     ShowBatchProgress();
     FProgressBar1->setValue(0);
-    setWindowTitle(FromView(WindowCaption));
+    setWindowTitle(QStringOf(WindowCaption));
     SetControlsEnabled(true);
     FNotifier->ShowProgress(0, false);
     ShowIdleStatus(QString::fromStdString(SummaryText(Summary)));

@@ -25,6 +25,7 @@
 #include "DialogSeam.h"
 #include "ProgressTexts.h"
 #include "SoundPlayer.h"
+#include "QtText.h"
 
 namespace {
 
@@ -55,8 +56,6 @@ const TSpeakerItem &SpeakerItem(void (PreviewPane::*Handler)())
     return *std::find_if(std::begin(SpeakerItems), std::end(SpeakerItems),
                          [Handler](const TSpeakerItem &Item) { return Item.Handler == Handler; });
 }
-
-QString FromUtf8(const std::string &Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
 
 // The seek bar jumps to where it is clicked (and the handle follows the mouse from
 // there), instead of stepping a page towards it.
@@ -295,7 +294,7 @@ void PreviewPane::SetSeekBar(int Maximum, int Position)
 // "00:01 / 00:04": where the seek bar stands, of the file's length.
 void PreviewPane::ShowTimes()
 {
-    FLabelTime->setText(FromUtf8(PlayTimeText(FSeekBar->value(), FSeekBar->maximum())));
+    FLabelTime->setText(QStringOf(PlayTimeText(FSeekBar->value(), FSeekBar->maximum())));
 }
 
 void PreviewPane::SeekBarMoved(int Position)
@@ -409,13 +408,13 @@ void PreviewPane::ButtonSnapshotClick()
         return;
     const QString folderText = FHost.OutputFolder ? FHost.OutputFolder() : QString();
     if (folderText.isEmpty()) {
-        Inform(FromUtf8(std::string(queue_text::NoFolder)));
+        Inform(QStringOf(std::string(queue_text::NoFolder)));
         BrowseForFolder();
         return;
     }
     const QString folder = folderText.trimmed();
     if (!QFileInfo(folder).isDir()) {
-        Inform(FromUtf8(MissingFolderMessage(folderText.toStdString())));
+        Inform(QStringOf(MissingFolderMessage(folderText.toStdString())));
         BrowseForFolder();
         return;
     }
@@ -430,7 +429,7 @@ void PreviewPane::SaveSnapshot(const QString &Folder)
     if (picture.isNull())
         return; // nothing shown yet: there is no picture to keep
     const QString baseName = QDir(Folder).filePath(QFileInfo(FPreviewFile).fileName());
-    const QString path = FromUtf8(UniqueOutputName(baseName.toStdString(), SnapshotExtension.toStdString()));
+    const QString path = QStringOf(UniqueOutputName(baseName.toStdString(), SnapshotExtension.toStdString()));
     if (!picture.convertToFormat(QImage::Format_RGB888).save(path, "BMP")) {
         if (FHost.Dialogs)
             FHost.Dialogs->Message(window(), ProgramCaption, QStringLiteral("Cannot create file \"%1\".").arg(path),
