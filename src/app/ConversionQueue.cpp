@@ -16,7 +16,7 @@ namespace {
 
 constexpr std::string_view DefaultVideoSize = "640x480";
 constexpr std::string_view FallbackAspect = "1.3333";
-constexpr std::string_view DefaultFrameRate = "25";
+constexpr TFrameRate DefaultFrameRate{25, 1};
 constexpr std::string_view ScriptSourceExtension = ".rmvb";
 
 // The aspect list's fixed choices by index; index 0 ("Original") is computed.
@@ -191,11 +191,17 @@ std::string OutputFileName(const std::string &Source, const std::string &Folder,
     return UniqueOutputName(target, Extension);
 }
 
-std::string GetFrameRateText(std::string_view FrameRateItem)
+TFrameRate FrameRateOfItem(std::string_view FrameRateItem)
 {
     if (LowerCase(options::TrimBlanks(FrameRateItem)) == "auto")
-        return std::string(DefaultFrameRate);
-    return std::string(TextPrefix(FrameRateItem));
+        return DefaultFrameRate;
+    const std::string_view number = TextPrefix(FrameRateItem);
+    if (number.empty())
+        return TFrameRate{};
+    TFrameRate rate;
+    if (!ReadFrameRate(number, rate))
+        throw TProfileOptionError("Incorrect frame rate");
+    return rate;
 }
 
 std::string AspectRatioText(int AspectIndex, std::string_view VideoSize)
@@ -250,7 +256,7 @@ void PrepareTaskOutput(const TFileRow &Row, const TProfileChoices &Choices, cons
                        TOutputOptions &Output)
 {
     ResetOutputOptions(Output);
-    Output.FrameRate = GetFrameRateText(Choices.ComboVideoFramerate.Text());
+    Output.FrameRate = FrameRateOfItem(Choices.ComboVideoFramerate.Text());
     Output.AudioVolume = Settings.OutputVolume;
     Output.FrameAspectRatio = AspectRatioText(Choices.ComboAspectRatio.ItemIndex, Row.VideoSize);
     Output.RecordingTime = RecordingTimeFor(Row.Duration);

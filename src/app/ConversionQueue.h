@@ -84,9 +84,10 @@ std::string ReserveOutputName(const std::string &Planned, const std::string &Ext
 std::string OutputFileName(const std::string &Source, const std::string &Folder, const std::string &Extension,
                            bool Overwrite);
 
-// The frame-rate list's text as the engine's rate: "Auto" -> "25", "29.97 fps" -> "29.97",
-// "25 fps [PAL]" -> "25"; empty when the list is empty.
-std::string GetFrameRateText(std::string_view FrameRateItem);
+// The frame-rate list's item as a rate: "Auto" -> 25, "29.97 fps" -> 2997/100,
+// "25 fps [PAL]" -> 25; not set when the list is empty. An item whose number cannot be
+// read raises TProfileOptionError("Incorrect frame rate").
+TFrameRate FrameRateOfItem(std::string_view FrameRateItem);
 
 // "640x480" as width and height, both positive; false for anything else.
 bool ReadVideoSize(std::string_view VideoSize, int &Width, int &Height);

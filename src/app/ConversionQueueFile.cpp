@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "ConversionQueue.h"
+#include "QtText.h"
 
 namespace fs = std::filesystem;
 
@@ -50,11 +51,6 @@ bool StateNamed(const QString &Name, TRowState &State)
             return true;
         }
     return false;
-}
-
-QString Q(const std::string &Text)
-{
-    return QString::fromStdString(Text);
 }
 
 std::string S(const QJsonValue &Value)
@@ -117,7 +113,7 @@ QJsonObject SettingsObject(const TRowSettings &Settings)
 {
     QJsonObject settings;
     for (const TSettingText &field : SettingTexts)
-        settings[field.Name] = Q(Settings.*field.Field);
+        settings[field.Name] = QStringOf(Settings.*field.Field);
     for (const TSettingNumber &field : SettingNumbers)
         settings[field.Name] = Settings.*field.Field;
     for (const TTrimField &field : TrimFields)
@@ -155,11 +151,11 @@ void ReadSettings(const QJsonObject &Object, TRowSettings &Settings)
 QJsonObject RowObject(const TFileRow &Row)
 {
     QJsonObject row;
-    row["file"] = Q(Row.FileName);
+    row["file"] = QStringOf(Row.FileName);
     row["checked"] = Row.Checked;
     row["state"] = QLatin1String(NameOf(Row.State));
     for (const TTextField &field : TextFields)
-        row[field.Name] = Q(Row.*field.Field);
+        row[field.Name] = QStringOf(Row.*field.Field);
     row["duration_us"] = static_cast<qint64>(Row.DurationUs);
     row["bit_depth"] = Row.VideoBitDepth;
     row["width"] = Row.Width;
@@ -261,9 +257,9 @@ bool SaveQueueFile(const std::string &Path, const std::vector<TFileRow> &Rows, c
     queue["rows"] = rows;
     QJsonArray watches;
     for (const TWatchOrder &watch : Watches)
-        watches.append(QJsonObject{{"folder", Q(watch.Folder)}, {"settings", SettingsObject(watch.Settings)}});
+        watches.append(QJsonObject{{"folder", QStringOf(watch.Folder)}, {"settings", SettingsObject(watch.Settings)}});
     queue["watches"] = watches;
-    QSaveFile file(Q(Path));
+    QSaveFile file(QStringOf(Path));
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(queue).toJson(QJsonDocument::Compact)) < 0 ||
         !file.commit()) {
         Error = file.errorString().toStdString();
@@ -275,7 +271,7 @@ bool SaveQueueFile(const std::string &Path, const std::vector<TFileRow> &Rows, c
 TQueueRestore LoadQueueFile(const std::string &Path)
 {
     TQueueRestore restore;
-    QFile file(Q(Path));
+    QFile file(QStringOf(Path));
     if (!file.exists())
         return restore;
     if (!file.open(QIODevice::ReadOnly))

@@ -101,7 +101,13 @@ int32_t ParseListInteger(std::string_view Text)
 
 int32_t KilobitsValue(std::string_view Text)
 {
-    return ParseListInteger(std::string(TextPrefix(Text)) + "000");
+    const std::string_view number = TextPrefix(Text);
+    if (number.empty())
+        return 0;
+    const int32_t kilobits = ParseListInteger(number);
+    if (kilobits > INT32_MAX / 1000 || kilobits < INT32_MIN / 1000)
+        throw TProfileOptionError("'" + std::string(Text) + "' is not a valid bit rate");
+    return kilobits * 1000;
 }
 
 int32_t AudioBitrateValue(std::string_view Text)
@@ -126,12 +132,15 @@ std::string MapAudioCodec(std::string_view Text)
     return MapCodec(AudioEncoders, Text);
 }
 
-std::string ParseFrameSize(std::string_view Text)
+TFrameSize ParseFrameSize(std::string_view Text)
 {
     Text = Text.substr(0, Text.find('('));
     std::string size(Text);
     size.erase(std::remove(size.begin(), size.end(), ' '), size.end());
-    return size;
+    TFrameSize parsed;
+    if (!size.empty() && !KeepsSourceSize(Text) && !ReadFrameSize(size, parsed))
+        throw TProfileOptionError("Incorrect frame size");
+    return parsed;
 }
 
 bool KeepsSourceSize(std::string_view Text)

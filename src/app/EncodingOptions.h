@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+#include "TaskOptions.h"
+
 struct TProfileChoices;
 struct TOutputOptions;
 
@@ -37,7 +39,8 @@ std::string_view TextPrefix(std::string_view Text);
 // TProfileOptionError with the text in its message.
 int32_t ParseListInteger(std::string_view Text);
 
-// "512 Kbps" -> 512000, "384  Kbps" -> 384000, "" -> 0 (the prefix followed by "000").
+// "512 Kbps" -> 512000, "384  Kbps" -> 384000, "" -> 0: the number before the first
+// blank, in kbit/s, as bit/s. A number beyond 32 bits in bit/s raises TProfileOptionError.
 int32_t KilobitsValue(std::string_view Text);
 // The common builder's audio rate: kbit/s when the text says "Kbps", else bit/s
 // ("7400 bps" -> 7400).
@@ -52,8 +55,9 @@ int32_t SampleRateValue(std::string_view Text);
 std::string MapVideoCodec(std::string_view Text);
 std::string MapAudioCodec(std::string_view Text);
 
-// "352 x 288 (CIF)" -> "352x288": the part before the first '(' without any blanks.
-std::string ParseFrameSize(std::string_view Text);
+// "352 x 288 (CIF)" -> 352 x 288: the part before the first '(' without any blanks;
+// "" -> not set. Any other text raises TProfileOptionError("Incorrect frame size").
+TFrameSize ParseFrameSize(std::string_view Text);
 
 // True for the frame-size items that mean "keep the source size": "Original Video Size"
 // and the players' "Auto". Both leave FrameSize empty, so the engine keeps the source

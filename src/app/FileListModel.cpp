@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "ProfileTable.h"
+#include "QtText.h"
 
 namespace {
 
@@ -39,11 +40,6 @@ constexpr TColumnText ColumnTexts[FileColumnCount] = {
 // Rows dragged within the list travel as their ids.
 constexpr char RowIdsMimeType[] = "application/x-quillon-row-ids";
 
-QString FromStd(const std::string &Text)
-{
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
 } // namespace
 
 const TFileColumnSpec &FileColumnSpec(int Column)
@@ -65,7 +61,7 @@ int TFileListModel::columnCount(const QModelIndex &Parent) const
 
 QString TFileListModel::Text(const TFileRow &Row, int Column) const
 {
-    return FromStd(ColumnTexts[Column](Row));
+    return QStringOf(ColumnTexts[Column](Row));
 }
 
 QVariant TFileListModel::data(const QModelIndex &Index, int Role) const
@@ -84,10 +80,10 @@ QVariant TFileListModel::data(const QModelIndex &Index, int Role) const
                                                                : Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::ToolTipRole:
         if (column == colFileName)
-            return FromStd(row.FileName);
+            return QStringOf(row.FileName);
         if (column == colProfile)
-            return FromStd(row.Settings.Profile);
-        return (column == colProgress || column == colResult) && !row.Message.empty() ? QVariant(FromStd(row.Message))
+            return QStringOf(row.Settings.Profile);
+        return (column == colProgress || column == colResult) && !row.Message.empty() ? QVariant(QStringOf(row.Message))
                                                                                      : QVariant();
     case Qt::DecorationRole:
         return Decoration(row, column);

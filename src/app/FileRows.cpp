@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "DurationTexts.h"
 #include "MediaApi.h"
 #include "MediaProbe.h"
 
@@ -30,22 +31,17 @@ int32_t LumaBitDepth(int32_t PixelFormat)
 
 std::string FormatDuration(std::string_view Separator, int64_t Seconds)
 {
-    const int64_t minutes = Seconds / 60;
-    const std::string separator(Separator);
-    return TwoDigits(minutes / 60) + separator + TwoDigits(minutes % 60) + separator +
-           TwoDigits(Seconds - 60 * minutes);
+    return duration_text::HoursMinutesSeconds(Seconds, Separator);
 }
 
 std::string DurationText(int64_t DurationUs)
 {
     if (DurationUs < 0)
         return std::string(UnknownDuration);
-    // To the nearest second (a 4.999 s clip shows 5 s), halves to the even second.
-    int64_t seconds = DurationUs / 1000000;
-    const int64_t rest = DurationUs % 1000000;
-    if (rest > 500000 || (rest == 500000 && seconds % 2 != 0))
-        ++seconds;
-    return FormatDuration(":", seconds);
+    // To the nearest second (a 4.999 s clip shows 5 s), halves to the even second: the
+    // list has always shown (and queue files have stored) durations so.
+    using duration_text::TRounding;
+    return FormatDuration(":", duration_text::WholeSeconds(DurationUs, 1000000, TRounding::HalfEven));
 }
 
 std::string FrameRateText(int32_t Num, int32_t Den, std::string_view DecimalPoint)

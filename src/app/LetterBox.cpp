@@ -75,13 +75,17 @@ void ApplyLetterBox(TOutputOptions &Output, std::string_view SourceSize, int Asp
     if (!ReadVideoSize(SourceSize, sourceWidth, sourceHeight))
         return;
     int frameWidth = sourceWidth, frameHeight = sourceHeight;
-    if (!Output.FrameSize.empty() && !ReadVideoSize(Output.FrameSize, frameWidth, frameHeight))
-        return;
+    if (Output.FrameSize.IsSet()) {
+        if (Output.FrameSize.Width <= 0 || Output.FrameSize.Height <= 0)
+            return;
+        frameWidth = Output.FrameSize.Width;
+        frameHeight = Output.FrameSize.Height;
+    }
     const TLetterBox box = FitPicture(frameWidth, frameHeight, FrameAspectFor(AspectIndex, frameWidth, frameHeight),
                                       static_cast<double>(sourceWidth) / sourceHeight);
     if (!box.Bars())
         return;
-    Output.FrameSize = SizeText(box.Width, box.Height);
+    Output.FrameSize = {box.Width, box.Height};
     Output.PadTop = box.Top;
     Output.PadBottom = box.Bottom;
     Output.PadLeft = box.Left;

@@ -66,16 +66,16 @@ constexpr std::array<TContainerRecipe, 4> ContainerRecipes{{
 constexpr std::string_view KeepTags = "map_meta_data=0:0";
 
 // Frame-rate items whose decimal text stands for an exact NTSC rate; the other items
-// are their number ("25 fps" -> "25").
+// are their number ("25 fps" -> 25/1).
 struct TExactRate {
     std::string_view Item;
-    std::string_view Rate;
+    TFrameRate Rate;
 };
 
 constexpr std::array<TExactRate, 3> ExactRates{{
-    {"23.976 fps", "24000/1001"},
-    {"29.97 fps", "30000/1001"},
-    {"59.94 fps", "60000/1001"},
+    {"23.976 fps", {24000, 1001}},
+    {"29.97 fps", {30000, 1001}},
+    {"59.94 fps", {60000, 1001}},
 }};
 
 struct TChannelItem {
@@ -105,36 +105,40 @@ void AddLines(std::string &Text, std::string_view Lines)
     Text.append(Lines);
 }
 
-std::string FrameRateOf(std::string_view Item)
+TFrameRate FrameRateOf(std::string_view Item)
 {
     if (Item == choices::Original)
-        return std::string();
+        return TFrameRate{};
     if (const TExactRate *exact = FindRow(ExactRates, &TExactRate::Item, Item))
-        return std::string(exact->Rate);
-    return std::string(TextPrefix(Item));
+        return exact->Rate;
+    const std::string_view number = TextPrefix(Item);
+    TFrameRate rate;
+    if (!number.empty() && !ReadFrameRate(number, rate))
+        throw TProfileOptionError("Incorrect frame rate");
+    return rate;
 }
 
 // The size to ask for: a box item fits the picture inside its box; "Original" keeps
 // the source's size, except that odd sides become even (4:2:0 pictures need even
 // sides). Empty when the source size is not known: the engine then keeps it.
-std::string FrameSizeOf(std::string_view Item, const TSourceFacts &Source)
+TFrameSize FrameSizeOf(std::string_view Item, const TSourceFacts &Source)
 {
     if (Source.Width <= 0 || Source.Height <= 0)
-        return std::string();
+        return TFrameSize{};
     const TFrameDimensions source{Source.Width, Source.Height};
     TFrameDimensions size = EvenSize(source);
     if (const std::optional<TFrameDimensions> box = FrameBoxOf(Item))
         size = FitInside(source, *box);
     else if (size == source)
-        return std::string();
-    return std::to_string(size.Width) + "x" + std::to_string(size.Height);
+        return TFrameSize{};
+    return TFrameSize{size.Width, size.Height};
 }
 
 void FillVideo(const TProfileChoices &Choices, const TSourceFacts &Source, TOutputOptions &Options)
 {
     Options.VideoCodec = MapVideoCodec(Choices.ComboVideoCodec.Text());
     if (Options.VideoCodec.empty() || Options.VideoCodec == Copy) {
-        Options.FrameRate.clear();
+        Options.FrameRate = TFrameRate{};
         Options.FrameAspectRatio.clear();
         return;
     }
@@ -142,7 +146,7 @@ void FillVideo(const TProfileChoices &Choices, const TSourceFacts &Source, TOutp
     Options.FrameRate = FrameRateOf(Choices.ComboVideoFramerate.Text());
     // The source's own rate: every picture keeps its time, none is repeated or dropped
     // to force a constant rate (sources of variable rate stay variable).
-    if (Options.FrameRate.empty())
+    if (!Options.FrameRate.IsSet())
         Options.VideoSyncMethod = PicturesFollowTheSource;
     // "Original" aspect: the engine keeps the source's display shape, pixel aspect included.
     if (Choices.ComboAspectRatio.ItemIndex == 0)
@@ -188,7 +192,7 @@ void BuildModernOptions(const TProfileChoices &Choices, const TSourceFacts &Sour
     const std::string profile = Choices.ComboOutputFormat.Text();
     if (IsAudioOnlyProfile(profile)) {
         Options.DisableVideo = true;
-        Options.FrameRate.clear();
+        Options.FrameRate = TFrameRate{};
         Options.FrameAspectRatio.clear();
     } else {
         FillVideo(Choices, Source, Options);

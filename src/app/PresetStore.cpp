@@ -10,15 +10,11 @@
 #include "PresetObjects.h"
 #include "ProfileChoices.h"
 #include "Settings.h"
+#include "QtText.h"
 
 namespace {
 
 constexpr std::string_view PresetStoreFile = "Quillon-presets.json";
-
-QString Q(std::string_view Text)
-{
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
 
 std::string NoPreset(const std::string &Name)
 {
@@ -30,7 +26,7 @@ std::string NoPreset(const std::string &Name)
 std::string DefaultPresetStorePath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return (folder + "/" + Q(SettingsOrganization) + "/" + Q(PresetStoreFile)).toStdString();
+    return (folder + "/" + QStringOf(SettingsOrganization) + "/" + QStringOf(PresetStoreFile)).toStdString();
 }
 
 TPresetStore::TPresetStore(std::string Path) : FilePath(std::move(Path)) {}
@@ -49,7 +45,7 @@ std::vector<TPreset> TPresetStore::List() const
     } catch (const TPresetError &error) {
         throw damaged(std::string("is ") + error.what());
     }
-    if (top.value("format").toString() != Q(PresetStoreFormat))
+    if (top.value("format").toString() != QStringOf(PresetStoreFormat))
         throw damaged("is not a presets file");
     if (top.value("version").toDouble() > PresetVersion)
         throw damaged("was written by a newer version");
@@ -96,7 +92,7 @@ void TPresetStore::Write(const std::vector<TPreset> &Presets) const
     for (const TPreset &preset : Presets)
         entries.append(PresetObject(preset));
     QJsonObject top;
-    top.insert("format", Q(PresetStoreFormat));
+    top.insert("format", QStringOf(PresetStoreFormat));
     top.insert("version", PresetVersion);
     top.insert("presets", entries);
     const QFileInfo info(QString::fromStdString(FilePath));

@@ -11,6 +11,7 @@
 #include "PresetObjects.h"
 #include "ProfileChoices.h"
 #include "ProfileTable.h"
+#include "QtText.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ namespace {
 constexpr std::string_view FormatKey = "format", VersionKey = "version", NameKey = "name", ProfileKey = "profile",
                            ChoicesKey = "choices", VolumeKey = "volume", OverwriteKey = "overwrite";
 constexpr std::string_view Keys[] = {FormatKey, VersionKey, NameKey, ProfileKey, ChoicesKey, VolumeKey, OverwriteKey};
-
-QString Q(std::string_view Text)
-{
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
 
 std::string Quoted(std::string_view Text)
 {
@@ -88,7 +84,7 @@ const TheAVCodec &ProfileOf(const TPreset &Preset, const std::string &Prefix = s
 
 std::string Text(const QJsonObject &Object, std::string_view Key, const std::string &Field)
 {
-    const QJsonValue value = Object.value(Q(Key));
+    const QJsonValue value = Object.value(QStringOf(Key));
     if (value.isUndefined())
         throw TPresetError(Field, "missing");
     if (!value.isString())
@@ -100,7 +96,7 @@ std::string Text(const QJsonObject &Object, std::string_view Key, const std::str
 int Integer(const QJsonObject &Object, std::string_view Key, const std::string &Field, int Low, int High,
             int Missing)
 {
-    const QJsonValue value = Object.value(Q(Key));
+    const QJsonValue value = Object.value(QStringOf(Key));
     if (value.isUndefined())
         return Missing;
     const double number = value.toDouble(std::nan(""));
@@ -115,7 +111,7 @@ int Integer(const QJsonObject &Object, std::string_view Key, const std::string &
 bool IsKnownKey(const QString &Key)
 {
     for (std::string_view known : Keys)
-        if (Key == Q(known))
+        if (Key == QStringOf(known))
             return true;
     return false;
 }
@@ -192,13 +188,13 @@ QJsonObject PresetObject(const TPreset &Preset)
     for (const auto &[key, text] : Preset.Choices)
         choices.insert(QString::fromStdString(key), QString::fromStdString(text));
     QJsonObject object;
-    object.insert(Q(FormatKey), Q(PresetFormat));
-    object.insert(Q(VersionKey), PresetVersion);
-    object.insert(Q(NameKey), QString::fromStdString(Preset.Name));
-    object.insert(Q(ProfileKey), QString::fromStdString(Preset.ProfileId));
-    object.insert(Q(ChoicesKey), choices);
-    object.insert(Q(VolumeKey), Preset.VolumePosition);
-    object.insert(Q(OverwriteKey), Preset.Overwrite);
+    object.insert(QStringOf(FormatKey), QStringOf(PresetFormat));
+    object.insert(QStringOf(VersionKey), PresetVersion);
+    object.insert(QStringOf(NameKey), QString::fromStdString(Preset.Name));
+    object.insert(QStringOf(ProfileKey), QString::fromStdString(Preset.ProfileId));
+    object.insert(QStringOf(ChoicesKey), choices);
+    object.insert(QStringOf(VolumeKey), Preset.VolumePosition);
+    object.insert(QStringOf(OverwriteKey), Preset.Overwrite);
     return object;
 }
 
@@ -207,7 +203,7 @@ TPreset PresetOfObject(const QJsonObject &Object, const std::string &Prefix)
     const auto field = [&Prefix](std::string_view Key) { return Prefix + std::string(Key); };
     if (Text(Object, FormatKey, field(FormatKey)) != PresetFormat)
         throw TPresetError(field(FormatKey), "not " + Quoted(PresetFormat));
-    const QJsonValue version = Object.value(Q(VersionKey));
+    const QJsonValue version = Object.value(QStringOf(VersionKey));
     if (version.isUndefined())
         throw TPresetError(field(VersionKey), "missing");
     if (!version.isDouble() || std::floor(version.toDouble()) != version.toDouble() || version.toDouble() < 1)
@@ -229,7 +225,7 @@ TPreset PresetOfObject(const QJsonObject &Object, const std::string &Prefix)
     }
     preset.ProfileId = Text(Object, ProfileKey, field(ProfileKey));
     ProfileOf(preset, Prefix);
-    const QJsonValue choices = Object.value(Q(ChoicesKey));
+    const QJsonValue choices = Object.value(QStringOf(ChoicesKey));
     if (!choices.isUndefined() && !choices.isObject())
         throw TPresetError(field(ChoicesKey), "not an object");
     const QJsonObject chosen = choices.toObject();
@@ -242,11 +238,11 @@ TPreset PresetOfObject(const QJsonObject &Object, const std::string &Prefix)
     }
     // In the table's order, whatever the file's.
     for (const TChoiceField &choice : ChoiceFields())
-        if (const QJsonValue value = chosen.value(Q(choice.Key)); value.isString())
+        if (const QJsonValue value = chosen.value(QStringOf(choice.Key)); value.isString())
             preset.Choices.emplace_back(std::string(choice.Key), value.toString().toStdString());
     preset.VolumePosition =
         Integer(Object, VolumeKey, field(VolumeKey), 0, VolumePositionCount - 1, DefaultVolumePosition);
-    const QJsonValue overwrite = Object.value(Q(OverwriteKey));
+    const QJsonValue overwrite = Object.value(QStringOf(OverwriteKey));
     if (!overwrite.isUndefined() && !overwrite.isBool())
         throw TPresetError(field(OverwriteKey), "not true or false");
     preset.Overwrite = overwrite.toBool(false);

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ConversionQueue.h"
+#include "DurationTexts.h"
 #include "FileRows.h"
 
 namespace {
@@ -39,22 +40,19 @@ std::string ClockText(int64_t Ms)
 {
     if (Ms < 0)
         return std::string();
-    return FormatDuration(":", (Ms + 500) / 1000);
+    // Elapsed and remaining times of a batch: the nearest second, halves up.
+    using duration_text::TRounding;
+    return duration_text::HoursMinutesSeconds(duration_text::WholeSeconds(Ms, 1000, TRounding::HalfUp));
 }
 
 namespace {
 
 std::string PlayTime(int64_t Ms, bool Hours)
 {
-    const int64_t seconds = std::max<int64_t>(Ms, 0) / 1000;
-    char text[48];
-    if (Hours)
-        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-                      static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60));
-    else
-        std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(seconds / 60),
-                      static_cast<long long>(seconds % 60));
-    return text;
+    // A player's clock shows the second the position is in, never one not yet reached.
+    using duration_text::TRounding;
+    return duration_text::PlayerClock(duration_text::WholeSeconds(std::max<int64_t>(Ms, 0), 1000, TRounding::Down),
+                                      Hours);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "ChoiceList.h"
 #include "EncodingOptions.h"
 #include "Simultaneous.h"
+#include "QtText.h"
 
 namespace {
 
@@ -96,14 +97,9 @@ constexpr TNewerValue NewerValues[] = {
 };
 static_assert(std::size(NewerValues) == NewerSettingNames.size());
 
-QString Name(std::string_view Text)
-{
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
 QString Key(std::size_t Index)
 {
-    return Name(SettingNames[Index]);
+    return QStringOf(SettingNames[Index]);
 }
 
 bool ReadInteger(QSettings &Store, const QString &Name, int &Value)
@@ -148,7 +144,7 @@ void LoadNewer(QSettings &Store, TSettingsState &State)
 {
     for (std::size_t index = 0; index < NewerSettingNames.size(); ++index) {
         const TNewerValue &newer = NewerValues[index];
-        const QString key = Name(NewerSettingNames[index]);
+        const QString key = QStringOf(NewerSettingNames[index]);
         if (!Store.contains(key))
             continue;
         int value = 0;
@@ -189,6 +185,6 @@ void SaveSettings(QSettings &Store, const TSettingsState &State)
             Store.setValue(Key(index), stored.Current(State));
     }
     for (std::size_t index = 0; index < NewerSettingNames.size(); ++index)
-        Store.setValue(Name(NewerSettingNames[index]), NewerValues[index].Current(State));
+        Store.setValue(QStringOf(NewerSettingNames[index]), NewerValues[index].Current(State));
     Store.sync();
 }

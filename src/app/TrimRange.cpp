@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "DurationTexts.h"
 #include "TaskOptions.h"
 
 namespace {
@@ -85,11 +86,8 @@ std::optional<int64_t> ParseTrimTime(std::string_view Text)
 
 std::string TrimTimeText(int64_t Milliseconds)
 {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%03lld", static_cast<long long>(Milliseconds / 3600000),
-                  static_cast<long long>(Milliseconds / 60000 % 60), static_cast<long long>(Milliseconds / 1000 % 60),
-                  static_cast<long long>(Milliseconds % 1000));
-    return text;
+    // Exact to the millisecond, as the trim points are typed: no rounding.
+    return duration_text::HoursMinutesSecondsMs(Milliseconds);
 }
 
 std::string TrimProblem(const TTrimRange &Range, int64_t DurationMs)

@@ -19,12 +19,7 @@ constexpr int MinProgressIntervalMs = 100;
 
 TLogLevel LogLevelOfMessage(int Level)
 {
-    return static_cast<TLogLevel>(engine_log::Clamped(Level) + 1);
-}
-
-TEngineLogLevel EngineLevelOfEvent(TLogLevel Level)
-{
-    return engine_log::Clamped(static_cast<int>(Level) - 1);
+    return engine_log::Clamped(Level);
 }
 
 // ------------------------------------------------------------------ TTranscodeTask
@@ -168,7 +163,7 @@ std::vector<TTranscodeTask *> TTranscodeTaskList::Snapshot() const
 
 TCustomMediaConverter::TCustomMediaConverter(QObject *Owner) : QObject(Owner)
 {
-    FLogDemand.Set(EngineLevelOfEvent(FLogLevel));
+    FLogDemand.Set(FLogLevel.load());
     log_routing::AddComponent(this);
 }
 
@@ -198,8 +193,8 @@ std::string TCustomMediaConverter::LastErrorMessage() const
 
 void TCustomMediaConverter::SetLogLevel(TLogLevel Value)
 {
-    FLogLevel = Value;
-    FLogDemand.Set(EngineLevelOfEvent(Value));
+    FLogLevel = engine_log::Clamped(Value);
+    FLogDemand.Set(Value);
 }
 
 void TCustomMediaConverter::SetProgressInterval(int Value)
@@ -249,7 +244,7 @@ int TCustomMediaConverter::CreateTask(const std::string &FileName, TInputOptions
     auto task = std::make_unique<TTranscodeTask>();
     try {
         task->InitEngine();
-        task->SetVerbosity(EngineLevelOfEvent(LogLevel()));
+        task->SetVerbosity(LogLevel());
         if (Options) {
             if (Options->FileName.empty())
                 Options->FileName = FileName;
@@ -356,7 +351,7 @@ void TCustomMediaConverter::StartTask(int Index)
         threaded = FParallel > 0;
     }
     task->ReportInterval = static_cast<int64_t>(ProgressInterval()) * 1000;
-    task->SetVerbosity(EngineLevelOfEvent(LogLevel()));
+    task->SetVerbosity(LogLevel());
     if (!threaded) {
         task->StartConversion(false, ThreadPriority());
         return;
@@ -414,6 +409,22 @@ void TCustomMediaConverter::ClearTaskList()
 
 void TCustomMediaConverter::DeleteTask(int Index)
 {
+    {
+        // A task freed during a run (typically by an OnTerminate handler, its own) leaves
+        // the run's accounting right: the tasks after it move down one place, so the next
+        // one to claim does too; one still waiting is no longer pending; one whose end was
+        // counted (or is being told, and counted right after) no longer counts.
+        std::lock_guard lock(Lock);
+        TTranscodeTask *task = FTasks.Items(Index);   // throws outside the list
+        if (!RunEnded) {
+            if (Index < NextTaskIndex)
+                --NextTaskIndex;
+            else if (PendingCount > 0)
+                --PendingCount;
+            if (task->Terminated)
+                --FinishedCount;
+        }
+    }
     FTasks.Delete(Index);
 }
 
@@ -433,7 +444,7 @@ void TCustomMediaConverter::RouteLibraryLine(uint32_t ThreadID, int Level, const
 {
     // A task's line is wanted up to that task's level, any other line up to ours.
     TTranscodeTask *task = FTasks.FindByThreadID(ThreadID);
-    int wanted = task ? task->Verbose : EngineLevelOfEvent(LogLevel());
+    int wanted = task ? task->Verbose : LogLevel();
     if (Level > wanted)
         return;
     DoLog(task, Level, Line);

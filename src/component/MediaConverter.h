@@ -9,7 +9,9 @@
 //
 // Events. OnLog, OnProgress and OnTerminate are serialised: one runs at a time, under the
 // component's event lock, never under the lock of its state, so a handler may call
-// StopTasks, PauseTasks or ResumeTasks. A handler must cause no library log output of its
+// StopTasks, PauseTasks or ResumeTasks; an OnTerminate handler may also free the task
+// it reports (DeleteTask with its index), but no other task that may still be running
+// (freeing waits for its worker, which may be waiting for the event lock). A handler must cause no library log output of its
 // own (do not use a media probe there): the log callback takes the component list before
 // the event lock. OnBeforeHook and OnCustomHook are not serialised.
 //
@@ -47,7 +49,17 @@
 
 class TFrameBitmap;
 
-enum TLogLevel { llQuiet, llError, llInfo, llDebug, llAll };
+// The component's log level and the level of its OnLog events are the engine's scale
+// (LogLevels.h), the one scale from the libraries' levels to the events: a task's level,
+// the component's and a message's compare directly. The ll names are kept for callers
+// written against them; no level of the component is stored anywhere, so no earlier
+// numbering needs mapping.
+using TLogLevel = TEngineLogLevel;
+inline constexpr TLogLevel llQuiet = elQuiet;
+inline constexpr TLogLevel llError = elError;
+inline constexpr TLogLevel llInfo = elInfo;
+inline constexpr TLogLevel llDebug = elDebug;
+inline constexpr TLogLevel llAll = elTrace;
 
 // Worker priorities: idle, lowest, lower, normal.
 using TConvertPriority = TThreadPriority;
@@ -62,11 +74,8 @@ using TProgressEvent = std::function<void(int AIndex, int AFrameNumber, int AFPS
 using TTerminateEvent = std::function<void(int AIndex, bool AFinished, bool AException,
                                            const std::string &AMessage)>;
 
-// The event level of a message level of the engine's scale (TEngineLogLevel): the event
-// scale is the engine's shifted by one, quiet 0 ... all 4.
+// The event level of a message's level: the same level, clamped to the scale.
 TLogLevel LogLevelOfMessage(int Level);
-// The engine level of an event level.
-TEngineLogLevel EngineLevelOfEvent(TLogLevel Level);
 
 // One conversion task: an engine plus the two option records it was set up with.
 class TTranscodeTask : public TCustomTranscoder {
@@ -143,6 +152,9 @@ public:
     void PauseTasks();
     void ResumeTasks();
     void ClearTaskList();
+    // Frees the task (stopping and joining its worker) and renumbers the ones after it;
+    // during a run, the run goes on with the others. Throws std::out_of_range outside
+    // the list.
     void DeleteTask(int Index);
 
     TLogLevel LogLevel() const { return FLogLevel; }

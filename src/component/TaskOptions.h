@@ -58,6 +58,35 @@ using TColorValue = uint32_t;
 // Date-time as days since 1899-12-30 (local time), fraction = time of day.
 using TDateTime = double;
 
+// A picture size in pixels. {0, 0} is "not set": the engine keeps the source's size. A
+// size with a side not above 0 is refused by the engine ("Incorrect frame size").
+struct TFrameSize {
+    int32_t Width = 0;
+    int32_t Height = 0;
+    bool IsSet() const { return Width != 0 || Height != 0; }
+    friend bool operator==(const TFrameSize &, const TFrameSize &) = default;
+};
+
+// A frame rate as the fraction Num / Den pictures a second (30000/1001 for NTSC). {0, 0}
+// is "not set": the engine keeps the source's rate. A rate with a part not above 0 is
+// refused by the engine ("Incorrect frame rate").
+struct TFrameRate {
+    int32_t Num = 0;
+    int32_t Den = 0;
+    bool IsSet() const { return Num != 0 || Den != 0; }
+    friend bool operator==(const TFrameRate &, const TFrameRate &) = default;
+};
+
+// The text edges of the two: what lists, files and people write.
+// "640x480" (blanks around the numbers allowed); false unless two positive numbers.
+bool ReadFrameSize(std::string_view Text, TFrameSize &Size);
+// "25", "29.97" (an exact decimal: 2997/100, as the libraries read it), "30000/1001";
+// reduced to lowest terms; false unless a positive rate that fits.
+bool ReadFrameRate(std::string_view Text, TFrameRate &Rate);
+// "640x480" and "30000/1001" ("25" for a whole rate); empty when not set.
+std::string FrameSizeText(const TFrameSize &Size);
+std::string FrameRateText(const TFrameRate &Rate);
+
 struct TInputOptions {
     std::string FileName;          // filled in by the component when empty
     std::string FileFormat;        // forced container format
@@ -89,8 +118,8 @@ struct TOutputOptions {
     std::string AudioTag;                  // exactly four characters when set
     std::string VideoCodec;
     bool DisableVideo = false;
-    std::string FrameRate;
-    std::string FrameSize;                 // "640x480"
+    TFrameRate FrameRate;
+    TFrameSize FrameSize;
     std::string FrameAspectRatio;          // "4:3" or a decimal number
     int32_t CropTop = -1;
     int32_t CropBottom = -1;

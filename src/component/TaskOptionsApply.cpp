@@ -130,8 +130,10 @@ void ApplyVideo(TCustomTranscoder &Engine, const TOutputOptions &Options)
 {
     ApplyOption(Engine, "vcodec", Options.VideoCodec);
     ApplyFlag(Engine, "vn", Options.DisableVideo);
-    ApplyOption(Engine, "r", Options.FrameRate);
-    ApplyOption(Engine, "s", Options.FrameSize);
+    if (Options.FrameRate.IsSet())
+        Engine.SetFrameRate(AVRational{Options.FrameRate.Num, Options.FrameRate.Den});
+    if (Options.FrameSize.IsSet())
+        Engine.SetFrameSize(Options.FrameSize.Width, Options.FrameSize.Height);
     ApplyOption(Engine, "aspect", Options.FrameAspectRatio);
     for (const IntegerField &band : BandFields)
         ApplyBand(Engine, band.Name, Options.*band.Field);

@@ -189,7 +189,9 @@ bool TCustomTranscoder::OpenInputFile(const std::string &FileName)
         std::lock_guard<std::recursive_mutex> lock(CodecLock());
         result = ff.avformat_find_stream_info(context, nullptr);
     }
-    if (result < 0 && Verbose >= elError)
+    // A file none of whose streams could be analysed cannot be converted, whatever the
+    // log level (the media probe refuses it the same way).
+    if (result < 0)
         return FailInputOpen(context, Printf("%s: could not find codec parameters", FileName.c_str()));
 
     int64_t startTimestamp = StartTime;

@@ -323,7 +323,14 @@ void TCustomTranscoder::OptFrameRate(const std::string &Value)
     AVRational rate{0, 0};
     if (ff.av_parse_video_rate(&rate, Value.c_str()) < 0)
         throw TranscodeException("Incorrect frame rate");
-    FrameRate = rate;
+    SetFrameRate(rate);
+}
+
+void TCustomTranscoder::SetFrameRate(AVRational Rate)
+{
+    if (Rate.num <= 0 || Rate.den <= 0)
+        throw TranscodeException("Incorrect frame rate");
+    FrameRate = Rate;
     MarkGiven(TSourceSetting::FrameRate);
 }
 
@@ -334,10 +341,17 @@ void TCustomTranscoder::OptFrameSize(const std::string &Value)
     int width = 0, height = 0;
     if (ff.av_parse_video_size(&width, &height, Value.c_str()) < 0)
         throw TranscodeException("Incorrect frame size");
-    FrameWidth = width;
-    FrameHeight = height;
+    SetFrameSize(width, height);
+}
+
+void TCustomTranscoder::SetFrameSize(int32_t Width, int32_t Height)
+{
+    if (Width <= 0 || Height <= 0)
+        throw TranscodeException("Incorrect frame size");
+    FrameWidth = Width;
+    FrameHeight = Height;
     MarkGiven(TSourceSetting::FrameSize);
-    if (width % 2 != 0 || height % 2 != 0)
+    if (Width % 2 != 0 || Height % 2 != 0)
         throw TranscodeException("Frame size must be a multiple of 2");
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "DurationTexts.h"
 #include "EngineText.h"
 #include "RunRecords.h"
 
@@ -32,10 +33,10 @@ bool KnownDuration(const AVFormatContext *Context, double &Seconds)
     return true;
 }
 
+// The times of the note on an input that ended early: the nearest second, halves up.
 std::string ClockText(double Seconds)
 {
-    const long long total = std::llround(std::max(0.0, Seconds));
-    return Printf("%02lld:%02lld:%02lld", total / 3600, total / 60 % 60, total % 60);
+    return duration_text::HoursMinutesSeconds(duration_text::WholeSeconds(std::max(0.0, Seconds)));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "TranscodeThread.h"
 
+#include "ThreadReaper.h"
+
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -18,13 +20,20 @@ void ApplyThreadPriority(TThreadPriority Priority)
 }
 
 TTranscodeThread::TTranscodeThread(std::function<void()> Body, TThreadPriority Priority)
-    : Body(std::move(Body)), Priority(Priority)
+    : Shared(std::make_shared<TShared>())
 {
+    Shared->Body = std::move(Body);
+    Shared->Priority = Priority;
 }
 
 TTranscodeThread::~TTranscodeThread()
 {
     Join();
+    // Still joinable only when destroyed on the thread itself; a joinable std::thread must
+    // never be destroyed.
+    std::lock_guard lock(Guard);
+    if (Thread.joinable())
+        thread_reaper::Adopt(std::move(Thread));
 }
 
 void TTranscodeThread::Resume()
@@ -33,10 +42,11 @@ void TTranscodeThread::Resume()
     if (Launched)
         return;
     Launched = true;
-    Thread = std::thread([this] {
-        ApplyThreadPriority(Priority);
-        Body();
-        BodyEnded = true;
+    // The thread touches only the shared block: the body may free this object.
+    Thread = std::thread([shared = Shared] {
+        ApplyThreadPriority(shared->Priority);
+        shared->Body();
+        shared->BodyEnded = true;
     });
 }
 

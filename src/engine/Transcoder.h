@@ -238,6 +238,11 @@ public:
     void SetAudioSyncMethod(int32_t Method);      // always
     void SetStartTimeUs(int64_t Microseconds);    // > 0
     void SetProgramId(int32_t Program);           // >= 0
+    // The typed forms of the size and rate options ("s", "r"), which parse their text
+    // into these: a side or a part not above 0 throws "Incorrect frame size" / "Incorrect
+    // frame rate"; an odd side is kept and throws "Frame size must be a multiple of 2".
+    void SetFrameSize(int32_t Width, int32_t Height);
+    void SetFrameRate(AVRational Rate);
     // One of the file metadata texts (MetadataFields); an empty text changes nothing.
     void SetMetadata(const TMetadataField &Field, const std::string &Text);
     // LookupCodec that also gives the codec to use: for an encoder, a non-experimental one

@@ -235,8 +235,10 @@ void TCustomTranscoder::NotifyTerminated()
         std::lock_guard lock(WorkerLock);
         WorkerThread = nullptr;
     }
-    if (TerminateHook)
-        TerminateHook(this);
+    // Called from a copy: the owner may free this engine (and so the hook) from the hook.
+    // Nothing of this engine is touched after it.
+    if (auto hook = TerminateHook)
+        hook(this);
 }
 
 void TCustomTranscoder::PauseConversion()

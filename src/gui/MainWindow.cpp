@@ -47,6 +47,7 @@
 #include "ProgramLocations.h"
 #include "SessionActions.h"
 #include "Settings.h"
+#include "QtText.h"
 #include "WindowTexts.h"
 
 #ifndef QUILLON_WEB_URL
@@ -97,11 +98,6 @@ struct TToolButtonSpec {
     const char *Hint;
 };
 
-QString FromView(std::string_view Text)
-{
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
 } // namespace
 
 // ------------------------------------------------------------------ construction
@@ -111,7 +107,7 @@ TMainWindow::TMainWindow(const TWindowEnvironment &Environment, QWidget *Parent)
       Dialogs(Environment.Dialogs ? *Environment.Dialogs : QtDialogs())
 {
     setObjectName("Form1");
-    setWindowTitle(FromView(WindowCaption));
+    setWindowTitle(QStringOf(WindowCaption));
     setWindowIcon(QIcon(ProgramPicture(32)));
 
     if (!FTranscor.InitLibraries(Environment.LibraryFolder.toStdString(), true)) {

@@ -16,15 +16,11 @@
 #include "FileListView.h"
 #include "MainWindow.h"
 #include "ProgressTexts.h"
+#include "QtText.h"
 
 namespace {
 
 constexpr char SnapshotSavedText[] = QT_TRANSLATE_NOOP("TMainWindow", "Snapshot saved: %1");
-
-QString FromStd(const std::string &Text)
-{
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
 
 } // namespace
 
@@ -55,16 +51,16 @@ void TMainWindow::ShowBatchProgress()
         FNotifier->ShowProgress(progress.Fraction(), true);
         std::vector<TRunningName> running;
         for (int row : FBatch->RunningRows())
-            running.push_back({FBatch->Ordinal(row), QFileInfo(FromStd(Row(row).FileName)).fileName().toStdString()});
+            running.push_back({FBatch->Ordinal(row), QFileInfo(QStringOf(Row(row).FileName)).fileName().toStdString()});
         if (FBatch->Stopping())
             ShowStatus(spState, QString::fromUtf8(StoppingText.data(), StoppingText.size()));
         else if (!running.empty())
-            ShowStatus(spState, FromStd(ConvertingText(running, progress.Count())));
+            ShowStatus(spState, QStringOf(ConvertingText(running, progress.Count())));
     }
-    ShowStatus(spSize, FromStd(FileSizeText(progress.WrittenBytes())));
+    ShowStatus(spSize, QStringOf(FileSizeText(progress.WrittenBytes())));
     const bool counting = FBatch->Active() && !progress.ClockStopped();
     const int64_t remaining = counting ? progress.RemainingMs(now) : -1;
-    ShowStatus(spTimes, FromStd(BatchTimesText(progress.ElapsedMs(now), remaining, counting && remaining < 0)));
+    ShowStatus(spTimes, QStringOf(BatchTimesText(progress.ElapsedMs(now), remaining, counting && remaining < 0)));
 }
 
 // ------------------------------------------------------------------ the activity log
@@ -95,7 +91,7 @@ void TMainWindow::ShowLogOf(int RowIndex)
     }
     QString text;
     for (const std::string &line : FFiles->Row(RowIndex).Log)
-        text += FromStd(line) + '\n';
+        text += QStringOf(line) + '\n';
     if (text == FLogView->toPlainText())
         return;
     QScrollBar *scroll = FLogView->verticalScrollBar();
@@ -110,7 +106,7 @@ void TMainWindow::ShowLogOf(int RowIndex)
 void TMainWindow::TellDesktopBatchEnded(const TBatchSummary &Summary)
 {
     if (!isActiveWindow())
-        FNotifier->Notify(FromStd(std::string(WindowCaption)), FromStd(EndMessage(Summary)));
+        FNotifier->Notify(QStringOf(std::string(WindowCaption)), QStringOf(EndMessage(Summary)));
 }
 
 void TMainWindow::SnapshotSaved(const QString &Path)

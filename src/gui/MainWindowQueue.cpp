@@ -23,16 +23,8 @@
 #include "ProgressTexts.h"
 #include "SessionActions.h"
 #include "Simultaneous.h"
+#include "QtText.h"
 #include "WindowTexts.h"
-
-namespace {
-
-QString FromView(std::string_view Text)
-{
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
-} // namespace
 
 bool TMainWindow::ConversionRunning() const
 {
@@ -119,7 +111,7 @@ void TMainWindow::ButtonStopClick()
     if (BatchActive()) {
         for (QWidget *stop : std::initializer_list<QWidget *>{FButtonStopConversion, FButtonStopSmall})
             stop->setEnabled(false);
-        ShowStatus(spState, FromView(StoppingText));
+        ShowStatus(spState, QStringOf(StoppingText));
     }
 }
 
@@ -133,7 +125,7 @@ void TMainWindow::BatchFinished(const TBatchSummary &Summary, bool Stopped)
     FClock->stop();
     ShowBatchProgress();
     FProgressBar1->setValue(0);
-    setWindowTitle(FromView(WindowCaption));
+    setWindowTitle(QStringOf(WindowCaption));
     SetControlsEnabled(true);
     FNotifier->ShowProgress(0, false);
     ShowIdleStatus(QString::fromStdString(SummaryText(Summary)));

@@ -26,6 +26,7 @@
 #include "DialogSeam.h"
 #include "ProgressTexts.h"
 #include "SoundPlayer.h"
+#include "QtText.h"
 #include "WindowTexts.h"
 
 namespace {
@@ -69,8 +70,6 @@ QString GlyphForVolume(int LinearVolume)
         return QStringLiteral("SPKMUTE");
     return LinearVolume <= 6000 ? QStringLiteral("SPKHALF") : QStringLiteral("SPKFULL");
 }
-
-QString FromUtf8(const std::string &Text) { return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size())); }
 
 // The seek bar jumps to where it is clicked (and the handle follows the mouse from
 // there), instead of stepping a page towards it.
@@ -335,9 +334,9 @@ void PreviewPane::SetSeekBar(int Maximum, int Position)
 // "00:01 / 00:04": where the seek bar stands, of the file's length.
 void PreviewPane::ShowTimes()
 {
-    FLabelTime->setText(FromUtf8(PlayTimeText(FSeekBar->value(), FSeekBar->maximum())));
+    FLabelTime->setText(QStringOf(PlayTimeText(FSeekBar->value(), FSeekBar->maximum())));
     const int widest =
-        FLabelTime->fontMetrics().horizontalAdvance(FromUtf8(PlayTimeText(FSeekBar->maximum(), FSeekBar->maximum())));
+        FLabelTime->fontMetrics().horizontalAdvance(QStringOf(PlayTimeText(FSeekBar->maximum(), FSeekBar->maximum())));
     FLabelTime->setMinimumWidth(widest + 4);
 }
 
@@ -458,7 +457,7 @@ void PreviewPane::ButtonSnapshotClick()
     }
     const QString folder = folderText.trimmed();
     if (!QFileInfo(folder).isDir()) {
-        Inform(FromUtf8(MissingFolderMessage(folderText.toStdString())));
+        Inform(QStringOf(MissingFolderMessage(folderText.toStdString())));
         BrowseForFolder();
         return;
     }
@@ -473,7 +472,7 @@ void PreviewPane::SaveSnapshot(const QString &Folder)
     if (picture.isNull())
         return; // nothing shown yet: there is no picture to keep
     const QString baseName = QDir(Folder).filePath(QFileInfo(FPreviewFile).fileName());
-    const QString path = FromUtf8(UniqueOutputName(baseName.toStdString(), SnapshotExtension.toStdString()));
+    const QString path = QStringOf(UniqueOutputName(baseName.toStdString(), SnapshotExtension.toStdString()));
     if (!picture.convertToFormat(QImage::Format_RGB888).save(path, "PNG")) {
         if (FHost.Dialogs)
             FHost.Dialogs->Message(window(), ProgramCaption, tr("Cannot create file \"%1\".").arg(path),

@@ -93,11 +93,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(TaskTexts, FrameRateFromTheListText)
 {
-    EXPECT_EQ(GetFrameRateText("Auto"), "25");
-    EXPECT_EQ(GetFrameRateText(" AUTO "), "25");
-    EXPECT_EQ(GetFrameRateText("29.97 fps"), "29.97");
-    EXPECT_EQ(GetFrameRateText("25 fps [PAL]"), "25");
-    EXPECT_EQ(GetFrameRateText(""), "");
+    EXPECT_EQ(FrameRateOfItem("Auto"), (TFrameRate{25, 1}));
+    EXPECT_EQ(FrameRateOfItem(" AUTO "), (TFrameRate{25, 1}));
+    EXPECT_EQ(FrameRateOfItem("29.97 fps"), (TFrameRate{2997, 100}));
+    EXPECT_EQ(FrameRateOfItem("14.985 fps"), (TFrameRate{2997, 200}));
+    EXPECT_EQ(FrameRateOfItem("15.0 fps"), (TFrameRate{15, 1}));
+    EXPECT_EQ(FrameRateOfItem("25 fps [PAL]"), (TFrameRate{25, 1}));
+    EXPECT_EQ(FrameRateOfItem(""), TFrameRate{});
+    EXPECT_THROW(FrameRateOfItem("fast fps"), TProfileOptionError);
+    EXPECT_THROW(FrameRateOfItem("0 fps"), TProfileOptionError);
 }
 
 struct AspectCase {
@@ -196,7 +200,7 @@ TEST_F(TaskPreparation, OutputRecordForARow)
     row.VideoSize = "720x576";
     row.Duration = "Unknown";
     PrepareTaskOutput(row, choices, settings, task.Output);
-    EXPECT_EQ(task.Output.FrameRate, "29.97");
+    EXPECT_EQ(FrameRateText(task.Output.FrameRate), "2997/100");
     EXPECT_EQ(task.Output.VideoCodec, "mpeg4");
     EXPECT_EQ(task.Output.AudioVolume, 600);
     EXPECT_EQ(task.Output.FrameAspectRatio, "1.25");
@@ -210,13 +214,13 @@ TEST_F(TaskPreparation, NothingLeaksFromOneFileToTheNext)
     TFileRow row;
     row.Duration = "00:01:00";
     PrepareTaskOutput(row, choices, settings, task.Output);
-    EXPECT_EQ(task.Output.FrameSize, "640x480");
+    EXPECT_EQ(FrameSizeText(task.Output.FrameSize), "640x480");
 
     Choose("MP3 - Mpeg Layer3 Audio (*.mp3)");
     PrepareTaskOutput(row, choices, settings, task.Output);
-    EXPECT_EQ(task.Output.FrameSize, "");
+    EXPECT_EQ(FrameSizeText(task.Output.FrameSize), "");
     EXPECT_EQ(task.Output.VideoCodec, "");
-    EXPECT_EQ(task.Output.FrameRate, "");
+    EXPECT_EQ(FrameRateText(task.Output.FrameRate), "");
     EXPECT_EQ(task.Output.RecordingTime, -1);
     EXPECT_TRUE(task.Output.DisableVideo);
 }
@@ -231,11 +235,11 @@ TEST_F(TaskPreparation, TodaysFormatsFitTheRowsSourceAndKeepTheLevelAt100Percent
     row.Duration = "00:01:00";
     settings.OutputVolume = 255;
     PrepareTaskOutput(row, choices, settings, task.Output);
-    EXPECT_EQ(task.Output.FrameSize, "960x720");
+    EXPECT_EQ(FrameSizeText(task.Output.FrameSize), "960x720");
     EXPECT_NE(task.Output.ExtraOptions.find("pix_fmt=yuv420p10le"), std::string::npos) << task.Output.ExtraOptions;
     EXPECT_EQ(task.Output.AudioVolume, -1);
     EXPECT_EQ(task.Output.FrameAspectRatio, "");
-    EXPECT_EQ(task.Output.FrameRate, "");
+    EXPECT_EQ(FrameRateText(task.Output.FrameRate), "");
 
     settings.OutputVolume = 150;
     PrepareTaskOutput(row, choices, settings, task.Output);

@@ -32,7 +32,7 @@ TEST_F(Builders, Mp4WithEveryChoiceMade)
     Build();
     EXPECT_EQ(options.VideoCodec, "libx264");
     EXPECT_EQ(options.AudioCodec, "libfaac");
-    EXPECT_EQ(options.FrameSize, "640x480");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "640x480");
     EXPECT_EQ(options.VideoBitrate, 1200000);
     EXPECT_EQ(options.AudioBitrate, 128000);
     EXPECT_EQ(options.AudioSampleRate, 44100);
@@ -48,15 +48,15 @@ TEST_F(Builders, OriginalSizeAndPlayersAutoKeepTheSourceSize)
 {
     Choose("AVI - Audio Video Interleave (*.avi)");
     Build();
-    EXPECT_EQ(options.FrameSize, "");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "");
     EXPECT_EQ(options.AudioCodec, "pcm_s16le");
 
     Choose("Archos AV500/GMini402 (*.avi)");
     Build();
-    EXPECT_EQ(options.FrameSize, "480x272");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "480x272");
     Pick(choices.ComboVideoSize, "Auto");
     Build();
-    EXPECT_EQ(options.FrameSize, "");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "");
     EXPECT_EQ(options.AudioCodec, "libmp3lame");
 }
 
@@ -68,7 +68,7 @@ TEST_F(Builders, AudioOnlyProfilesDropTheVideo)
     EXPECT_TRUE(options.DisableVideo);
     EXPECT_EQ(options.VideoCodec, "");
     EXPECT_EQ(options.VideoBitrate, 0);
-    EXPECT_EQ(options.FrameSize, "");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "");
     EXPECT_EQ(options.AudioBitrate, 192000);
     EXPECT_EQ(options.AudioSampleRate, 48000);
 
@@ -96,7 +96,7 @@ TEST_F(Builders, MobileProfilesAlwaysUseAmrInMono)
         EXPECT_EQ(options.VideoCodec, "h263");
         EXPECT_EQ(options.AudioCodec, "libamr_nb");
         EXPECT_EQ(options.AudioChannels, 1);
-        EXPECT_EQ(options.FrameSize, "176x144");
+        EXPECT_EQ(FrameSizeText(options.FrameSize), "176x144");
         EXPECT_EQ(options.VideoBitrate, 128000);
         EXPECT_EQ(options.AudioBitrate, 7400);
         EXPECT_EQ(options.AudioSampleRate, 8000);   // from "8000  bps"
@@ -122,7 +122,7 @@ TEST_F(Builders, DeviceProfilesTakeTheChannelChoice)
     Build();
     EXPECT_EQ(options.VideoCodec, "mpeg4");
     EXPECT_EQ(options.AudioCodec, "libfaac");
-    EXPECT_EQ(options.FrameSize, "480x320");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "480x320");
     EXPECT_EQ(options.VideoBitrate, 1200000);
     EXPECT_EQ(options.AudioBitrate, 80000);
     EXPECT_EQ(options.AudioSampleRate, 44100);
@@ -140,7 +140,7 @@ TEST_F(Builders, DeviceProfilesTakeTheChannelChoice)
     Pick(choices.ComboVideoCodec, "H264");
     Build();
     EXPECT_EQ(options.VideoCodec, "libx264");
-    EXPECT_EQ(options.FrameSize, "320x240");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "320x240");
 }
 
 TEST_F(Builders, EveryOriginalProfileBuildsFromItsDefaults)
@@ -160,7 +160,7 @@ TEST_F(Builders, EveryOriginalProfileBuildsFromItsDefaults)
             EXPECT_FALSE(options.VideoCodec.empty());
             EXPECT_GT(options.VideoBitrate, 0);
         }
-        EXPECT_EQ(options.FrameSize.find(' '), std::string::npos);
+        EXPECT_TRUE(!options.FrameSize.IsSet() || (options.FrameSize.Width > 0 && options.FrameSize.Height > 0));
     }
 }
 
@@ -193,6 +193,9 @@ TEST(ListTexts, NumbersFromItemTexts)
     EXPECT_THROW(SampleRateValue(""), TProfileOptionError);
     EXPECT_THROW(SampleRateValue("fast Hz"), TProfileOptionError);
     EXPECT_THROW(KilobitsValue("3000000 Kbps"), TProfileOptionError);   // beyond 32 bits
+    EXPECT_EQ(KilobitsValue("2147483 Kbps"), 2147483000);                // the last that fits
+    EXPECT_THROW(KilobitsValue("2147484 Kbps"), TProfileOptionError);
+    EXPECT_THROW(KilobitsValue("12k Kbps"), TProfileOptionError);
 }
 
 TEST(ListTexts, CodecNamesAndFrameSizes)
@@ -212,10 +215,12 @@ TEST(ListTexts, CodecNamesAndFrameSizes)
     EXPECT_EQ(MapAudioCodec("opus"), "libopus");
     EXPECT_EQ(MapAudioCodec("flac"), "flac");
     EXPECT_EQ(MapAudioCodec("alac"), "alac");
-    EXPECT_EQ(ParseFrameSize("352 x 288 (CIF)"), "352x288");
-    EXPECT_EQ(ParseFrameSize("320 x 240 "), "320x240");
-    EXPECT_EQ(ParseFrameSize("480 x 320"), "480x320");
-    EXPECT_EQ(ParseFrameSize(""), "");
+    EXPECT_EQ(ParseFrameSize("352 x 288 (CIF)"), (TFrameSize{352, 288}));
+    EXPECT_EQ(ParseFrameSize("320 x 240 "), (TFrameSize{320, 240}));
+    EXPECT_EQ(ParseFrameSize("480 x 320"), (TFrameSize{480, 320}));
+    EXPECT_EQ(ParseFrameSize(""), TFrameSize{});
+    EXPECT_EQ(ParseFrameSize("Auto"), TFrameSize{});
+    EXPECT_THROW(ParseFrameSize("big x 240"), TProfileOptionError);
 }
 
 TEST(Volume, TrackBarPositionsGiveTheTablesValues)

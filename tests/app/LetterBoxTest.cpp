@@ -31,10 +31,10 @@ TEST_P(LetterBoxCases, PadsThePictureIntoTheFrame)
     const TBoxCase &c = GetParam();
     TOutputOptions output;
     ResetOutputOptions(output);
-    output.FrameSize = c.FrameSize;
+    ASSERT_TRUE(!*c.FrameSize || ReadFrameSize(c.FrameSize, output.FrameSize)) << c.FrameSize;
     output.FrameAspectRatio = AspectRatioText(c.Aspect, c.Source);
     ApplyLetterBox(output, c.Source, c.Aspect);
-    EXPECT_EQ(output.FrameSize, c.Picture);
+    EXPECT_EQ(FrameSizeText(output.FrameSize), c.Picture);
     const bool bars = c.Top + c.Bottom + c.Left + c.Right > 0;
     EXPECT_EQ(output.PadTop, bars ? c.Top : -1);
     EXPECT_EQ(output.PadBottom, bars ? c.Bottom : -1);
@@ -69,19 +69,19 @@ TEST(LetterBoxOption, ReachesTheOutputRecordOnlyWhenChosen)
     row.Duration = "00:00:10";
     TOutputOptions output;
     PrepareTaskOutput(row, choices, settings, output);
-    EXPECT_EQ(output.FrameSize, "320x240");
+    EXPECT_EQ(FrameSizeText(output.FrameSize), "320x240");
     EXPECT_EQ(output.PadTop, -1);
 
     choices.ComboLetterBox.SetItemIndex(LetterBoxIndex);
     PrepareTaskOutput(row, choices, settings, output);
-    EXPECT_EQ(output.FrameSize, "320x180");
+    EXPECT_EQ(FrameSizeText(output.FrameSize), "320x180");
     EXPECT_EQ(output.PadTop, 30);
     EXPECT_EQ(output.PadBottom, 30);
 
     // An audio profile has no picture to box.
     ASSERT_TRUE(choices.SelectOutputFormat("MP3 - Mpeg Layer3 Audio (*.mp3)"));
     PrepareTaskOutput(row, choices, settings, output);
-    EXPECT_EQ(output.FrameSize, "");
+    EXPECT_EQ(FrameSizeText(output.FrameSize), "");
     EXPECT_EQ(output.PadTop, -1);
 }
 

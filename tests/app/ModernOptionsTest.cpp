@@ -67,8 +67,8 @@ TEST_F(ModernOptions, H264DefaultsKeepEverythingOfTheSource)
     Build();
     EXPECT_EQ(options.VideoCodec, "libx264");
     EXPECT_EQ(options.AudioCodec, "libfaac");   // the engine's name for its AAC encoder
-    EXPECT_EQ(options.FrameSize, "");
-    EXPECT_EQ(options.FrameRate, "");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "");
+    EXPECT_EQ(FrameRateText(options.FrameRate), "");
     EXPECT_EQ(options.FrameAspectRatio, "");    // the source's display shape stands
     EXPECT_EQ(options.AudioChannels, -1);
     EXPECT_EQ(options.AudioSampleRate, -1);
@@ -143,28 +143,28 @@ TEST_F(ModernOptions, SizeItemsFitThePictureToTheSource)
     Choose(Mp4H264);
     Pick(choices.ComboVideoSize, "720p");
     Build(FullHd);
-    EXPECT_EQ(options.FrameSize, "1280x720");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "1280x720");
     Build(TSourceFacts{1080, 1920, 8});   // a portrait phone video stays portrait
-    EXPECT_EQ(options.FrameSize, "720x1280");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "720x1280");
     Build(TSourceFacts{1440, 1080, 8});
-    EXPECT_EQ(options.FrameSize, "960x720");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "960x720");
     Build(TSourceFacts{});                // size not known: the engine keeps the source's
-    EXPECT_EQ(options.FrameSize, "");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "");
 
     // A size item is the largest box: smaller sources are never enlarged.
     Build(TSourceFacts{320, 240, 8});
-    EXPECT_EQ(options.FrameSize, "320x240");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "320x240");
     Pick(choices.ComboVideoSize, "360p");
     Build(TSourceFacts{320, 240, 8});
-    EXPECT_EQ(options.FrameSize, "320x240");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "320x240");
     Build(TSourceFacts{251, 141, 8});
-    EXPECT_EQ(options.FrameSize, "252x142");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "252x142");
 
     Pick(choices.ComboVideoSize, "Original");
     Build(TSourceFacts{251, 141, 8});     // odd sides are moved to even ones
-    EXPECT_EQ(options.FrameSize, "252x142");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "252x142");
     Build(TSourceFacts{640, 360, 8});
-    EXPECT_EQ(options.FrameSize, "");
+    EXPECT_EQ(FrameSizeText(options.FrameSize), "");
 }
 
 TEST_F(ModernOptions, FrameRatesSampleRatesAndChannels)
@@ -176,7 +176,7 @@ TEST_F(ModernOptions, FrameRatesSampleRatesAndChannels)
     for (const auto &[item, rate] : rates) {
         Pick(choices.ComboVideoFramerate, item);
         Build();
-        EXPECT_EQ(options.FrameRate, rate) << item;
+        EXPECT_EQ(FrameRateText(options.FrameRate), rate) << item;
     }
     const std::pair<const char *, int32_t> channels[] = {{"Original", -1}, {"Stereo", 2}, {"Mono", 1}, {"5.1", 6}};
     for (const auto &[item, count] : channels) {
@@ -211,8 +211,8 @@ TEST_F(ModernOptions, CopyProfilesChangeNothingOfTheStreams)
         Build(FullHdTenBit, 600, "16:9");
         EXPECT_EQ(options.VideoCodec, "copy");
         EXPECT_EQ(options.AudioCodec, "copy");
-        EXPECT_EQ(options.FrameSize, "");
-        EXPECT_EQ(options.FrameRate, "");
+        EXPECT_EQ(FrameSizeText(options.FrameSize), "");
+        EXPECT_EQ(FrameRateText(options.FrameRate), "");
         EXPECT_EQ(options.FrameAspectRatio, "");
         EXPECT_EQ(options.AudioVolume, -1);   // copied samples keep their level
         EXPECT_EQ(options.AudioBitrate, -1);
@@ -258,11 +258,11 @@ TEST_F(ModernOptions, OriginalRateLetsPicturesFollowTheSource)
 {
     Choose(MkvH264);
     Build(FullHd);
-    EXPECT_EQ(options.FrameRate, "");
+    EXPECT_EQ(FrameRateText(options.FrameRate), "");
     EXPECT_EQ(options.VideoSyncMethod, 0);
     Pick(choices.ComboVideoFramerate, "25 fps");
     Build(FullHd);
-    EXPECT_EQ(options.FrameRate, "25");
+    EXPECT_EQ(FrameRateText(options.FrameRate), "25");
     EXPECT_EQ(options.VideoSyncMethod, -1);
 }
 
@@ -277,7 +277,7 @@ TEST_F(ModernOptions, EveryProfileOfTodaysFormatsBuildsFromItsDefaults)
         EXPECT_FALSE(options.AudioCodec.empty());
         EXPECT_EQ(options.DisableVideo, IsAudioOnlyProfile(item));
         EXPECT_EQ(options.VideoCodec.empty(), IsAudioOnlyProfile(item));
-        EXPECT_EQ(options.FrameSize, "");   // a 1920x1080 source keeps its size
+        EXPECT_EQ(FrameSizeText(options.FrameSize), "");   // a 1920x1080 source keeps its size
         EXPECT_EQ(options.KeepAllTracks, !IsAudioOnlyProfile(item));
     }
 }

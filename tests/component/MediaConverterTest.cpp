@@ -2,9 +2,13 @@
 // thread; stop, pause and resume; failures reported through the calls and OnTerminate;
 // library log lines routed to the task running on the logging thread.
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 
 #include "ComponentTestSupport.h"
+#include "ThreadReaper.h"
 
 namespace component_tests {
 namespace {
@@ -271,6 +275,33 @@ TEST_F(MediaConverterTest, CreateTaskOnAMissingFile)
     EXPECT_EQ(Converter.TaskCount(), 0);
 }
 
+// The log level filters what is said, never what is done: a file whose streams the
+// libraries cannot analyse (a transport stream of nothing but filler packets: the demuxer
+// takes it, no stream ever appears) is refused at every level, a sound one taken at every
+// level.
+TEST_F(MediaConverterTest, OpeningDoesNotDependOnTheLogLevel)
+{
+    std::string sound = ShortClip();
+    std::string filler = Folder + "/filler.ts";
+    {
+        std::ofstream file(filler, std::ios::binary);
+        std::string packet(188, '\xff');
+        packet[0] = '\x47';                      // sync byte
+        packet[1] = '\x1f', packet[2] = '\xff';  // PID 0x1fff: null packets
+        packet[3] = '\x10';                      // payload only, continuity 0
+        for (int i = 0; i < 2000; ++i)
+            file << packet;
+    }
+    for (TLogLevel level : {llQuiet, llError, llInfo, llDebug, llAll}) {
+        SCOPED_TRACE(level);
+        Converter.SetLogLevel(level);
+        EXPECT_EQ(Converter.CreateTask(filler), -1);
+        EXPECT_EQ(Converter.LastErrorMessage(), filler + ": could not find codec parameters");
+        EXPECT_EQ(Converter.CreateTask(sound), 0) << Converter.LastErrorMessage();
+        Converter.ClearTaskList();
+    }
+}
+
 TEST_F(MediaConverterTest, CreateTaskWithABadInputOption)
 {
     TInputOptions options;
@@ -287,11 +318,11 @@ TEST_F(MediaConverterTest, SetTaskOutputWithABadOption)
     EXPECT_EQ(Converter.Tasks().Items(0)->InputOptions.FileName, "");
 
     TOutputOptions options = Mpeg4WithMp2();
-    options.FrameSize = "641x480";
+    options.FrameSize = {641, 480};
     EXPECT_FALSE(Converter.SetTaskOutput(index, OutputPath(0), &options));
     EXPECT_EQ(Converter.LastErrorMessage(), "Frame size must be a multiple of 2");
     EXPECT_EQ(options.FileName, OutputPath(0));
-    EXPECT_EQ(Converter.Tasks().Items(0)->OutputOptions.FrameSize, "641x480");
+    EXPECT_EQ(FrameSizeText(Converter.Tasks().Items(0)->OutputOptions.FrameSize), "641x480");
 
     EXPECT_THROW(Converter.SetTaskOutput(1, OutputPath(1)), std::out_of_range);
 
@@ -339,6 +370,85 @@ TEST_F(MediaConverterTest, DeleteTaskRenumbersTheRest)
     EXPECT_EQ(Converter.Tasks().Items(0)->TaskIndex, 0);
     EXPECT_EQ(Converter.Tasks().Items(1)->TaskIndex, 1);
     EXPECT_THROW(Converter.DeleteTask(2), std::out_of_range);
+}
+
+// An owner may free a task from the end event of that very task: the event comes on the
+// task's own worker, which cannot join itself. The process must go on, the task must be
+// gone, and every worker must still be joined (by the reaper when its owner went away on
+// it).
+TEST_F(MediaConverterTest, AnEndHandlerMayFreeItsOwnTask)
+{
+    struct Case {
+        const char *Name;
+        int Parallel;
+        int Tasks;
+        bool StopAtOnce;     // the first task is stopped, the others never start
+        size_t Reaped;       // workers whose owner was freed on them
+    };
+    const Case cases[] = {
+        {"one at a time on workers", 1, 3, false, 3},
+        {"stopped, the second ended before its start", 1, 2, true, 2},
+        {"on the component's thread", 0, 2, false, 0},
+    };
+    ClipSpec recipe;
+    recipe.Seconds = 4.0;
+    std::string longClip = Clip("four_seconds.avi", recipe);
+    TInputOptions input = AtNativeRate();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        for (int i = 0; i < c.Tasks; ++i)
+            AddTask(c.StopAtOnce && i == 0 ? longClip : ShortClip(), OutputPath(i),
+                    c.StopAtOnce && i == 0 ? &input : nullptr);
+        // Shared with the handler, which a late worker may still be running if a check
+        // below gives up early.
+        struct Ends {
+            std::mutex Guard;
+            std::vector<TerminateEvent> List;
+        };
+        auto ends = std::make_shared<Ends>();
+        Converter.OnTerminate = [this, ends](int Index, bool Finished, bool Exception, const std::string &Message) {
+            {
+                std::lock_guard lock(ends->Guard);
+                ends->List.push_back({Index, Finished, Exception, Message, log_routing::CurrentThreadID()});
+            }
+            if (Index >= 0)
+                Converter.DeleteTask(Index);
+        };
+        auto runEnded = [ends] {
+            std::lock_guard lock(ends->Guard);
+            return !ends->List.empty() && ends->List.back().Index == -1;
+        };
+        size_t reapedBefore = thread_reaper::JoinedCount();
+
+        Converter.StartTasks(c.Parallel);
+        if (c.StopAtOnce)
+            Converter.StopTasks();
+        ASSERT_TRUE(WaitFor(runEnded));
+        Pause(300);   // no end may follow the run's
+        thread_reaper::AwaitAll();
+
+        EXPECT_EQ(Converter.TaskCount(), 0);
+        EXPECT_EQ(thread_reaper::JoinedCount() - reapedBefore, c.Reaped);
+        std::vector<TerminateEvent> told;
+        {
+            // Copied out: the probe below must not run under a lock an event handler takes.
+            std::lock_guard lock(ends->Guard);
+            told = ends->List;
+        }
+        // Every task told its end once (each as index 0: those before it were freed),
+        // then the run's end.
+        ASSERT_EQ(told.size(), static_cast<size_t>(c.Tasks + 1));
+        EXPECT_EQ(told.back().Index, -1);
+        for (int i = 0; i < c.Tasks; ++i) {
+            const TerminateEvent &end = told[i];
+            EXPECT_FALSE(end.Exception) << end.Message;
+            if (c.StopAtOnce)
+                continue;
+            EXPECT_EQ(end.Index, 0);
+            EXPECT_TRUE(end.Finished);
+            EXPECT_NEAR(ProbedSeconds(OutputPath(i)), 1.0, 0.2) << i;
+        }
+    }
 }
 
 TEST_F(MediaConverterTest, StopBeforeTheTimerStartsAnyTask)

@@ -111,7 +111,7 @@ TEST_F(TaskOptionsApplyTest, SetFieldsReachTheirSettings)
     Output.AudioSyncMethod = 1;
     Output.AudioTag = "abcd";
     Output.VideoCodec = "mpeg4";
-    Output.FrameSize = "640x480";
+    Output.FrameSize = {640, 480};
     Output.CropTop = 16;
     Output.PadLeft = 8;
     Output.PadColor = 255;
@@ -173,7 +173,10 @@ TEST_F(TaskOptionsApplyTest, FirstFailingStepStopsTheTranslation)
     };
     const Case cases[] = {
         {[](TOutputOptions &o) { o.CropTop = 8; }, "Vertical crop dimensions are outside the range of the original image.\nRemember to crop first and scale second."},
-        {[](TOutputOptions &o) { o.FrameSize = "641x480"; }, "Frame size must be a multiple of 2"},
+        {[](TOutputOptions &o) { o.FrameSize = {641, 480}; }, "Frame size must be a multiple of 2"},
+        {[](TOutputOptions &o) { o.FrameSize = {640, 0}; }, "Incorrect frame size"},
+        {[](TOutputOptions &o) { o.FrameRate = {25, 0}; }, "Incorrect frame rate"},
+        {[](TOutputOptions &o) { o.FrameRate = {-25, 1}; }, "Incorrect frame rate"},
         {[](TOutputOptions &o) { o.FileFormat = "no-such-format"; }, "Unknown output format: no-such-format"},
     };
     for (const Case &c : cases) {
@@ -189,6 +192,35 @@ TEST_F(TaskOptionsApplyTest, FirstFailingStepStopsTheTranslation)
         }
         EXPECT_EQ(engine.VideoSyncMethod, -1) << c.Message;
     }
+}
+
+// The records' size and rate are numbers; the texts that lists and files give are read
+// into them at the edge. A rate read there must be the very fraction the libraries read
+// from the same text (the option "r" of a typed-in value), or outputs would differ.
+TEST_F(TaskOptionsApplyTest, RatesReadAtTheEdgeAreTheLibrariesOwn)
+{
+    for (const char *text : {"25", "15.0", "14.985", "23.975", "23.976", "29.97", "59.94", "8", "11", "60",
+                             "30000/1001", "24000/1001", "60000/1001", "0.5"}) {
+        SCOPED_TRACE(text);
+        TFrameRate rate;
+        ASSERT_TRUE(ReadFrameRate(text, rate));
+        AVRational libraries{0, 0};
+        ASSERT_GE(ff.av_parse_video_rate(&libraries, text), 0);
+        EXPECT_EQ(rate.Num, libraries.num);
+        EXPECT_EQ(rate.Den, libraries.den);
+    }
+    for (const char *text : {"", "0", "-25", "abc", "25/0", "2.", ".5", "1.0000001", "29,97", "25 fps"}) {
+        TFrameRate rate;
+        EXPECT_FALSE(ReadFrameRate(text, rate)) << text;
+    }
+    TFrameSize size;
+    EXPECT_TRUE(ReadFrameSize(" 640 x 480 ", size));
+    EXPECT_EQ(size, (TFrameSize{640, 480}));
+    for (const char *text : {"", "640", "640x", "x480", "0x480", "640x-2", "vga", "99999999999x2"})
+        EXPECT_FALSE(ReadFrameSize(text, size)) << text;
+    EXPECT_EQ(FrameSizeText(TFrameSize{}), "");
+    EXPECT_EQ(FrameRateText(TFrameRate{30000, 1001}), "30000/1001");
+    EXPECT_EQ(FrameRateText(TFrameRate{25, 1}), "25");
 }
 
 TEST_F(TaskOptionsApplyTest, AudioTagOfThreeCharactersFails)
@@ -292,7 +324,7 @@ TEST_F(TaskOptionsApplyTest, TargetPresetWithItsNorm)
 TEST_F(TaskOptionsApplyTest, AutomaticNormFallsBackToTheDefaultNorm)
 {
     Output.Target = 1;
-    Output.FrameRate = "10";    // neither PAL nor NTSC, and no input to look at
+    Output.FrameRate = {10, 1};    // neither PAL nor NTSC, and no input to look at
     Output.NormDefault = 2;
     ApplyOutputOptions(Engine, Output);
     EXPECT_EQ(Engine.FrameHeight, 240);   // NTSC VCD

@@ -75,7 +75,7 @@ void CropPadScale(TOutputOptions &Options)
 {
     Options.VideoCodec = "mpeg4";
     Options.AudioCodec = "mp2";
-    Options.FrameSize = "176x144";
+    Options.FrameSize = {176, 144};
     Options.CropTop = 8;
     Options.CropBottom = 8;
     Options.CropLeft = 16;
