@@ -10,6 +10,7 @@
 #include "ChoiceFields.h"
 #include "ProfileChoices.h"
 #include "ProfileTable.h"
+#include "QtText.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ std::string SelectedId(const TProfileChoices &Choices)
 {
     const TheAVCodec *profile = FindProfile(Choices.ComboOutputFormat.Text());
     return profile ? std::string(profile->Id) : std::string();
-}
-
-QString Text(std::string_view Value)
-{
-    return QString::fromUtf8(Value.data(), static_cast<qsizetype>(Value.size()));
 }
 
 } // namespace
@@ -73,7 +69,7 @@ void LoadPanelMemory(QSettings &Store, TPanelMemory &Memory)
             continue;
         Store.beginGroup(id);
         for (std::string_view key : PanelLists)
-            if (const QVariant item = Store.value(Text(key)); item.isValid() && !item.toString().isEmpty())
+            if (const QVariant item = Store.value(QStringOf(key)); item.isValid() && !item.toString().isEmpty())
                 Memory.Profiles[id.toStdString()][std::string(key)] = item.toString().toStdString();
         Store.endGroup();
     }
@@ -86,7 +82,7 @@ void SavePanelMemory(QSettings &Store, const TPanelMemory &Memory)
     Store.beginGroup(ProfilesGroup);
     for (const auto &[id, kept] : Memory.Profiles)
         for (const auto &[key, item] : kept)
-            Store.setValue(Text(id) + "/" + Text(key), QString::fromStdString(item));
+            Store.setValue(QStringOf(id) + "/" + QStringOf(key), QString::fromStdString(item));
     Store.endGroup();
     Store.sync();
 }

@@ -114,10 +114,7 @@ bool ReadInteger(QSettings &Store, const QString &Name, int &Value)
 
 std::unique_ptr<QSettings> OpenSettings()
 {
-    auto text = [](std::string_view Text) {
-        return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-    };
-    return std::make_unique<QSettings>(text(SettingsOrganization), text(SettingsApplication));
+    return std::make_unique<QSettings>(QStringOf(SettingsOrganization), QStringOf(SettingsApplication));
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "AdditionalOptions.h"
 
+#include "QtText.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,7 +26,7 @@ QComboBox *FixedList(const char *Name, const std::array<std::string_view, N> &It
     auto *combo = new QComboBox(Parent);
     combo->setObjectName(Name);
     for (std::string_view item : Items)
-        combo->addItem(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size())));
+        combo->addItem(QStringOf(item));
     combo->setCurrentIndex(0);
     return combo;
 }
