@@ -121,9 +121,9 @@ QJsonObject SettingsObject(const TRowSettings &Settings)
             settings[field.Name] = static_cast<double>(Settings.Trim.*field.Field);
     for (const TTrackField &field : TrackFields)
         if ((Settings.Tracks.*field.Field).Given())
-            settings[field.Name] = Q(TrackChoiceText(Settings.Tracks.*field.Field));
+            settings[field.Name] = QStringOf(TrackChoiceText(Settings.Tracks.*field.Field));
     if (Settings.Tracks.Burn)
-        settings[BurnField] = Q(PickText(*Settings.Tracks.Burn));
+        settings[BurnField] = QStringOf(PickText(*Settings.Tracks.Burn));
     return settings;
 }
 
