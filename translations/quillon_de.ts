@@ -421,6 +421,66 @@ Soll er angelegt werden?</translation>
         <source>Some files are missing. Please re-install this software</source>
         <translation>Einige Dateien fehlen. Bitte installieren Sie das Programm neu</translation>
     </message>
+    <message>
+        <source>S&amp;tart :</source>
+        <translation>A&amp;nfang :</translation>
+    </message>
+    <message>
+        <source>&amp;End :</source>
+        <translation>&amp;Ende :</translation>
+    </message>
+    <message>
+        <source>Set Start</source>
+        <translation>Anfang setzen</translation>
+    </message>
+    <message>
+        <source>Set End</source>
+        <translation>Ende setzen</translation>
+    </message>
+    <message>
+        <source>Start the conversion at the preview&apos;s position</source>
+        <translation>Die Umwandlung an der Stelle der Vorschau beginnen</translation>
+    </message>
+    <message>
+        <source>End the conversion at the preview&apos;s position</source>
+        <translation>Die Umwandlung an der Stelle der Vorschau enden lassen</translation>
+    </message>
+    <message>
+        <source>whole file</source>
+        <translation>ganze Datei</translation>
+    </message>
+    <message>
+        <source>A time as hh:mm:ss.mmm or in seconds; empty: the whole file</source>
+        <translation>Eine Zeit als hh:mm:ss.mmm oder in Sekunden; leer: die ganze Datei</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no time: type hh:mm:ss.mmm or seconds, or leave the field empty.</source>
+        <translation>„%1“ ist keine Zeit: geben Sie hh:mm:ss.mmm oder Sekunden ein, oder lassen Sie das Feld leer.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Trim</source>
+        <translation>Zuschnitt</translation>
+    </message>
+    <message>
+        <source>&amp;Trim and Tracks...</source>
+        <translation>&amp;Zuschnitt und Spuren...</translation>
+    </message>
+    <message>
+        <source>Trim and Tracks...</source>
+        <translation>Zuschnitt und Spuren...</translation>
+    </message>
+    <message>
+        <source>Trim and Tracks</source>
+        <translation>Zuschnitt und Spuren</translation>
+    </message>
+    <message>
+        <source>Select a file in the list.</source>
+        <translation>Wählen Sie eine Datei in der Liste.</translation>
+    </message>
 </context>
 <context>
     <name>TWhenDone</name>
@@ -470,6 +530,13 @@ Soll er angelegt werden?</translation>
     <message>
         <source>Stop all conversions and quit?</source>
         <translation>Alle Umwandlungen anhalten und beenden?</translation>
+    </message>
+</context>
+<context>
+    <name>TWindowFileList</name>
+    <message>
+        <source>Converts %1 to %2 of %3</source>
+        <translation>Wandelt %1 bis %2 von %3 um</translation>
     </message>
 </context>
 </TS>

@@ -171,6 +171,10 @@ TMainWindow::TMainWindow(const TWindowEnvironment &Environment, QWidget *Parent)
 
 TMainWindow::~TMainWindow()
 {
+    // The trim dialog goes with the window; its fields losing the focus then is no edit.
+    for (QLineEdit *edit : {FEditTrimStart, FEditTrimEnd})
+        if (edit)
+            QObject::disconnect(edit, nullptr, this, nullptr);
     // The batch stops its files and detaches before the component it runs on goes.
     FBatch.reset();
 }
@@ -199,7 +203,8 @@ void TMainWindow::BuildMenus()
           {"Exit1", QT_TR_NOOP("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainWindow::ExitApplication}}},
         {"Options1", QT_TR_NOOP("&Options"), true,
          {{"SetOptions1", QT_TR_NOOP("&Set Options"), {}, &TMainWindow::ShowOptionsDialog},
-          {"SetVolumeAsDefault1", QT_TR_NOOP("Set &Volume as Default"), {}, &TMainWindow::SetVolumeAsDefault}}},
+          {"SetVolumeAsDefault1", QT_TR_NOOP("Set &Volume as Default"), {}, &TMainWindow::SetVolumeAsDefault},
+          {"FileSettings1", QT_TR_NOOP("&Trim and Tracks..."), QKeySequence(Qt::CTRL | Qt::Key_T), &TMainWindow::ShowFileSettings}}},
         {"View1", QT_TR_NOOP("&View"), false, {{"ActivityLog1", QT_TR_NOOP("Activity &Log"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr}}},
         {"Help1", QT_TR_NOOP("&Help"), true,
          {{"OpenHelpFile1", QT_TR_NOOP("Open &Help File"), QKeySequence(Qt::Key_F1), &TMainWindow::OpenHelpFile},
@@ -363,6 +368,7 @@ QWidget *TMainWindow::BuildFileList()
             FPreview->ListView1SelectItem(current, current >= 0);
         ShowCurrentLog();
         ShowRowSettings(current);
+        ShowRowTrim(current);
     });
     connect(FFiles, &TFileListModel::logChanged, this, [this](int Row) {
         if (Row == CurrentRow())
@@ -409,6 +415,7 @@ void TMainWindow::BuildListPopup()
         {"MoveUp1", QT_TR_NOOP("Move Up"), [this] { MoveSelection(-1); }, QKeySequence(Qt::ALT | Qt::Key_Up)},
         {"MoveDown1", QT_TR_NOOP("Move Down"), [this] { MoveSelection(1); }, QKeySequence(Qt::ALT | Qt::Key_Down)},
         {"ConvertAgain1", QT_TR_NOOP("Convert Again"), [this] { ConvertAgainClick(); }, {}},
+        {"FileSettingsPopup1", QT_TR_NOOP("Trim and Tracks..."), [this] { ShowFileSettings(); }, {}},
         {nullptr, nullptr, nullptr, {}},
         {"PlaySelectedFile1", QT_TR_NOOP("Play Selected File"),
          [this] {
@@ -552,6 +559,7 @@ QWidget *TMainWindow::BuildLowerPanel()
     settingsBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
     BuildPreview(panel);
+    BuildFileSettings();
     layout->addWidget(settingsBox, 0, Qt::AlignTop);
     layout->addWidget(FPreview, 1);
     return panel;

@@ -31,6 +31,7 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -126,6 +127,9 @@ public:
     void ShowActivityLog(bool Visible);
     // Keeps the volume shown as the one every later session starts with.
     void SetVolumeAsDefault();
+    // "Trim and Tracks...": the selected file's own part and tracks, beside the window.
+    void ShowFileSettings();
+    QDialog *FileSettingsDialog() const { return FFileSettings; }
     int DefaultVolume() const { return FDefaultVolume; }
     void ExitApplication();
 
@@ -215,6 +219,17 @@ private:
     // The panel shows the row's settings.
     void ShowRowSettings(int Row);
 
+    // the selected file's trim (MainWindowTrim.cpp), in a dialog of its own that follows
+    // the list's selection
+    void BuildFileSettings();
+    QWidget *BuildTrimSettings(QWidget *Parent);
+    // The fields show the row's trim; without a row (or while it converts) they are off.
+    void ShowRowTrim(int Row);
+    // The fields were edited: the selected rows take the range, or a message says why not.
+    void TrimEdited();
+    // "Set Start" / "Set End": the field takes the preview's position.
+    void SetTrimFromPreview(bool End);
+
     // the queue kept across restarts
     void RestoreQueue();
     void QueueEdited();
@@ -271,6 +286,7 @@ private:
     bool PopupEnabled = true;
     bool FQuitting = false;
     bool FShowingRow = false;    // the panel is being set from a row: no row changes
+    bool FTrimBusy = false;      // a trim is being taken (or refused)
     int FWhenDone = 0;
     QString FLastSummary;
     QTimer *FSaveTimer = nullptr;   // gathers the list's changes into one write
@@ -314,6 +330,12 @@ private:
     QProgressBar *FProgressBar1 = nullptr;
     QPushButton *FButtonStopSmall = nullptr;
     QComboBox *FComboWhenDone = nullptr;
+    QDialog *FFileSettings = nullptr;
+    QLabel *FFileSettingsCaption = nullptr;
+    QLineEdit *FEditTrimStart = nullptr;
+    QLineEdit *FEditTrimEnd = nullptr;
+    QPushButton *FButtonSetStart = nullptr;
+    QPushButton *FButtonSetEnd = nullptr;
     QAction *FActionLog = nullptr;
     std::vector<QLabel *> StatusPanels;
     QToolButton *FButtonOpenFolder = nullptr;   // beside the line of a saved snapshot
