@@ -481,6 +481,38 @@ Soll er angelegt werden?</translation>
         <source>Select a file in the list.</source>
         <translation>Wählen Sie eine Datei in der Liste.</translation>
     </message>
+    <message>
+        <source>Save as &amp;Preset...</source>
+        <translation>Als Vo&amp;reinstellung speichern...</translation>
+    </message>
+    <message>
+        <source>&amp;Manage Presets...</source>
+        <translation>Voreinstellungen &amp;verwalten...</translation>
+    </message>
+    <message>
+        <source>My Presets</source>
+        <translation>Meine Voreinstellungen</translation>
+    </message>
+    <message>
+        <source>The preset &quot;%1&quot; cannot be used: %2</source>
+        <translation>Die Voreinstellung „%1“ kann nicht verwendet werden: %2</translation>
+    </message>
+    <message>
+        <source>Preset &quot;%1&quot; chosen</source>
+        <translation>Voreinstellung „%1“ gewählt</translation>
+    </message>
+    <message>
+        <source>Save as Preset</source>
+        <translation>Als Voreinstellung speichern</translation>
+    </message>
+    <message>
+        <source>A preset named &quot;%1&quot; exists already. Replace it?</source>
+        <translation>Eine Voreinstellung namens „%1“ gibt es schon. Ersetzen?</translation>
+    </message>
+    <message>
+        <source>Preset &quot;%1&quot; saved</source>
+        <translation>Voreinstellung „%1“ gespeichert</translation>
+    </message>
 </context>
 <context>
     <name>TWhenDone</name>
@@ -537,6 +569,57 @@ Soll er angelegt werden?</translation>
     <message>
         <source>Converts %1 to %2 of %3</source>
         <translation>Wandelt %1 bis %2 von %3 um</translation>
+    </message>
+</context>
+<context>
+    <name>TPresetManager</name>
+    <message>
+        <source>Preset name:</source>
+        <translation>Name der Voreinstellung:</translation>
+    </message>
+    <message>
+        <source>Manage Presets</source>
+        <translation>Voreinstellungen verwalten</translation>
+    </message>
+    <message>
+        <source>&amp;Rename...</source>
+        <translation>&amp;Umbenennen...</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Import...</source>
+        <translation>&amp;Importieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Export...</source>
+        <translation>&amp;Exportieren...</translation>
+    </message>
+    <message>
+        <source>Preset files (*.json);;All files (*)</source>
+        <translation>Voreinstellungsdateien (*.json);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Rename Preset</source>
+        <translation>Voreinstellung umbenennen</translation>
+    </message>
+    <message>
+        <source>A preset named &quot;%1&quot; exists already.</source>
+        <translation>Eine Voreinstellung namens „%1“ gibt es schon.</translation>
+    </message>
+    <message>
+        <source>Delete the preset &quot;%1&quot;?</source>
+        <translation>Die Voreinstellung „%1“ löschen?</translation>
+    </message>
+    <message>
+        <source>Import Preset</source>
+        <translation>Voreinstellung importieren</translation>
+    </message>
+    <message>
+        <source>%1 cannot be imported: %2</source>
+        <translation>%1 kann nicht importiert werden: %2</translation>
     </message>
 </context>
 </TS>

@@ -204,7 +204,10 @@ void TMainWindow::BuildMenus()
         {"Options1", QT_TR_NOOP("&Options"), true,
          {{"SetOptions1", QT_TR_NOOP("&Set Options"), {}, &TMainWindow::ShowOptionsDialog},
           {"SetVolumeAsDefault1", QT_TR_NOOP("Set &Volume as Default"), {}, &TMainWindow::SetVolumeAsDefault},
-          {"FileSettings1", QT_TR_NOOP("&Trim and Tracks..."), QKeySequence(Qt::CTRL | Qt::Key_T), &TMainWindow::ShowFileSettings}}},
+          {"FileSettings1", QT_TR_NOOP("&Trim and Tracks..."), QKeySequence(Qt::CTRL | Qt::Key_T), &TMainWindow::ShowFileSettings},
+          {nullptr, nullptr, {}, nullptr},
+          {"SavePreset1", QT_TR_NOOP("Save as &Preset..."), {}, &TMainWindow::SavePresetClick},
+          {"ManagePresets1", QT_TR_NOOP("&Manage Presets..."), {}, &TMainWindow::ManagePresetsClick}}},
         {"View1", QT_TR_NOOP("&View"), false, {{"ActivityLog1", QT_TR_NOOP("Activity &Log"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr}}},
         {"Help1", QT_TR_NOOP("&Help"), true,
          {{"OpenHelpFile1", QT_TR_NOOP("Open &Help File"), QKeySequence(Qt::Key_F1), &TMainWindow::OpenHelpFile},
@@ -679,7 +682,10 @@ void TMainWindow::ConnectChoice(QComboBox *Combo, TChoiceList &List, void (TMain
 {
     ComboLinks.push_back({Combo, &List});
     // Only the user's own picks count as changes; showing the model raises none.
-    connect(Combo, &QComboBox::activated, this, [this, &List, Handler](int Index) {
+    connect(Combo, &QComboBox::activated, this, [this, Combo, &List, Handler](int Index) {
+        // The user's presets follow the profiles in the profile list.
+        if (Combo == FComboOutputFormat && PresetItemChosen(Index))
+            return;
         const TRowSettings before = CaptureSettings(FChoices, Volume.Position);
         List.SetItemIndex(Index);
         if (Handler)
@@ -851,8 +857,10 @@ void TMainWindow::TrackBar1Change(int Position)
 
 void TMainWindow::ShowAllChoices()
 {
+    HidePresetItems();
     for (const TComboLink &link : ComboLinks)
         ShowChoices(*link.Combo, *link.List);
+    ShowPresetItems();
     // The volume is a choice like the lists: a profile that copies the sound leaves it
     // as it is, and the slider says so.
     FTrackBar1->setEnabled(FChoices.VolumeNotApplied.empty());

@@ -130,6 +130,11 @@ public:
     // "Trim and Tracks...": the selected file's own part and tracks, beside the window.
     void ShowFileSettings();
     QDialog *FileSettingsDialog() const { return FFileSettings; }
+    // "Save as Preset..." and "Manage Presets..." (MainWindowPresets.cpp).
+    void SavePresetClick();
+    void ManagePresetsClick();
+    // The panel takes the named preset of the store, as when it is picked in the list.
+    void ChoosePreset(const QString &Name);
     int DefaultVolume() const { return FDefaultVolume; }
     void ExitApplication();
 
@@ -260,6 +265,12 @@ private:
 
     // showing the model
     void ShowAllChoices();
+    // the presets' part of the profile list
+    std::string PresetStorePath() const;
+    void HidePresetItems();
+    void ShowPresetItems();
+    // True when Index is one of the presets' items (which is then taken).
+    bool PresetItemChosen(int Index);
     void SetDropDownRows(int Rows);
     void ShowOutputFolder();
 
