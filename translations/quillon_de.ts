@@ -513,6 +513,66 @@ Soll er angelegt werden?</translation>
         <source>Preset &quot;%1&quot; saved</source>
         <translation>Voreinstellung „%1“ gespeichert</translation>
     </message>
+    <message>
+        <source>Choose the tracks</source>
+        <translation>Spuren auswählen</translation>
+    </message>
+    <message>
+        <source>Off: the tracks the profile takes</source>
+        <translation>Aus: die Spuren, die das Profil nimmt</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>Spur</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Kanäle</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>&amp;Burn in subtitles :</source>
+        <translation>Untertitel ein&amp;brennen :</translation>
+    </message>
+    <message>
+        <source>The subtitle track drawn onto the pictures</source>
+        <translation>Die Untertitelspur, die in die Bilder gezeichnet wird</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Subtitles</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(keine)</translation>
+    </message>
 </context>
 <context>
     <name>TWhenDone</name>
@@ -620,6 +680,10 @@ Soll er angelegt werden?</translation>
     <message>
         <source>%1 cannot be imported: %2</source>
         <translation>%1 kann nicht importiert werden: %2</translation>
+    </message>
+    <message>
+        <source>A preset named &quot;%1&quot; exists already. Replace it?</source>
+        <translation>Eine Voreinstellung namens „%1“ gibt es schon. Ersetzen?</translation>
     </message>
 </context>
 </TS>

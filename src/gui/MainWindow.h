@@ -32,6 +32,8 @@
 class QAction;
 class QComboBox;
 class QDialog;
+class QGroupBox;
+class QTreeWidget;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -234,6 +236,11 @@ private:
     void TrimEdited();
     // "Set Start" / "Set End": the field takes the preview's position.
     void SetTrimFromPreview(bool End);
+    // the current file's tracks (MainWindowTracks.cpp), in the same dialog
+    QWidget *BuildTrackSettings(QWidget *Parent);
+    void ShowRowTracks(int Row);
+    // A check box, "Choose the tracks" or the burnt track changed: the row takes them.
+    void TracksEdited();
 
     // the queue kept across restarts
     void RestoreQueue();
@@ -343,6 +350,10 @@ private:
     QComboBox *FComboWhenDone = nullptr;
     QDialog *FFileSettings = nullptr;
     QLabel *FFileSettingsCaption = nullptr;
+    QGroupBox *FGroupTracks = nullptr;
+    QTreeWidget *FTreeTracks = nullptr;
+    QComboBox *FComboBurn = nullptr;
+    int FTracksRow = 0;   // the Id of the row the tracks shown are of
     QLineEdit *FEditTrimStart = nullptr;
     QLineEdit *FEditTrimEnd = nullptr;
     QPushButton *FButtonSetStart = nullptr;

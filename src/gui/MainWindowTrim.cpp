@@ -51,6 +51,7 @@ void TMainWindow::BuildFileSettings()
     FFileSettingsCaption->setTextFormat(Qt::PlainText);
     layout->addWidget(FFileSettingsCaption);
     layout->addWidget(BuildTrimSettings(FFileSettings));
+    layout->addWidget(BuildTrackSettings(FFileSettings), 1);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, FFileSettings);
     connect(buttons, &QDialogButtonBox::rejected, FFileSettings, &QDialog::close);
     for (QAbstractButton *button : buttons->buttons())
@@ -132,6 +133,7 @@ void TMainWindow::ShowRowTrim(int RowIndex)
     FButtonSetEnd->setEnabled(editable);
     FFileSettingsCaption->setText(valid ? QString::fromStdString(FFiles->Row(RowIndex).FileName)
                                         : tr("Select a file in the list."));
+    ShowRowTracks(RowIndex);
 }
 
 void TMainWindow::TrimEdited()
