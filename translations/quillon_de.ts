@@ -421,6 +421,158 @@ Soll er angelegt werden?</translation>
         <source>Some files are missing. Please re-install this software</source>
         <translation>Einige Dateien fehlen. Bitte installieren Sie das Programm neu</translation>
     </message>
+    <message>
+        <source>S&amp;tart :</source>
+        <translation>A&amp;nfang :</translation>
+    </message>
+    <message>
+        <source>&amp;End :</source>
+        <translation>&amp;Ende :</translation>
+    </message>
+    <message>
+        <source>Set Start</source>
+        <translation>Anfang setzen</translation>
+    </message>
+    <message>
+        <source>Set End</source>
+        <translation>Ende setzen</translation>
+    </message>
+    <message>
+        <source>Start the conversion at the preview&apos;s position</source>
+        <translation>Die Umwandlung an der Stelle der Vorschau beginnen</translation>
+    </message>
+    <message>
+        <source>End the conversion at the preview&apos;s position</source>
+        <translation>Die Umwandlung an der Stelle der Vorschau enden lassen</translation>
+    </message>
+    <message>
+        <source>whole file</source>
+        <translation>ganze Datei</translation>
+    </message>
+    <message>
+        <source>A time as hh:mm:ss.mmm or in seconds; empty: the whole file</source>
+        <translation>Eine Zeit als hh:mm:ss.mmm oder in Sekunden; leer: die ganze Datei</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is no time: type hh:mm:ss.mmm or seconds, or leave the field empty.</source>
+        <translation>„%1“ ist keine Zeit: geben Sie hh:mm:ss.mmm oder Sekunden ein, oder lassen Sie das Feld leer.</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Trim</source>
+        <translation>Zuschnitt</translation>
+    </message>
+    <message>
+        <source>&amp;Trim and Tracks...</source>
+        <translation>&amp;Zuschnitt und Spuren...</translation>
+    </message>
+    <message>
+        <source>Trim and Tracks...</source>
+        <translation>Zuschnitt und Spuren...</translation>
+    </message>
+    <message>
+        <source>Trim and Tracks</source>
+        <translation>Zuschnitt und Spuren</translation>
+    </message>
+    <message>
+        <source>Select a file in the list.</source>
+        <translation>Wählen Sie eine Datei in der Liste.</translation>
+    </message>
+    <message>
+        <source>Save as &amp;Preset...</source>
+        <translation>Als Vo&amp;reinstellung speichern...</translation>
+    </message>
+    <message>
+        <source>&amp;Manage Presets...</source>
+        <translation>Voreinstellungen &amp;verwalten...</translation>
+    </message>
+    <message>
+        <source>My Presets</source>
+        <translation>Meine Voreinstellungen</translation>
+    </message>
+    <message>
+        <source>The preset &quot;%1&quot; cannot be used: %2</source>
+        <translation>Die Voreinstellung „%1“ kann nicht verwendet werden: %2</translation>
+    </message>
+    <message>
+        <source>Preset &quot;%1&quot; chosen</source>
+        <translation>Voreinstellung „%1“ gewählt</translation>
+    </message>
+    <message>
+        <source>Save as Preset</source>
+        <translation>Als Voreinstellung speichern</translation>
+    </message>
+    <message>
+        <source>A preset named &quot;%1&quot; exists already. Replace it?</source>
+        <translation>Eine Voreinstellung namens „%1“ gibt es schon. Ersetzen?</translation>
+    </message>
+    <message>
+        <source>Preset &quot;%1&quot; saved</source>
+        <translation>Voreinstellung „%1“ gespeichert</translation>
+    </message>
+    <message>
+        <source>Choose the tracks</source>
+        <translation>Spuren auswählen</translation>
+    </message>
+    <message>
+        <source>Off: the tracks the profile takes</source>
+        <translation>Aus: die Spuren, die das Profil nimmt</translation>
+    </message>
+    <message>
+        <source>Track</source>
+        <translation>Spur</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>Titel</translation>
+    </message>
+    <message>
+        <source>Codec</source>
+        <translation>Codec</translation>
+    </message>
+    <message>
+        <source>Channels</source>
+        <translation>Kanäle</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>&amp;Burn in subtitles :</source>
+        <translation>Untertitel ein&amp;brennen :</translation>
+    </message>
+    <message>
+        <source>The subtitle track drawn onto the pictures</source>
+        <translation>Die Untertitelspur, die in die Bilder gezeichnet wird</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Audio</source>
+        <translation>Audio</translation>
+    </message>
+    <message>
+        <source>Subtitles</source>
+        <translation>Untertitel</translation>
+    </message>
+    <message>
+        <source>default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(keine)</translation>
+    </message>
 </context>
 <context>
     <name>TWhenDone</name>
@@ -470,6 +622,68 @@ Soll er angelegt werden?</translation>
     <message>
         <source>Stop all conversions and quit?</source>
         <translation>Alle Umwandlungen anhalten und beenden?</translation>
+    </message>
+</context>
+<context>
+    <name>TWindowFileList</name>
+    <message>
+        <source>Converts %1 to %2 of %3</source>
+        <translation>Wandelt %1 bis %2 von %3 um</translation>
+    </message>
+</context>
+<context>
+    <name>TPresetManager</name>
+    <message>
+        <source>Preset name:</source>
+        <translation>Name der Voreinstellung:</translation>
+    </message>
+    <message>
+        <source>Manage Presets</source>
+        <translation>Voreinstellungen verwalten</translation>
+    </message>
+    <message>
+        <source>&amp;Rename...</source>
+        <translation>&amp;Umbenennen...</translation>
+    </message>
+    <message>
+        <source>&amp;Delete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>&amp;Import...</source>
+        <translation>&amp;Importieren...</translation>
+    </message>
+    <message>
+        <source>&amp;Export...</source>
+        <translation>&amp;Exportieren...</translation>
+    </message>
+    <message>
+        <source>Preset files (*.json);;All files (*)</source>
+        <translation>Voreinstellungsdateien (*.json);;Alle Dateien (*)</translation>
+    </message>
+    <message>
+        <source>Rename Preset</source>
+        <translation>Voreinstellung umbenennen</translation>
+    </message>
+    <message>
+        <source>A preset named &quot;%1&quot; exists already.</source>
+        <translation>Eine Voreinstellung namens „%1“ gibt es schon.</translation>
+    </message>
+    <message>
+        <source>Delete the preset &quot;%1&quot;?</source>
+        <translation>Die Voreinstellung „%1“ löschen?</translation>
+    </message>
+    <message>
+        <source>Import Preset</source>
+        <translation>Voreinstellung importieren</translation>
+    </message>
+    <message>
+        <source>%1 cannot be imported: %2</source>
+        <translation>%1 kann nicht importiert werden: %2</translation>
+    </message>
+    <message>
+        <source>A preset named &quot;%1&quot; exists already. Replace it?</source>
+        <translation>Eine Voreinstellung namens „%1“ gibt es schon. Ersetzen?</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QUrl>
 
@@ -52,6 +53,16 @@ public:
         return QFileDialog::getExistingDirectory(Parent, Headline, StartFolder, QFileDialog::ShowDirsOnly);
     }
 
+    QString SaveFile(QWidget *Parent, const QString &Filter, const QString &StartPath) override
+    {
+        return QFileDialog::getSaveFileName(Parent, QString(), StartPath, Filter);
+    }
+    QString AskText(QWidget *Parent, const QString &Caption, const QString &Label, const QString &Text) override
+    {
+        bool accepted = false;
+        const QString text = QInputDialog::getText(Parent, Caption, Label, QLineEdit::Normal, Text, &accepted);
+        return accepted ? text : QString();
+    }
     void ShowModal(QDialog &Dialog) override { Dialog.exec(); }
 
     void OpenUrl(const QUrl &Url) override { QDesktopServices::openUrl(Url); }

@@ -29,6 +29,10 @@ public:
                                   const QString &StartFolder) = 0;
     // The folder browser; the chosen folder, or empty when cancelled.
     virtual QString ChooseFolder(QWidget *Parent, const QString &Headline, const QString &StartFolder) = 0;
+    // The save dialog, starting at StartPath; the chosen path, or empty when cancelled.
+    virtual QString SaveFile(QWidget *Parent, const QString &Filter, const QString &StartPath) = 0;
+    // One line of text (a name), offered as Text; the text typed, or empty when cancelled.
+    virtual QString AskText(QWidget *Parent, const QString &Caption, const QString &Label, const QString &Text) = 0;
     // Runs Dialog modally (the About box).
     virtual void ShowModal(QDialog &Dialog) = 0;
     // Hands a web, mail or file address to the desktop.

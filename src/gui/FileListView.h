@@ -1,6 +1,7 @@
 // The file list's model as the window shows it: the records' model with the pictures a
 // view draws, a warning mark in the "Progress" cell of a finished file that has
-// something to tell (an input that ended early).
+// something to tell (an input that ended early), and a trimmed file's part in its
+// "Duration" cell ("00:00:05–00:00:12", the whole duration in the tooltip).
 #pragma once
 
 #include <QIcon>
@@ -11,6 +12,8 @@ class TWindowFileList : public TFileListModel {
     Q_OBJECT
 public:
     using TFileListModel::TFileListModel;
+
+    QVariant data(const QModelIndex &Index, int Role) const override;
 
 protected:
     QVariant Decoration(const TFileRow &Row, int Column) const override;

@@ -167,6 +167,10 @@ TMainWindow::TMainWindow(const TWindowEnvironment &Environment, QWidget *Parent)
 
 TMainWindow::~TMainWindow()
 {
+    // The trim dialog goes with the window; its fields losing the focus then is no edit.
+    for (QLineEdit *edit : {FEditTrimStart, FEditTrimEnd})
+        if (edit)
+            QObject::disconnect(edit, nullptr, this, nullptr);
     // The batch stops its files and detaches before the component it runs on goes.
     FBatch.reset();
 }
@@ -195,7 +199,11 @@ void TMainWindow::BuildMenus()
           {"Exit1", QT_TR_NOOP("E&xit"), QKeySequence(Qt::CTRL | Qt::Key_Q), &TMainWindow::ExitApplication}}},
         {"Options1", QT_TR_NOOP("&Options"), true,
          {{"SetOptions1", QT_TR_NOOP("&Set Options"), {}, &TMainWindow::ShowOptionsDialog},
-          {"SetVolumeAsDefault1", QT_TR_NOOP("Set &Volume as Default"), {}, &TMainWindow::SetVolumeAsDefault}}},
+          {"SetVolumeAsDefault1", QT_TR_NOOP("Set &Volume as Default"), {}, &TMainWindow::SetVolumeAsDefault},
+          {"FileSettings1", QT_TR_NOOP("&Trim and Tracks..."), QKeySequence(Qt::CTRL | Qt::Key_T), &TMainWindow::ShowFileSettings},
+          {nullptr, nullptr, {}, nullptr},
+          {"SavePreset1", QT_TR_NOOP("Save as &Preset..."), {}, &TMainWindow::SavePresetClick},
+          {"ManagePresets1", QT_TR_NOOP("&Manage Presets..."), {}, &TMainWindow::ManagePresetsClick}}},
         {"View1", QT_TR_NOOP("&View"), false, {{"ActivityLog1", QT_TR_NOOP("Activity &Log"), QKeySequence(Qt::CTRL | Qt::Key_L), nullptr}}},
         {"Help1", QT_TR_NOOP("&Help"), true,
          {{"OpenHelpFile1", QT_TR_NOOP("Open &Help File"), QKeySequence(Qt::Key_F1), &TMainWindow::OpenHelpFile},
@@ -359,6 +367,7 @@ QWidget *TMainWindow::BuildFileList()
             FPreview->ListView1SelectItem(current, current >= 0);
         ShowCurrentLog();
         ShowRowSettings(current);
+        ShowRowTrim(current);
     });
     connect(FFiles, &TFileListModel::logChanged, this, [this](int Row) {
         if (Row == CurrentRow())
@@ -405,6 +414,7 @@ void TMainWindow::BuildListPopup()
         {"MoveUp1", QT_TR_NOOP("Move Up"), [this] { MoveSelection(-1); }, QKeySequence(Qt::ALT | Qt::Key_Up)},
         {"MoveDown1", QT_TR_NOOP("Move Down"), [this] { MoveSelection(1); }, QKeySequence(Qt::ALT | Qt::Key_Down)},
         {"ConvertAgain1", QT_TR_NOOP("Convert Again"), [this] { ConvertAgainClick(); }, {}},
+        {"FileSettingsPopup1", QT_TR_NOOP("Trim and Tracks..."), [this] { ShowFileSettings(); }, {}},
         {nullptr, nullptr, nullptr, {}},
         {"PlaySelectedFile1", QT_TR_NOOP("Play Selected File"),
          [this] {
@@ -548,6 +558,7 @@ QWidget *TMainWindow::BuildLowerPanel()
     settingsBox->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 
     BuildPreview(panel);
+    BuildFileSettings();
     layout->addWidget(settingsBox, 0, Qt::AlignTop);
     layout->addWidget(FPreview, 1);
     return panel;
@@ -667,7 +678,10 @@ void TMainWindow::ConnectChoice(QComboBox *Combo, TChoiceList &List, void (TMain
 {
     ComboLinks.push_back({Combo, &List});
     // Only the user's own picks count as changes; showing the model raises none.
-    connect(Combo, &QComboBox::activated, this, [this, &List, Handler](int Index) {
+    connect(Combo, &QComboBox::activated, this, [this, Combo, &List, Handler](int Index) {
+        // The user's presets follow the profiles in the profile list.
+        if (Combo == FComboOutputFormat && PresetItemChosen(Index))
+            return;
         const TRowSettings before = CaptureSettings(FChoices, Volume.Position);
         List.SetItemIndex(Index);
         if (Handler)
@@ -839,8 +853,10 @@ void TMainWindow::TrackBar1Change(int Position)
 
 void TMainWindow::ShowAllChoices()
 {
+    HidePresetItems();
     for (const TComboLink &link : ComboLinks)
         ShowChoices(*link.Combo, *link.List);
+    ShowPresetItems();
     // The volume is a choice like the lists: a profile that copies the sound leaves it
     // as it is, and the slider says so.
     FTrackBar1->setEnabled(FChoices.VolumeNotApplied.empty());

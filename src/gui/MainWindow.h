@@ -31,6 +31,9 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
+class QGroupBox;
+class QTreeWidget;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
@@ -126,6 +129,14 @@ public:
     void ShowActivityLog(bool Visible);
     // Keeps the volume shown as the one every later session starts with.
     void SetVolumeAsDefault();
+    // "Trim and Tracks...": the selected file's own part and tracks, beside the window.
+    void ShowFileSettings();
+    QDialog *FileSettingsDialog() const { return FFileSettings; }
+    // "Save as Preset..." and "Manage Presets..." (MainWindowPresets.cpp).
+    void SavePresetClick();
+    void ManagePresetsClick();
+    // The panel takes the named preset of the store, as when it is picked in the list.
+    void ChoosePreset(const QString &Name);
     int DefaultVolume() const { return FDefaultVolume; }
     void ExitApplication();
 
@@ -215,6 +226,22 @@ private:
     // The panel shows the row's settings.
     void ShowRowSettings(int Row);
 
+    // the selected file's trim (MainWindowTrim.cpp), in a dialog of its own that follows
+    // the list's selection
+    void BuildFileSettings();
+    QWidget *BuildTrimSettings(QWidget *Parent);
+    // The fields show the row's trim; without a row (or while it converts) they are off.
+    void ShowRowTrim(int Row);
+    // The fields were edited: the selected rows take the range, or a message says why not.
+    void TrimEdited();
+    // "Set Start" / "Set End": the field takes the preview's position.
+    void SetTrimFromPreview(bool End);
+    // the current file's tracks (MainWindowTracks.cpp), in the same dialog
+    QWidget *BuildTrackSettings(QWidget *Parent);
+    void ShowRowTracks(int Row);
+    // A check box, "Choose the tracks" or the burnt track changed: the row takes them.
+    void TracksEdited();
+
     // the queue kept across restarts
     void RestoreQueue();
     void QueueEdited();
@@ -245,6 +272,12 @@ private:
 
     // showing the model
     void ShowAllChoices();
+    // the presets' part of the profile list
+    std::string PresetStorePath() const;
+    void HidePresetItems();
+    void ShowPresetItems();
+    // True when Index is one of the presets' items (which is then taken).
+    bool PresetItemChosen(int Index);
     void SetDropDownRows(int Rows);
     void ShowOutputFolder();
 
@@ -271,6 +304,7 @@ private:
     bool PopupEnabled = true;
     bool FQuitting = false;
     bool FShowingRow = false;    // the panel is being set from a row: no row changes
+    bool FTrimBusy = false;      // a trim is being taken (or refused)
     int FWhenDone = 0;
     QString FLastSummary;
     QTimer *FSaveTimer = nullptr;   // gathers the list's changes into one write
@@ -314,6 +348,16 @@ private:
     QProgressBar *FProgressBar1 = nullptr;
     QPushButton *FButtonStopSmall = nullptr;
     QComboBox *FComboWhenDone = nullptr;
+    QDialog *FFileSettings = nullptr;
+    QLabel *FFileSettingsCaption = nullptr;
+    QGroupBox *FGroupTracks = nullptr;
+    QTreeWidget *FTreeTracks = nullptr;
+    QComboBox *FComboBurn = nullptr;
+    int FTracksRow = 0;   // the Id of the row the tracks shown are of
+    QLineEdit *FEditTrimStart = nullptr;
+    QLineEdit *FEditTrimEnd = nullptr;
+    QPushButton *FButtonSetStart = nullptr;
+    QPushButton *FButtonSetEnd = nullptr;
     QAction *FActionLog = nullptr;
     std::vector<QLabel *> StatusPanels;
     QToolButton *FButtonOpenFolder = nullptr;   // beside the line of a saved snapshot

@@ -200,4 +200,6 @@ void TMainWindow::SetControlsEnabled(bool Enabled)
     FButtonOutputFolder->setEnabled(Enabled);
     for (QMenu *menu : BatchMenus)
         menu->menuAction()->setEnabled(Enabled);
+    // A row that starts or ends converting takes or gives back its trim fields.
+    ShowRowTrim(CurrentRow());
 }

@@ -61,9 +61,31 @@ QString TScriptedDialogs::ChooseFolder(QWidget *, const QString &Headline, const
     return answer;
 }
 
+QString TScriptedDialogs::SaveFile(QWidget *, const QString &Filter, const QString &)
+{
+    Filters.push_back(Filter);
+    if (SaveAnswers.empty())
+        return QString();
+    QString answer = SaveAnswers.front();
+    SaveAnswers.pop_front();
+    return answer;
+}
+
+QString TScriptedDialogs::AskText(QWidget *, const QString &, const QString &Label, const QString &)
+{
+    TextQuestions.push_back(Label);
+    if (TextAnswers.empty())
+        return QString();
+    QString answer = TextAnswers.front();
+    TextAnswers.pop_front();
+    return answer;
+}
+
 void TScriptedDialogs::ShowModal(QDialog &Dialog)
 {
     ModalDialogs.push_back(Dialog.objectName());
+    if (WhileModal)
+        WhileModal(Dialog);
 }
 
 void TScriptedDialogs::OpenUrl(const QUrl &Url)
@@ -105,6 +127,8 @@ void WindowTest::SetUp()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(Folder + "/settings"));
     // The kept file list too is the test's own.
     qputenv("XDG_STATE_HOME", QByteArray::fromStdString(Folder + "/state"));
+    // And the presets (kept beside the settings, where quillon-cli finds them too).
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(Folder + "/config"));
 }
 
 void WindowTest::TearDown()

@@ -34,6 +34,8 @@ public:
     bool Confirm(QWidget *, const QString &Caption, const QString &Text) override;
     QStringList OpenFiles(QWidget *, const QString &Filter, bool Multiple, const QString &StartFolder) override;
     QString ChooseFolder(QWidget *, const QString &Headline, const QString &StartFolder) override;
+    QString SaveFile(QWidget *, const QString &Filter, const QString &StartPath) override;
+    QString AskText(QWidget *, const QString &Caption, const QString &Label, const QString &Text) override;
     void ShowModal(QDialog &Dialog) override;
     void OpenUrl(const QUrl &Url) override;
 
@@ -44,6 +46,10 @@ public:
     std::deque<bool> ConfirmAnswers;
     std::deque<QStringList> OpenAnswers;
     std::deque<QString> FolderAnswers;
+    std::deque<QString> SaveAnswers;   // none left: cancelled
+    std::deque<QString> TextAnswers;   // none left: cancelled
+    // Runs while a modal dialog is shown (the user at work in it).
+    std::function<void(QDialog &)> WhileModal;
     // Runs when a question is asked, before it is answered.
     std::function<void()> WhileAsking;
 
@@ -55,6 +61,7 @@ public:
     std::vector<QString> FolderHeadlines;
     std::vector<QUrl> Urls;
     std::vector<QString> ModalDialogs;
+    std::vector<QString> TextQuestions;   // the labels AskText showed
 };
 
 // Runs the event loop until Done() holds; false when the time ran out.

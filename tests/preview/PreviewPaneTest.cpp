@@ -51,6 +51,8 @@ public:
     bool Confirm(QWidget *, const QString &, const QString &) override { return false; }
     QStringList OpenFiles(QWidget *, const QString &, bool, const QString &) override { return {}; }
     QString ChooseFolder(QWidget *, const QString &, const QString &) override { return {}; }
+    QString SaveFile(QWidget *, const QString &, const QString &) override { return {}; }
+    QString AskText(QWidget *, const QString &, const QString &, const QString &) override { return {}; }
     void ShowModal(QDialog &) override {}
     void OpenUrl(const QUrl &) override {}
 
