@@ -4,6 +4,7 @@
 // quillon-cli uses (PresetStore.h); the window keeps no copy of them, it reads the store
 // whenever it shows the list.
 #include "MainWindow.h"
+#include "QtText.h"
 
 #include <QComboBox>
 #include <QFont>
@@ -21,10 +22,6 @@ namespace {
 // The role that carries a preset item's name; the separator and the heading have none.
 constexpr int PresetNameRole = Qt::UserRole + 1;
 
-QString Q(const std::string &Text)
-{
-    return QString::fromStdString(Text);
-}
 
 } // namespace
 
@@ -64,7 +61,7 @@ void TMainWindow::ShowPresetItems()
         heading->setFont(bold);
     }
     for (const TPreset &preset : presets)
-        FComboOutputFormat->addItem(Q(preset.Name), Q(preset.Name));
+        FComboOutputFormat->addItem(QStringOf(preset.Name), QStringOf(preset.Name));
     // The data of the names only, under their own role.
     for (int index = FComboOutputFormat->count() - static_cast<int>(presets.size());
          index < FComboOutputFormat->count(); ++index)
@@ -93,7 +90,7 @@ void TMainWindow::ChoosePreset(const QString &Name)
         preset = TPresetStore(PresetStorePath()).Find(Name.toStdString());
         choices = PresetChoices(preset);
     } catch (const TPresetError &error) {
-        Dialogs.Message(this, tr("My Presets"), tr("The preset \"%1\" cannot be used: %2").arg(Name, Q(error.what())),
+        Dialogs.Message(this, tr("My Presets"), tr("The preset \"%1\" cannot be used: %2").arg(Name, QStringOf(error.what())),
                         TMessageIcon::Warning);
         return;
     }
@@ -132,7 +129,7 @@ void TMainWindow::SavePresetClick()
                 break;
             }
         } catch (const TPresetError &error) {
-            Dialogs.Message(this, caption, Q(error.what()), TMessageIcon::Warning);
+            Dialogs.Message(this, caption, QStringOf(error.what()), TMessageIcon::Warning);
             return;
         }
         name = AskPresetName(Dialogs, this, caption, name);

@@ -8,6 +8,7 @@
 // While "Choose the tracks" is off, the row has no choice: the profile's own tracks.
 // Tracks belong to one file, so the dialog edits the current row only.
 #include "MainWindow.h"
+#include "QtText.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -24,10 +25,6 @@ namespace {
 
 enum TTrackColumn { tcTrack, tcLanguage, tcTitle, tcCodec, tcChannels, tcDefault, TrackColumnCount };
 
-QString Q(const std::string &Text)
-{
-    return QString::fromStdString(Text);
-}
 
 // The tracks a choice takes, by number; every track for no choice (as the profiles
 // do today for the modern formats).
@@ -126,9 +123,9 @@ void TMainWindow::ShowRowTracks(int RowIndex)
             auto *item = new QTreeWidgetItem(heading);
             item->setText(tcTrack, QString::number(track.Number));
             item->setData(tcTrack, Qt::UserRole, track.Number);
-            item->setText(tcLanguage, Q(track.Language));
-            item->setText(tcTitle, Q(track.Title));
-            item->setText(tcCodec, Q(track.Codec));
+            item->setText(tcLanguage, QStringOf(track.Language));
+            item->setText(tcTitle, QStringOf(track.Title));
+            item->setText(tcCodec, QStringOf(track.Codec));
             item->setText(tcChannels, track.Channels > 0 ? QString::number(track.Channels) : QString());
             item->setText(tcDefault, track.Default ? tr("default") : QString());
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
@@ -142,7 +139,7 @@ void TMainWindow::ShowRowTracks(int RowIndex)
     }
     FTreeTracks->expandAll();
     for (const TTrackLabel &track : row.SubtitleTracks)
-        FComboBurn->addItem(Q(TrackLabelText(track)), track.Number);
+        FComboBurn->addItem(QStringOf(TrackLabelText(track)), track.Number);
     int burnt = 0;
     if (choices.Burn) {
         const TTrackMatch match = MatchTrack(*choices.Burn, row.SubtitleTracks, "", "");

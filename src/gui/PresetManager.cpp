@@ -1,4 +1,5 @@
 #include "PresetManager.h"
+#include "QtText.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -14,10 +15,6 @@ namespace {
 
 constexpr char PresetFilter[] = QT_TRANSLATE_NOOP("TPresetManager", "Preset files (*.json);;All files (*)");
 
-QString Q(const std::string &Text)
-{
-    return QString::fromStdString(Text);
-}
 
 } // namespace
 
@@ -32,7 +29,7 @@ QString AskPresetName(TDialogSeam &Dialogs, QWidget *Parent, const QString &Capt
             CheckPresetName(name.toStdString());
             return name;
         } catch (const TPresetError &error) {
-            Dialogs.Message(Parent, Caption, Q(error.what()), TMessageIcon::Warning);
+            Dialogs.Message(Parent, Caption, QStringOf(error.what()), TMessageIcon::Warning);
         }
     }
 }
@@ -85,9 +82,9 @@ void TPresetManager::ShowPresets()
     FList->clear();
     try {
         for (const TPreset &preset : TPresetStore(StorePath).List())
-            FList->addItem(Q(preset.Name));
+            FList->addItem(QStringOf(preset.Name));
     } catch (const TPresetError &error) {
-        Refuse(Q(error.what()));
+        Refuse(QStringOf(error.what()));
     }
     const QList<QListWidgetItem *> found = FList->findItems(selected, Qt::MatchExactly);
     FList->setCurrentRow(found.isEmpty() ? 0 : FList->row(found.front()));
@@ -127,7 +124,7 @@ void TPresetManager::RenameClick()
             return;
         }
     } catch (const TPresetError &error) {
-        Refuse(Q(error.what()));
+        Refuse(QStringOf(error.what()));
         return;
     }
     ShowPresets();
@@ -143,7 +140,7 @@ void TPresetManager::DeleteClick()
     try {
         TPresetStore(StorePath).Remove(name.toStdString());
     } catch (const TPresetError &error) {
-        Refuse(Q(error.what()));
+        Refuse(QStringOf(error.what()));
         return;
     }
     ShowPresets();
@@ -164,7 +161,7 @@ void TPresetManager::ImportClick()
         for (;;) {
             if (store.Import(file, false, newName) != TPresetAdd::NameTaken)
                 break;
-            const QString taken = Q(newName.empty() ? ReadPresetFile(file).Name : newName);
+            const QString taken = QStringOf(newName.empty() ? ReadPresetFile(file).Name : newName);
             if (Dialogs.Confirm(this, windowTitle(),
                                 tr("A preset named \"%1\" exists already. Replace it?").arg(taken))) {
                 store.Import(file, true, newName);
@@ -176,7 +173,7 @@ void TPresetManager::ImportClick()
             newName = other.toStdString();
         }
     } catch (const TPresetError &error) {
-        Refuse(tr("%1 cannot be imported: %2").arg(QFileInfo(files.front()).fileName(), Q(error.what())));
+        Refuse(tr("%1 cannot be imported: %2").arg(QFileInfo(files.front()).fileName(), QStringOf(error.what())));
         return;
     }
     ShowPresets();
@@ -194,6 +191,6 @@ void TPresetManager::ExportClick()
     try {
         TPresetStore(StorePath).Export(name.toStdString(), file.toStdString());
     } catch (const TPresetError &error) {
-        Refuse(Q(error.what()));
+        Refuse(QStringOf(error.what()));
     }
 }

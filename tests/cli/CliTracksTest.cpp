@@ -23,12 +23,7 @@ namespace {
 // MPEG-4 pictures, an English and a German voice, French SubRip subtitles; 2 s.
 std::string Source()
 {
-    ClipSpec recipe = Mpeg4Mp3Clip();
-    recipe.Container = "matroska";
-    recipe.AudioCodec = "aac";
-    recipe.SubtitleCodec = "subrip";
-    recipe.AudioTracks = {{"eng", "English"}, {"deu", "Deutsch"}};
-    recipe.SubtitleTags = {"fra", "Sous-titres"};
+    const ClipSpec recipe = TwoVoicesClip();
     return SharedClip("cli_tracks", "two-voices-srt.mkv", recipe);
 }
 

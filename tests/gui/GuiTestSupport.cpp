@@ -1,5 +1,8 @@
 #include "GuiTestSupport.h"
 
+#include <QCoreApplication>
+#include <QProcess>
+
 #include <QApplication>
 #include <QDialog>
 #include <QTest>
@@ -214,6 +217,23 @@ void WindowTest::PickIndex(QComboBox *Combo, int Index)
     // What a pick from the open list does: the index changes, then "activated".
     Combo->setCurrentIndex(Index);
     emit Combo->activated(Index);
+}
+
+} // namespace gui_tests
+
+namespace gui_tests {
+
+void ExpectChildRunPasses(const QString &DisabledTest, const QProcessEnvironment &Environment)
+{
+    QProcess child;
+    child.setProcessEnvironment(Environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=" + DisabledTest});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
 
 } // namespace gui_tests

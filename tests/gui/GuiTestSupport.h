@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QProcessEnvironment>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -66,6 +67,11 @@ public:
 
 // Runs the event loop until Done() holds; false when the time ran out.
 bool WaitUntil(const std::function<bool()> &Done, int TimeoutMs = 120000);
+
+// Runs this test program once more with the environment given, for the one disabled test
+// named (a window that must start in another environment: a screen, a language), and
+// expects it to pass.
+void ExpectChildRunPasses(const QString &DisabledTest, const QProcessEnvironment &Environment);
 
 // A fresh scratch folder and settings store per test; the window as the program opens it.
 class WindowTest : public ::testing::Test {

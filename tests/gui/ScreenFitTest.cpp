@@ -96,19 +96,11 @@ TEST_F(ScreenFitTest, FitsA1366x768ScreenAtEachScaleFactor)
     WriteScreenConfig(config, 1366, 768);
     for (const char *scale : {"1", "1.5", "2"}) {
         SCOPED_TRACE(std::string("QT_SCALE_FACTOR=") + scale);
-        QProcess child;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(ChildVariable, "1");
         environment.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config);
         environment.insert("QT_SCALE_FACTOR", scale);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_also_run_disabled_tests", "--gtest_filter=ScreenFitTest.DISABLED_ChildFitsItsScreen"});
-        ASSERT_TRUE(child.waitForFinished(120000));
-        const QString output = QString::fromLocal8Bit(child.readAll());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        ExpectChildRunPasses("ScreenFitTest.DISABLED_ChildFitsItsScreen", environment);
     }
 }
 

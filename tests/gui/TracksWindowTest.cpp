@@ -28,12 +28,7 @@ protected:
     std::string Source()
     {
         EXPECT_TRUE(binding::LoadMediaLibraries(CommonFolder()));
-        ClipSpec recipe = Mpeg4Mp3Clip();
-        recipe.Container = "matroska";
-        recipe.AudioCodec = "aac";
-        recipe.SubtitleCodec = "subrip";
-        recipe.AudioTracks = {{"eng", "English"}, {"deu", "Deutsch"}};
-        recipe.SubtitleTags = {"fra", "Sous-titres"};
+        const ClipSpec recipe = TwoVoicesClip();
         const std::string path = Folder + "/voices.mkv";
         EXPECT_EQ(MakeClip(path, recipe), "");
         return path;

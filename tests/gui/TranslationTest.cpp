@@ -105,21 +105,13 @@ TEST_F(WindowTest, DISABLED_ChildShowsTheWindowInGerman)
 
 TEST_F(WindowTest, TheWindowIsInGermanUnderAGermanLocale)
 {
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(ChildVariable, "1");
     environment.insert("LANGUAGE", "de");
     environment.insert("LANG", "de_DE.UTF-8");
     environment.remove("LC_ALL");
     environment.remove("LC_MESSAGES");
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_also_run_disabled_tests", "--gtest_filter=WindowTest.DISABLED_ChildShowsTheWindowInGerman"});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString output = QString::fromLocal8Bit(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+    ExpectChildRunPasses("WindowTest.DISABLED_ChildShowsTheWindowInGerman", environment);
 }
 
 } // namespace

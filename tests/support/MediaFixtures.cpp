@@ -515,6 +515,17 @@ ClipSpec Mpeg4Mp3Clip()
     return recipe;
 }
 
+ClipSpec TwoVoicesClip()
+{
+    ClipSpec recipe = Mpeg4Mp3Clip();
+    recipe.Container = "matroska";
+    recipe.AudioCodec = "aac";
+    recipe.SubtitleCodec = "subrip";
+    recipe.AudioTracks = {{"eng", "English"}, {"deu", "Deutsch"}};
+    recipe.SubtitleTags = {"fra", "Sous-titres"};
+    return recipe;
+}
+
 ClipSpec Mpeg4AacClip()
 {
     ClipSpec recipe;

@@ -71,6 +71,8 @@ std::string SharedClip(const std::string &Folder, const std::string &Name, const
 
 // A few clips the engine tests keep reusing.
 ClipSpec Mpeg4Mp3Clip();       // avi; see Mpeg4Mp3ClipSlots
+// MPEG-4 pictures, an English and a German voice (AAC), French SubRip subtitles; Matroska.
+ClipSpec TwoVoicesClip();
 ClipSpec Mpeg4AacClip();       // mp4
 ClipSpec Mpeg2Mp2Clip();       // mpeg program stream
 ClipSpec ToneOnlyClip();       // wav, pcm_s16le
