@@ -112,6 +112,16 @@ void TBatchProgress::Started(int Id, TBatchClock::time_point Now)
     Advance();
 }
 
+void TBatchProgress::SetSharing(bool FilesShare)
+{
+    FShared = FilesShare;
+}
+
+int TBatchProgress::Sharers() const
+{
+    return FShared ? std::max(RunningCount(), 1) : 1;
+}
+
 int TBatchProgress::RunningCount() const
 {
     return static_cast<int>(
@@ -128,7 +138,7 @@ double TBatchProgress::AloneRate(const TFile &File)
 
 double TBatchProgress::RecentSpeed(const TFile &File) const
 {
-    return AloneRate(File) / std::max(RunningCount(), 1);
+    return AloneRate(File) / Sharers();
 }
 
 bool TBatchProgress::PaceKnown(const TFile &File) const
@@ -154,7 +164,7 @@ TFilePace TBatchProgress::Report(int Id, int64_t OutputMs, int64_t TotalMs, int6
     // The engine's reports may step back a little (a stream catching up): the file's
     // place is the furthest it has reached.
     const int64_t reached = std::max(file->OutputMs, std::min(OutputMs, TotalMs));
-    file->AloneOutput += static_cast<double>(reached - file->OutputMs) * RunningCount();
+    file->AloneOutput += static_cast<double>(reached - file->OutputMs) * Sharers();
     file->OutputMs = reached;
     file->WallMs = MillisecondsBetween(file->StartedAt, Now);
     file->ReportedAt = Now;
@@ -183,8 +193,7 @@ void TBatchProgress::Ended(int Id, TRowState Outcome, TBatchClock::time_point No
     if (file->Stage == TStage::Running)
         file->WallMs = MillisecondsBetween(file->StartedAt, Now);
     if (Outcome == TRowState::Done && file->DurationMs > 0) {
-        file->AloneOutput += static_cast<double>(std::max<int64_t>(file->DurationMs - file->OutputMs, 0)) *
-                             std::max(RunningCount(), 1);
+        file->AloneOutput += static_cast<double>(std::max<int64_t>(file->DurationMs - file->OutputMs, 0)) * Sharers();
         file->OutputMs = file->DurationMs;
     }
     file->Stage = TStage::Ended;
@@ -301,7 +310,7 @@ bool TBatchProgress::Schedule(TBatchClock::time_point Now, std::vector<std::pair
         double Rate;
     };
     std::vector<TLane> running, waiting;
-    const int runningNow = std::max(RunningCount(), 1);
+    const int runningNow = Sharers();
     for (const TFile &file : Files) {
         if (file.Stage == TStage::Ended)
             continue;
@@ -325,7 +334,7 @@ bool TBatchProgress::Schedule(TBatchClock::time_point Now, std::vector<std::pair
     while (!running.empty() || next < waiting.size()) {
         while (static_cast<int>(running.size()) < FSlots && next < waiting.size())
             running.push_back(waiting[next++]);
-        const double sharing = static_cast<double>(running.size());
+        const double sharing = FShared ? static_cast<double>(running.size()) : 1.0;
         double step = INFINITY;
         for (const TLane &lane : running)
             step = std::min(step, lane.Work * sharing / lane.Rate);

@@ -12,9 +12,10 @@
 // file keeps its slot for what it still has to write, at its own speed over its last
 // seconds, and the files still waiting take, in order, the slot that frees first, at the
 // speed the batch has seen per slot so far, scaled by what a second of each costs (a
-// second of 640x480 pictures takes several times one of 160x120: ConversionCost). The files share the machine: once no file is
-// left to take a freed slot, those still running go faster by as much as fewer share it
-// (a file left alone is seen to speed up). A running file's own time left is its end in
+// second of 640x480 pictures takes several times one of 160x120: ConversionCost). Where
+// the files share the machine, once no file is left to take a freed slot those still
+// running go faster by as much as fewer share it (a file left alone is seen to speed up);
+// where each has its own part of it (SetSharing), they do not. A running file's own time left is its end in
 // that same schedule, so the batch never says less than the slowest running file. Nothing is guessed ("estimating") until some file has
 // run 2 s or written 3 % of itself; a file's own pace is withheld by the same rule.
 // The share done never goes back, not even when files join the batch.
@@ -63,6 +64,11 @@ public:
     void Begin(TBatchClock::time_point Now, int Slots = 1);
     void SetSlots(int Slots);
     int Slots() const { return FSlots; }
+    // Whether the files running at once share the machine, each able to use every core
+    // (one left alone goes faster), or each has a part of its own (its codec threads were
+    // set for its slot, or it runs on another machine: alone it goes no faster). Shared
+    // until told otherwise.
+    void SetSharing(bool FilesShare);
 
     // A file joins the batch (after those planned before it). A duration of 0 or less is
     // unknown and counts as the batch's known files do on average; so does a cost (the
@@ -125,6 +131,8 @@ private:
         int64_t ToldLeftMs = -1;       // the own time left the last report gave
     };
     int RunningCount() const;
+    // The files a running file shares the machine with, itself included (1 when they do not share).
+    int Sharers() const;
     // Output time per wall time the file would manage alone, over its latest RecentPaceMs.
     static double AloneRate(const TFile &File);
     // Its speed as it runs now, beside the others.
@@ -152,5 +160,6 @@ private:
     TBatchClock::time_point StoppedAt{};
     bool FClockStopped = false;
     int FSlots = 1;
+    bool FShared = true;
     double ShownFraction = 0;
 };

@@ -38,7 +38,12 @@ std::string ErrorLine(const std::string &Message)
 
 class TPaceFilter {
 public:
-    explicit TPaceFilter(int Slots) : Began(Now()) { Progress.Begin(Began, Slots); }
+    // The slots are other machines' workers: a file left alone goes no faster.
+    explicit TPaceFilter(int Slots) : Began(Now())
+    {
+        Progress.Begin(Began, Slots);
+        Progress.SetSharing(false);
+    }
 
     // The answer to one line.
     std::string Take(const std::string &Line)

@@ -167,7 +167,8 @@ TEST_F(BatchAccounting, TheClocksStopWhenStopIsAsked)
 // ------------------------------------------------------------------ schedules
 
 // A file of a simulated batch: its duration and the speed it converts at when it runs
-// alone; files running at once share the machine (two at once: each at half its speed).
+// alone; files running at once share the machine (two at once: each at half its speed)
+// unless the case gives each slot its own part of it.
 struct TSimFile {
     int64_t DurationMs;
     double Speed;
@@ -181,6 +182,7 @@ struct TScheduleCase {
     // The files still waiting convert at about the speed seen: from 20 % done on, the
     // time left must be within 25 % of the truth.
     bool Predictable;
+    bool Shared = true;   // false: each slot has its own part of the machine
 };
 
 // A step of the simulation: what the accountant said and what was true.
@@ -201,6 +203,7 @@ std::vector<TStep> Simulate(const TScheduleCase &Case)
     const int count = static_cast<int>(Case.Files.size());
     TBatchProgress progress;
     progress.Begin(begin, Case.Slots);
+    progress.SetSharing(Case.Shared);
     for (int file = 0; file < count; ++file)
         progress.Plan(file, Case.Files[file].DurationMs, Case.Files[file].Cost);
     std::vector<int> stage(count, 0);   // 0 waiting, 1 running, 2 ended
@@ -210,7 +213,7 @@ std::vector<TStep> Simulate(const TScheduleCase &Case)
     for (int64_t now = 0;; now += Step) {
         const auto at = begin + std::chrono::milliseconds(now);
         // The step that just passed: each running file wrote its share.
-        const int sharing = running;
+        const int sharing = Case.Shared ? running : 1;
         for (int file = 0; file < count; ++file)
             if (stage[file] == 1) {
                 output[file] = std::min<double>(static_cast<double>(Case.Files[file].DurationMs),
@@ -287,6 +290,12 @@ const TScheduleCase ScheduleCases[] = {
     {"ShortFilesUnderTwoSeconds", 2, {{1000, 2.0}, {1000, 2.0}, {1000, 2.0}, {1000, 2.0}, {1000, 2.0}}, false},
     // Large and small pictures mixed: each file's speed follows its cost (pixels per
     // second), which the accountant is told, so the files still waiting are foreseen.
+    // Each slot with its own cores: the slow file left alone at the end goes no faster.
+    {"SlowFileAloneOnItsOwnCores",
+     2,
+     {{10000, 0.25}, {10000, 4.0}, {10000, 4.0}, {10000, 4.0}, {10000, 4.0}, {10000, 4.0}},
+     true,
+     false},
     {"LargeAndSmallPicturesMixed",
      2,
      {{10000, 0.5, 8.0}, {20000, 4.0, 1.0}, {3000, 4.0, 1.0}, {8000, 0.5, 8.0}, {20000, 4.0, 1.0}, {1000, 4.0, 1.0},
