@@ -6,12 +6,15 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QProcess>
+#include <QToolButton>
 #include <QPushButton>
 #include <QStandardItemModel>
 
 #include <filesystem>
 #include <fstream>
 
+#include "MediaFixtures.h"
 #include "PresetManager.h"
 #include "PresetStore.h"
 
@@ -159,6 +162,84 @@ TEST_F(PresetWindowTest, TheManagerRenamesExportsImportsAndDeletes)
     // The profile list follows.
     EXPECT_EQ(format->findText("First"), -1);
     EXPECT_GE(format->findText("Renamed"), 0);
+}
+
+// Runs quillon-cli with its settings (and so its presets) in Home; its exit status.
+int RunCliAt(const std::string &Home, const QStringList &Arguments)
+{
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", QString::fromStdString(Home));
+    cli.setProcessEnvironment(environment);
+    cli.setProcessChannelMode(QProcess::MergedChannels);
+    cli.start(QString(QUILLON_BIN_DIR) + "/quillon-cli", Arguments);
+    if (!cli.waitForFinished(120000))
+        return -1;
+    const QString said = QString::fromLocal8Bit(cli.readAll());
+    if (cli.exitCode() != 0)
+        ADD_FAILURE() << said.toStdString();
+    return cli.exitCode();
+}
+
+// A preset exported from the window, imported by quillon-cli on another account, converts
+// the same file the same way: the same codecs, picture size, pictures and sound.
+TEST_F(PresetWindowTest, AnExportedPresetConvertsTheSameThroughTheCommandLine)
+{
+    auto window = OpenWindow();
+    const std::string byWindow = Folder + "/window", byCli = Folder + "/cli";
+    fs::create_directories(byWindow);
+    fs::create_directories(byCli);
+    ChooseFolder(*window, byWindow);
+    auto *format = Control<QComboBox>(*window, "ComboOutputFormat");
+    Pick(format, H264);
+    auto *size = Control<QComboBox>(*window, "ComboVideoSize");
+    Pick(size, size->itemText(2));
+    auto *quality = Control<QComboBox>(*window, "ComboVideoQuality");
+    Pick(quality, quality->itemText(0));
+    SavePreset(*window, "Phone clips");
+    const std::string exported = Folder + "/phone.json";
+    InManager(*window, [&](TPresetManager &Manager) {
+        Select(Manager, "Phone clips");
+        Dialogs.SaveAnswers = {QString::fromStdString(exported)};
+        Manager.ExportClick();
+    });
+    ASSERT_TRUE(fs::exists(exported));
+
+    Pick(format, "Phone clips");
+    const std::string source = Clip("clip.avi", 2);
+    AddFiles(*window, {QString::fromStdString(source)});
+    ASSERT_TRUE(WaitUntil([&] { return window->RowCount() == 1 && !window->AddingFiles(); }));
+    Control<QToolButton>(*window, "ButtonConvert")->click();
+    ASSERT_TRUE(WaitUntil([&] { return Ended("All Conversions Completed") > 0; }));
+    const std::string windowOutput = window->Row(0).OutputFile;
+
+    const std::string elsewhere = Folder + "/elsewhere";
+    ASSERT_EQ(RunCliAt(elsewhere, {"--import-preset", QString::fromStdString(exported)}), 0);
+    ASSERT_EQ(RunCliAt(elsewhere, {"--preset", "Phone clips", "-o", QString::fromStdString(byCli),
+                                   QString::fromStdString(source)}),
+              0);
+    const std::string cliOutput = byCli + "/" + fs::path(windowOutput).filename().string();
+
+    const testing_support::MediaFacts fromWindow = testing_support::InspectMedia(windowOutput);
+    const testing_support::MediaFacts fromCli = testing_support::InspectMedia(cliOutput);
+    ASSERT_TRUE(fromWindow.Opened) << fromWindow.Error;
+    ASSERT_TRUE(fromCli.Opened) << fromCli.Error;
+    for (const char *kind : {"video", "audio"}) {
+        SCOPED_TRACE(kind);
+        const testing_support::StreamFacts *a = fromWindow.Find(kind);
+        const testing_support::StreamFacts *b = fromCli.Find(kind);
+        ASSERT_NE(a, nullptr);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(a->Codec, b->Codec);
+        EXPECT_EQ(a->Width, b->Width);
+        EXPECT_EQ(a->Height, b->Height);
+        EXPECT_EQ(a->SampleRate, b->SampleRate);
+        EXPECT_EQ(a->Channels, b->Channels);
+        EXPECT_EQ(a->DecodedUnits, b->DecodedUnits);
+    }
+    // The same quality: files of about one size (the codecs' threads may differ).
+    const double windowBytes = static_cast<double>(fs::file_size(windowOutput));
+    EXPECT_NEAR(static_cast<double>(fs::file_size(cliOutput)), windowBytes, 0.1 * windowBytes);
 }
 
 } // namespace
