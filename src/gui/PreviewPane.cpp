@@ -24,6 +24,7 @@
 
 #include "ConversionQueue.h"
 #include "DialogSeam.h"
+#include "DurationTexts.h"
 #include "ProgressTexts.h"
 #include "SoundPlayer.h"
 #include "QtText.h"
@@ -465,13 +466,18 @@ void PreviewPane::ButtonSnapshotClick()
 }
 
 // The picture on screen as a PNG (lossless and a fraction of a bitmap's size) named
-// after the previewed file: clip.png, then clip-1.png, clip-2.png...
+// after the previewed file and the second the picture is in: "clip 00-01-23.png", then
+// "clip 00-01-23-1.png"... (dashes, not colons, which some file systems and shells take
+// otherwise).
 void PreviewPane::SaveSnapshot(const QString &Folder)
 {
     const QImage picture = CurrentPicture();
     if (picture.isNull())
         return; // nothing shown yet: there is no picture to keep
-    const QString baseName = QDir(Folder).filePath(QFileInfo(FPreviewFile).fileName());
+    const int64_t second = std::max<int64_t>(FPlayer->position(), 0) / 1000;   // the second it is in
+    const QString baseName =
+        QDir(Folder).filePath(QFileInfo(FPreviewFile).completeBaseName() + " " +
+                              QStringOf(duration_text::HoursMinutesSeconds(second, "-")) + SnapshotExtension);
     const QString path = QStringOf(UniqueOutputName(baseName.toStdString(), SnapshotExtension.toStdString()));
     if (!picture.convertToFormat(QImage::Format_RGB888).save(path, "PNG")) {
         if (FHost.Dialogs)

@@ -348,16 +348,17 @@ TEST_F(PreviewPaneTest, ThreeSnapshotsWriteNumberedPngsOfThePictureOnScreen)
         Pane->ButtonSnapshotClick();
     const std::string folder = OutputFolder.toStdString();
     ASSERT_EQ(saved.count(), 3);
-    EXPECT_EQ(saved[0][0].toString(), OutputFolder + "/clip.png");
-    EXPECT_EQ(saved[1][0].toString(), OutputFolder + "/clip-1.png");
-    EXPECT_EQ(saved[2][0].toString(), OutputFolder + "/clip-2.png");
+    // Named after the file and the second the picture is in.
+    EXPECT_EQ(saved[0][0].toString(), OutputFolder + "/clip 00-00-00.png");
+    EXPECT_EQ(saved[1][0].toString(), OutputFolder + "/clip 00-00-00-1.png");
+    EXPECT_EQ(saved[2][0].toString(), OutputFolder + "/clip 00-00-00-2.png");
     EXPECT_EQ(SnapshotsIn(folder).size(), 3u);
     EXPECT_TRUE(Dialogs.Messages.empty());
 
     const testing_support::Picture first = testing_support::DecodePicture(ClipFolder + "/clip.avi", 0);
     const testing_support::Picture later = testing_support::DecodePicture(ClipFolder + "/clip.avi", 10);
     ASSERT_EQ(first.Width, ClipWidth);
-    for (const char *name : {"clip.png", "clip-1.png", "clip-2.png"}) {
+    for (const char *name : {"clip 00-00-00.png", "clip 00-00-00-1.png", "clip 00-00-00-2.png"}) {
         SCOPED_TRACE(name);
         QFile file(OutputFolder + "/" + name);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -424,9 +425,10 @@ TEST_F(PreviewPaneTest, SnapshotWithoutAFileInThePlayerDoesNothing)
 
 TEST_F(PreviewPaneTest, ASnapshotThatCannotBeWrittenSaysSo)
 {
-    // A source whose name is as long as a name can be: its first snapshot fits, the
-    // second ("-1" added) is a name no file system takes.
-    const std::string longName = std::string(251, 'n') + ".avi";
+    // A source whose name is as long as a snapshot's name can take (255 bytes with the
+    // time and ".png"): its first snapshot fits, the second ("-1" added) is a name no file
+    // system takes.
+    const std::string longName = std::string(242, 'n') + ".avi";
     fs::create_symlink(ClipFolder + "/clip.avi", OutputFolder.toStdString() + "/" + longName);
     Rows[0] = OutputFolder + "/" + QString::fromStdString(longName);
     ASSERT_NO_FATAL_FAILURE(PlayAndPause());
@@ -435,8 +437,10 @@ TEST_F(PreviewPaneTest, ASnapshotThatCannotBeWrittenSaysSo)
     Pane->ButtonSnapshotClick();
     EXPECT_EQ(saved.count(), 1);
     ASSERT_EQ(Dialogs.Messages.size(), 1u);
-    EXPECT_EQ(Dialogs.Messages[0].Text,
-              "Cannot create file \"" + OutputFolder + "/" + QString(251, 'n') + "-1.png\".");
+    const QString said = Dialogs.Messages[0].Text;
+    EXPECT_TRUE(said.startsWith("Cannot create file \"" + OutputFolder + "/" + QString(242, 'n') + " 00-00-0"))
+        << said.toStdString();
+    EXPECT_TRUE(said.endsWith("-1.png\".")) << said.toStdString();
     EXPECT_EQ(Dialogs.Messages[0].Icon, TMessageIcon::Error);
 }
 
