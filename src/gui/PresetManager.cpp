@@ -42,26 +42,26 @@ TPresetManager::TPresetManager(TDialogSeam &Dialogs, std::string StorePath, QWid
     FList = new QListWidget(this);
     FList->setObjectName("ListPresets");
     connect(FList, &QListWidget::currentRowChanged, this, [this] { ShowButtons(); });
-    struct TButtonSpec {
+    struct TButtonRow {
         const char *Name;
         const char *Caption;
         void (TPresetManager::*Click)();
         QPushButton *TPresetManager::*Field;
     };
-    const TButtonSpec specs[] = {
+    const TButtonRow buttons[] = {
         {"ButtonRenamePreset", QT_TR_NOOP("&Rename..."), &TPresetManager::RenameClick, &TPresetManager::FRename},
         {"ButtonDeletePreset", QT_TR_NOOP("&Delete"), &TPresetManager::DeleteClick, &TPresetManager::FDelete},
         {"ButtonImportPreset", QT_TR_NOOP("&Import..."), &TPresetManager::ImportClick, nullptr},
         {"ButtonExportPreset", QT_TR_NOOP("&Export..."), &TPresetManager::ExportClick, &TPresetManager::FExport},
     };
     auto *column = new QVBoxLayout;
-    for (const TButtonSpec &spec : specs) {
-        auto *button = new QPushButton(tr(spec.Caption), this);
-        button->setObjectName(spec.Name);
+    for (const TButtonRow &entry : buttons) {
+        auto *button = new QPushButton(tr(entry.Caption), this);
+        button->setObjectName(entry.Name);
         button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, [this, click = spec.Click] { (this->*click)(); });
-        if (spec.Field)
-            this->*spec.Field = button;
+        connect(button, &QPushButton::clicked, this, [this, click = entry.Click] { (this->*click)(); });
+        if (entry.Field)
+            this->*entry.Field = button;
         column->addWidget(button);
     }
     column->addStretch(1);
