@@ -58,31 +58,29 @@ std::string S(const QJsonValue &Value)
     return Value.toString().toStdString();
 }
 
-// The row's text and number fields, by their names in the file.
-struct TTextField {
+// A field of a record (a row, its settings, its trim or track choice) by its name in the file.
+template <typename TRecord, typename TValue>
+struct TNamedField {
     const char *Name;
-    std::string TFileRow::*Field;
+    TValue TRecord::*Field;
 };
+
+// The row's text and number fields, by their names in the file.
+using TTextField = TNamedField<TFileRow, std::string>;
 constexpr TTextField TextFields[] = {
     {"message", &TFileRow::Message},       {"output_file", &TFileRow::OutputFile},
     {"video_size", &TFileRow::VideoSize},  {"frame_rate", &TFileRow::FrameRate},
     {"duration", &TFileRow::Duration},     {"output", &TFileRow::Output},
     {"frames", &TFileRow::Frames},
 };
-struct TSettingText {
-    const char *Name;
-    std::string TRowSettings::*Field;
-};
+using TSettingText = TNamedField<TRowSettings, std::string>;
 constexpr TSettingText SettingTexts[] = {
     {"profile", &TRowSettings::Profile},           {"video_quality", &TRowSettings::VideoQuality},
     {"video_size", &TRowSettings::VideoSize},      {"frame_rate", &TRowSettings::FrameRate},
     {"audio_quality", &TRowSettings::AudioQuality}, {"channels", &TRowSettings::Channels},
     {"output_folder", &TRowSettings::OutputFolder},
 };
-struct TSettingNumber {
-    const char *Name;
-    int TRowSettings::*Field;
-};
+using TSettingNumber = TNamedField<TRowSettings, int>;
 constexpr TSettingNumber SettingNumbers[] = {
     {"letter_box", &TRowSettings::LetterBox},
     {"aspect_ratio", &TRowSettings::AspectRatio},
@@ -90,19 +88,13 @@ constexpr TSettingNumber SettingNumbers[] = {
 };
 
 // The row's trim in milliseconds (-1: not cut there).
-struct TTrimField {
-    const char *Name;
-    int64_t TTrimRange::*Field;
-};
+using TTrimField = TNamedField<TTrimRange, int64_t>;
 constexpr TTrimField TrimFields[] = {
     {"trim_start_ms", &TTrimRange::StartMs},
     {"trim_end_ms", &TTrimRange::EndMs},
 };
 // The row's track choices in their command-line texts ("1,eng", "none"); absent: none.
-struct TTrackField {
-    const char *Name;
-    TTrackChoice TTrackChoices::*Field;
-};
+using TTrackField = TNamedField<TTrackChoices, TTrackChoice>;
 constexpr TTrackField TrackFields[] = {
     {"audio_tracks", &TTrackChoices::Audio},
     {"subtitle_tracks", &TTrackChoices::Subtitles},
