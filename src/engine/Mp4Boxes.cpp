@@ -105,8 +105,29 @@ std::string OpenMovieBox(const std::string &Path, std::fstream &File, TMovieBox 
     return "no movie box in " + Path;
 }
 
-std::string WriteMovieBox(std::fstream &File, const std::string &Path, const TMovieBox &Movie)
+// Moves the file's bytes from From on by Shift towards its end, from the last block back,
+// so that a failure to grow the file comes before anything is overwritten.
+static bool MoveTail(std::fstream &File, uint64_t From, uint64_t FileSize, uint64_t Shift)
 {
+    std::vector<char> block(1 << 20);
+    for (uint64_t end = FileSize; end > From;) {
+        const uint64_t length = std::min<uint64_t>(block.size(), end - From);
+        const uint64_t start = end - length;
+        File.seekg(static_cast<std::streamoff>(start));
+        if (!File.read(block.data(), static_cast<std::streamsize>(length)))
+            return false;
+        File.seekp(static_cast<std::streamoff>(start + Shift));
+        if (!File.write(block.data(), static_cast<std::streamsize>(length)))
+            return false;
+        end = start;
+    }
+    return true;
+}
+
+std::string WriteMovieBox(std::fstream &File, const std::string &Path, const TMovieBox &Movie, uint64_t Grown)
+{
+    if (Grown > 0 && !MoveTail(File, Movie.Offset + Movie.Bytes.size() - Grown, Movie.FileSize, Grown))
+        return "cannot move the media of " + Path;
     File.seekp(static_cast<std::streamoff>(Movie.Offset));
     if (!File.write(reinterpret_cast<const char *>(Movie.Bytes.data()), static_cast<std::streamsize>(Movie.Bytes.size())) ||
         !File.flush())

@@ -46,7 +46,8 @@ struct TMovieBox {
 // text on success, else what failed (the file, a damaged box, no movie box, one too large
 // to be ours).
 std::string OpenMovieBox(const std::string &Path, std::fstream &File, TMovieBox &Movie);
-// Writes Movie's bytes back at its place in the file.
-std::string WriteMovieBox(std::fstream &File, const std::string &Path, const TMovieBox &Movie);
+// Writes Movie's bytes back at its place in the file. Grown: the bytes the box gained
+// since it was read; what follows it in the file moves on by as much first.
+std::string WriteMovieBox(std::fstream &File, const std::string &Path, const TMovieBox &Movie, uint64_t Grown = 0);
 
 } // namespace mp4_boxes

@@ -1,7 +1,6 @@
 #include "Mp4TrackFlags.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "Mp4Boxes.h"
 
@@ -46,17 +45,9 @@ bool ClearFlags(std::vector<unsigned char> &Movie, uint64_t First, const std::ve
 
 } // namespace
 
-std::string DisableTracks(const std::string &Path, const std::vector<uint32_t> &TrackIds)
+bool DisableTracks(std::vector<unsigned char> &Movie, const std::vector<uint32_t> &TrackIds)
 {
-    if (TrackIds.empty())
-        return std::string();
-    std::fstream file;
-    TMovieBox movie;
-    if (const std::string failure = OpenMovieBox(Path, file, movie); !failure.empty())
-        return failure;
-    if (!ClearFlags(movie.Bytes, movie.Box().HeaderSize, TrackIds))
-        return std::string();
-    return WriteMovieBox(file, Path, movie);
+    return !TrackIds.empty() && ClearFlags(Movie, OuterBox(Movie).HeaderSize, TrackIds);
 }
 
 } // namespace mp4_track_flags

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <limits>
 #include <map>
 #include <vector>
@@ -101,41 +100,19 @@ void GrowHolder(std::vector<unsigned char> &Movie, const TBox &Holder, uint64_t 
         PutBigEndian(Movie.data() + Holder.Start, 4, Holder.Size + Growth);
 }
 
-// Moves the file's bytes from From on by Shift towards its end, from the last block back.
-bool MoveTail(std::fstream &File, uint64_t From, uint64_t FileSize, uint64_t Shift)
-{
-    std::vector<char> block(1 << 20);
-    for (uint64_t end = FileSize; end > From;) {
-        const uint64_t length = std::min<uint64_t>(block.size(), end - From);
-        const uint64_t start = end - length;
-        File.seekg(static_cast<std::streamoff>(start));
-        if (!File.read(block.data(), static_cast<std::streamsize>(length)))
-            return false;
-        File.seekp(static_cast<std::streamoff>(start + Shift));
-        if (!File.write(block.data(), static_cast<std::streamsize>(length)))
-            return false;
-        end = start;
-    }
-    return true;
-}
-
 } // namespace
 
-std::string AddPlayerTitles(const std::string &Path)
+std::string AddPlayerTitles(TMovieBox &Movie, uint64_t &Grown)
 {
-    std::fstream file;
-    TMovieBox movie;
-    if (const std::string failure = OpenMovieBox(Path, file, movie); !failure.empty())
-        return failure;
-    std::vector<TInsertion> insertions = TitleInsertions(movie.Bytes);
-    if (insertions.empty())
-        return std::string();
+    Grown = 0;
+    std::vector<TInsertion> insertions = TitleInsertions(Movie.Bytes);
     uint64_t growth = 0;
     for (const TInsertion &insertion : insertions)
         growth += insertion.Bytes.size();
-    const uint64_t movieEnd = movie.Offset + movie.Bytes.size();
-    if (!ShiftChunkOffsets(movie.Bytes, movieEnd, growth))
-        return "a chunk offset would pass 4 GiB in " + Path;
+    if (growth == 0)
+        return std::string();
+    if (!ShiftChunkOffsets(Movie.Bytes, Movie.Offset + Movie.Bytes.size(), growth))
+        return "a chunk offset would pass 4 GiB";
     // Grow the holders first (their recorded places are those of the unchanged bytes), then
     // insert from the last place back so that earlier places stay where they were.
     std::map<uint64_t, std::pair<TBox, uint64_t>> holders;   // by place: the box and its growth
@@ -145,15 +122,14 @@ std::string AddPlayerTitles(const std::string &Path)
             grown += insertion.Bytes.size();
         }
     for (const auto &[start, holder] : holders)
-        GrowHolder(movie.Bytes, holder.first, holder.second);
+        GrowHolder(Movie.Bytes, holder.first, holder.second);
     std::sort(insertions.begin(), insertions.end(),
               [](const TInsertion &a, const TInsertion &b) { return a.At > b.At; });
     for (const TInsertion &insertion : insertions)
-        movie.Bytes.insert(movie.Bytes.begin() + static_cast<std::ptrdiff_t>(insertion.At), insertion.Bytes.begin(),
+        Movie.Bytes.insert(Movie.Bytes.begin() + static_cast<std::ptrdiff_t>(insertion.At), insertion.Bytes.begin(),
                            insertion.Bytes.end());
-    if (!MoveTail(file, movieEnd, movie.FileSize, growth))
-        return "cannot move the media of " + Path;
-    return WriteMovieBox(file, Path, movie);
+    Grown = growth;
+    return std::string();
 }
 
 } // namespace mp4_track_titles

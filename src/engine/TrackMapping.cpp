@@ -2,9 +2,11 @@
 // of the inputs (not only the first of each kind), each taking its own source stream,
 // with the source's language and title.
 #include <cstring>
+#include <fstream>
 #include <vector>
 
 #include "EngineText.h"
+#include "Mp4Boxes.h"
 #include "Mp4TrackFlags.h"
 #include "Mp4TrackTitles.h"
 #include "RunRecords.h"
@@ -182,7 +184,7 @@ void TCustomTranscoder::MarkDefaultTracks()
         }
 }
 
-void TCustomTranscoder::KeepSwitchedOffSubtitles()
+void TCustomTranscoder::FinishMp4Tracks()
 {
     for (int i = 0; i < OutputFileCount; ++i) {
         const AVFormatContext *output = OutputFiles[i];
@@ -195,18 +197,19 @@ void TCustomTranscoder::KeepSwitchedOffSubtitles()
             if (stream->codecpar->codec_type == AVMEDIA_TYPE_SUBTITLE && !(stream->disposition & AV_DISPOSITION_DEFAULT))
                 switchedOff.push_back(j + 1);
         }
-        if (const std::string failure = mp4_track_flags::DisableTracks(output->url, switchedOff); !failure.empty())
-            Log(elInfo, "Subtitles the source had switched off may show: " + failure);
-    }
-}
-
-void TCustomTranscoder::KeepTrackTitles()
-{
-    for (int i = 0; i < OutputFileCount; ++i) {
-        const AVFormatContext *output = OutputFiles[i];
-        if (!IsMp4Family(output->oformat) || !OutputFileStates[i].LocalFile)
+        std::fstream file;
+        mp4_boxes::TMovieBox movie;
+        if (const std::string failure = mp4_boxes::OpenMovieBox(output->url, file, movie); !failure.empty()) {
+            Log(elInfo, "Switched-off subtitles may show and some players may show no track titles: " + failure);
             continue;
-        if (const std::string failure = mp4_track_titles::AddPlayerTitles(output->url); !failure.empty())
+        }
+        const bool flagsChanged = mp4_track_flags::DisableTracks(movie.Bytes, switchedOff);
+        uint64_t grown = 0;
+        if (const std::string failure = mp4_track_titles::AddPlayerTitles(movie, grown); !failure.empty())
             Log(elInfo, "Some players may show no track titles: " + failure);
+        if (!flagsChanged && grown == 0)
+            continue;
+        if (const std::string failure = mp4_boxes::WriteMovieBox(file, output->url, movie, grown); !failure.empty())
+            Log(elInfo, "Switched-off subtitles may show and some players may show no track titles: " + failure);
     }
 }

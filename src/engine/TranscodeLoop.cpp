@@ -473,8 +473,7 @@ void TCustomTranscoder::FinishRun()
     PrintReport(true);
     CloseRunCodecs();
     CloseOutputFiles();
-    KeepSwitchedOffSubtitles();
-    KeepTrackTitles();
+    FinishMp4Tracks();
     KeepChapterLanguages();
     Finished = !StopRequested;
     if (Finished) {

@@ -667,11 +667,11 @@ protected:
     // becomes the default, so that players select it. Subtitles keep the source's state:
     // one the source had switched off stays off.
     void MarkDefaultTracks();
-    // The MP4 muxer switches on a subtitle track when none is marked default; once the
-    // files are closed, the subtitle tracks not marked default are switched off again.
-    void KeepSwitchedOffSubtitles();
-    // Track titles where every MP4 player looks, once the files are closed (Mp4TrackTitles.h).
-    void KeepTrackTitles();
+    // Once the files are closed, each MP4 output's movie box is read and written back once:
+    // the MP4 muxer switches on a subtitle track when none is marked default, so the
+    // subtitle tracks not marked default are switched off again (Mp4TrackFlags.h), and the
+    // track titles are put where every MP4 player looks (Mp4TrackTitles.h).
+    void FinishMp4Tracks();
     // The chapters' language written into the closed Matroska and WebM outputs.
     void KeepChapterLanguages();
     // Whether the subtitle stream Source of input FileIndex can go into Output (a notice
