@@ -173,8 +173,10 @@ int RunCliAt(const std::string &Home, const QStringList &Arguments)
     cli.setProcessEnvironment(environment);
     cli.setProcessChannelMode(QProcess::MergedChannels);
     cli.start(QString(QUILLON_BIN_DIR) + "/quillon-cli", Arguments);
-    if (!cli.waitForFinished(120000))
+    if (!cli.waitForFinished(120000)) {
+        ADD_FAILURE() << "quillon-cli did not run to its end: " << cli.errorString().toStdString();
         return -1;
+    }
     const QString said = QString::fromLocal8Bit(cli.readAll());
     if (cli.exitCode() != 0)
         ADD_FAILURE() << said.toStdString();
