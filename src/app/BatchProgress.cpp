@@ -30,6 +30,11 @@ void TBatchProgress::Begin(TBatchClock::time_point Now, int Slots)
     FClockStopped = false;
     ShownFraction = 0;
     SetSlots(Slots);
+    // What was seen of the last batch's machine and encoders may not hold for this one.
+    FSharing = FToldSharing;
+    FHeldDone = FirstHeldDone;
+    HeldDoneSeen = 0;
+    HeldDoneCount = 0;
 }
 
 void TBatchProgress::SetSlots(int Slots)
@@ -107,19 +112,48 @@ void TBatchProgress::Started(int Id, TBatchClock::time_point Now)
     file->Size = 0;
     file->Percent = 0;
     file->AloneOutput = 0;
-    file->Recent.assign(1, {0, 0.0});
+    file->Recent.clear();
+    file->Fit = {};
+    file->Tail.clear();
+    file->GivenMs = 0;
+    file->LastWrittenMs = 0;
+    file->PicturesTell = false;
+    file->RunningBeside = 0;
+    file->EarlierRaw = 0;
+    file->EarlierRunning = 0;
+    file->SharingSeen = false;
     file->ToldLeftMs = -1;
     Advance();
 }
 
 void TBatchProgress::SetSharing(bool FilesShare)
 {
-    FShared = FilesShare;
+    FToldSharing = FSharing = FilesShare ? 1.0 : 0.0;
 }
 
-int TBatchProgress::Sharers() const
+double TBatchProgress::SharingOf(double Running) const
 {
-    return FShared ? std::max(RunningCount(), 1) : 1;
+    return std::pow(std::max(Running, 1.0), FSharing);
+}
+
+double TBatchProgress::Sharers() const
+{
+    return SharingOf(RunningCount());
+}
+
+// A file's pace after the files beside it changed, against its pace before: how much
+// faster fewer files go on this machine, n files each at 1 / n^sharing of the pace alone.
+void TBatchProgress::LearnSharing(const TFile &File)
+{
+    if (File.EarlierRunning == File.RunningBeside || File.EarlierRunning < 1 || File.EarlierRaw <= 0 ||
+        File.SharingSeen)
+        return;
+    const double raw = RawRate(File);
+    if (raw <= 0)
+        return;
+    const double seen = std::log(raw / File.EarlierRaw) /
+                        std::log(static_cast<double>(File.EarlierRunning) / File.RunningBeside);
+    FSharing = std::clamp(seen, 0.0, 1.0);
 }
 
 int TBatchProgress::RunningCount() const
@@ -128,12 +162,109 @@ int TBatchProgress::RunningCount() const
         std::count_if(Files.begin(), Files.end(), [](const TFile &File) { return File.Stage == TStage::Running; }));
 }
 
-double TBatchProgress::AloneRate(const TFile &File)
+// The slope of a least-squares line through the recent reports: the output arrives in
+// bursts (the muxer interleaves, the machine is busy now and then), which a line through
+// all of them smooths where the first and last alone would swing. The file's start is
+// not one of the points: opening it and filling the encoder are not its pace.
+// A file that ended shows how much of its held pictures' coding was done: from a report
+// a few seconds before its end, at the pace it went, the work it had left then puts it
+// somewhere between the output written and the pictures handed over.
+void TBatchProgress::LearnHeldDone(const TFile &File, int64_t EndMs)
 {
-    if (File.Recent.empty() || File.WallMs <= File.Recent.front().first)
-        return File.WallMs > 0 ? File.AloneOutput / static_cast<double>(File.WallMs) : 0.0;
-    const auto &[wall, alone] = File.Recent.front();
-    return (File.AloneOutput - alone) / static_cast<double>(File.WallMs - wall);
+    if (File.Tail.empty() || File.DurationMs <= 0)
+        return;
+    const double rate = AloneRate(File) / SharingOf(File.RunningBeside);
+    const TTailReport &then = File.Tail.front();
+    if (rate <= 0 || then.GivenMs <= then.WrittenMs)
+        return;
+    const double position = static_cast<double>(File.DurationMs) - rate * static_cast<double>(EndMs - then.WallMs);
+    const double done = (position - static_cast<double>(then.WrittenMs)) / static_cast<double>(then.GivenMs - then.WrittenMs);
+    HeldDoneSeen += std::clamp(done, 0.0, 1.0);
+    ++HeldDoneCount;
+    FHeldDone = HeldDoneSeen / HeldDoneCount;
+}
+
+bool TBatchProgress::Settled(const TFile &File)
+{
+    return File.Recent.size() >= 3 && File.WallMs - File.Recent.front().first >= PaceAfterMs;
+}
+
+double TBatchProgress::RawRate(const TFile &File)
+{
+    // A line needs a few reports over a second or more.
+    constexpr int64_t LineAfterMs = 1000;
+    if (File.Recent.size() < 3 || File.WallMs - File.Recent.front().first < LineAfterMs)
+        return -1;
+    double count = 0, wall = 0, written = 0;
+    for (const auto &[atMs, output] : File.Recent) {
+        count += 1;
+        wall += static_cast<double>(atMs);
+        written += output;
+    }
+    const double meanWall = wall / count, meanWritten = written / count;
+    double spread = 0, together = 0;
+    for (const auto &[atMs, output] : File.Recent) {
+        spread += (static_cast<double>(atMs) - meanWall) * (static_cast<double>(atMs) - meanWall);
+        together += (static_cast<double>(atMs) - meanWall) * (output - meanWritten);
+    }
+    return spread > 0 ? std::max(together / spread, 0.0) : -1;
+}
+
+double TBatchProgress::AloneRate(const TFile &File) const
+{
+    // Until the files running beside it have stayed as they are for a while, the pace
+    // seen before they changed.
+    if (File.EarlierRaw > 0 && !Settled(File))
+        return File.EarlierRaw * SharingOf(File.EarlierRunning);
+    if (const double raw = RawRate(File); raw >= 0)
+        return raw * SharingOf(File.RunningBeside);
+    // Before a line can be drawn, the file's mean pace.
+    return File.WallMs > 0 ? File.AloneOutput / static_cast<double>(File.WallMs) : 0.0;
+}
+
+void TBatchProgress::TPictureFit::Add(double Given, double Written)
+{
+    if (FirstGiven < 0)
+        FirstGiven = Given;
+    LastGiven = Given;
+    Count += 1;
+    Pictures += Given;
+    Output += Written;
+    PicturesSquared += Given * Given;
+    PicturesByOutput += Given * Written;
+}
+
+double TBatchProgress::TPictureFit::MsPerPicture() const
+{
+    constexpr double FitAfterReports = 3;
+    if (Count < FitAfterReports)
+        return 0.0;
+    const double spread = Count * PicturesSquared - Pictures * Pictures;
+    // Pictures that hardly moved (a still source, a cover picture) tell nothing.
+    if (spread <= 0 || LastGiven - FirstGiven < 4)
+        return 0.0;
+    return std::max((Count * PicturesByOutput - Pictures * Output) / spread, 0.0);
+}
+
+int64_t TBatchProgress::Position(TFile &File, int64_t OutputMs, int64_t TotalMs, int64_t Pictures) const
+{
+    File.GivenMs = OutputMs;
+    if (Pictures <= 0 || OutputMs <= 0)
+        return OutputMs;
+    // An output time that stepped back shows the earlier ones were a stream ahead of the
+    // pictures: they would bend the fit.
+    if (OutputMs < File.LastWrittenMs)
+        File.Fit = {};
+    File.LastWrittenMs = OutputMs;
+    File.Fit.Add(static_cast<double>(Pictures), static_cast<double>(OutputMs));
+    const double perPicture = File.Fit.MsPerPicture();
+    if (perPicture <= 0)
+        return OutputMs;
+    const auto byPictures = static_cast<int64_t>(std::llround(perPicture * static_cast<double>(Pictures)));
+    File.GivenMs = std::clamp(byPictures, OutputMs, std::max(TotalMs, OutputMs));
+    // The held pictures are partly coded already (looked at ahead, begun on the
+    // encoder's other threads) and still cost the rest of their coding at the end.
+    return OutputMs + std::llround(FHeldDone * static_cast<double>(File.GivenMs - OutputMs));
 }
 
 double TBatchProgress::RecentSpeed(const TFile &File) const
@@ -145,12 +276,16 @@ bool TBatchProgress::PaceKnown(const TFile &File) const
 {
     if (File.OutputMs <= 0 || File.WallMs <= 0)
         return false;
+    // The output time alone trails the work by the pictures the encoder holds.
+    if (File.Fit.Moving() && File.Fit.MsPerPicture() <= 0)
+        return false;
     if (File.WallMs >= PaceAfterMs)
         return true;
     return File.DurationMs > 0 && static_cast<double>(File.OutputMs) >= PaceAfterShare * static_cast<double>(File.DurationMs);
 }
 
-TFilePace TBatchProgress::Report(int Id, int64_t OutputMs, int64_t TotalMs, int64_t Size, TBatchClock::time_point Now)
+TFilePace TBatchProgress::Report(int Id, int64_t OutputMs, int64_t TotalMs, int64_t Size, TBatchClock::time_point Now,
+                                 int64_t Pictures)
 {
     TFilePace pace;
     TFile *file = Find(Id);
@@ -161,17 +296,54 @@ TFilePace TBatchProgress::Report(int Id, int64_t OutputMs, int64_t TotalMs, int6
         return pace;
     if (DurationKnown(TotalMs))
         file->DurationMs = TotalMs;
-    // The engine's reports may step back a little (a stream catching up): the file's
-    // place is the furthest it has reached.
-    const int64_t reached = std::max(file->OutputMs, std::min(OutputMs, TotalMs));
-    file->AloneOutput += static_cast<double>(reached - file->OutputMs) * Sharers();
+    // The engine's reports may step back (its first may be a sound stream's time before
+    // any picture was written): the percentage shown never does, but the pace follows
+    // the reports, or one early figure would hold the file still for seconds.
+    const int64_t position = Position(*file, std::min(OutputMs, TotalMs), TotalMs, Pictures);
+    const int64_t reached = std::max<int64_t>(position, 0);
+    const double gained = static_cast<double>(reached - file->OutputMs) * Sharers();
+    if (position > OutputMs && !file->PicturesTell) {
+        // The place jumps ahead by the pictures the encoder holds; they were held at the
+        // earlier reports too, so those move with it and the pace does not see a burst.
+        file->PicturesTell = true;
+        const double held = static_cast<double>(position - OutputMs);
+        for (auto &point : file->Recent)
+            point.second += held;
+    }
+    if (const int running = RunningCount(); running != file->RunningBeside) {
+        // Files started or ended beside it: how fast it goes now is measured afresh from
+        // its last report, as a file left alone may go faster than it did beside others
+        // by an amount only its reports show.
+        if (file->RunningBeside > 0 && file->WallMs > 0) {
+            file->EarlierRaw = AloneRate(*file) / SharingOf(file->RunningBeside);
+            file->EarlierRunning = file->RunningBeside;
+            file->SharingSeen = false;
+            file->Recent.assign(1, {file->WallMs, static_cast<double>(file->OutputMs)});
+        }
+        file->RunningBeside = running;
+    }
+    file->AloneOutput += gained;
+    if (gained < 0) {
+        // The reports ahead of this one were ahead of the file: they do not count.
+        std::erase_if(file->Recent, [&](const auto &Point) { return Point.second > static_cast<double>(reached); });
+    }
     file->OutputMs = reached;
     file->WallMs = MillisecondsBetween(file->StartedAt, Now);
     file->ReportedAt = Now;
     file->Percent = std::max(file->Percent, ProgressPercent(file->OutputMs, TotalMs));
-    file->Recent.emplace_back(file->WallMs, file->AloneOutput);
-    while (file->Recent.size() > 2 && file->Recent[1].first <= file->WallMs - RecentPaceMs)
+    file->Recent.emplace_back(file->WallMs, static_cast<double>(file->OutputMs));
+    if (file->PicturesTell) {
+        file->Tail.push_back({file->WallMs, std::min(OutputMs, TotalMs), file->GivenMs});
+        while (file->Tail.size() > 1 && file->Tail.front().WallMs < file->WallMs - HeldTailMs)
+            file->Tail.pop_front();
+    }
+    const int64_t window = std::max(RecentPaceMs, file->WallMs / 2);
+    while (file->Recent.size() > 2 && file->Recent[1].first <= file->WallMs - window)
         file->Recent.pop_front();
+    if (file->EarlierRaw > 0 && !file->SharingSeen && Settled(*file)) {
+        LearnSharing(*file);
+        file->SharingSeen = true;
+    }
     pace.Known = true;
     pace.Percent = file->Percent;
     Advance();
@@ -190,6 +362,8 @@ void TBatchProgress::Ended(int Id, TRowState Outcome, TBatchClock::time_point No
     TFile *file = Find(Id);
     if (!file || file->Stage == TStage::Ended)
         return;
+    if (file->Stage == TStage::Running && Outcome == TRowState::Done)
+        LearnHeldDone(*file, MillisecondsBetween(file->StartedAt, Now));
     if (file->Stage == TStage::Running)
         file->WallMs = MillisecondsBetween(file->StartedAt, Now);
     if (Outcome == TRowState::Done && file->DurationMs > 0) {
@@ -310,7 +484,7 @@ bool TBatchProgress::Schedule(TBatchClock::time_point Now, std::vector<std::pair
         double Rate;
     };
     std::vector<TLane> running, waiting;
-    const int runningNow = Sharers();
+    const double runningNow = Sharers();
     for (const TFile &file : Files) {
         if (file.Stage == TStage::Ended)
             continue;
@@ -334,7 +508,7 @@ bool TBatchProgress::Schedule(TBatchClock::time_point Now, std::vector<std::pair
     while (!running.empty() || next < waiting.size()) {
         while (static_cast<int>(running.size()) < FSlots && next < waiting.size())
             running.push_back(waiting[next++]);
-        const double sharing = FShared ? static_cast<double>(running.size()) : 1.0;
+        const double sharing = SharingOf(static_cast<double>(running.size()));
         double step = INFINITY;
         for (const TLane &lane : running)
             step = std::min(step, lane.Work * sharing / lane.Rate);

@@ -34,7 +34,9 @@ using TBatchClock = std::chrono::steady_clock;
 // A file's own pace is told once it has run this long or written this share of itself.
 inline constexpr int64_t PaceAfterMs = 2000;
 inline constexpr double PaceAfterShare = 0.03;
-// A running file's speed is measured over this much of its latest wall time.
+// A running file's speed is measured over the latest half of its run, and never over
+// less than this much of it: a few seconds' stall (the machine busy elsewhere, an encoder
+// filling its look-ahead) does not make the whole file look stalled.
 inline constexpr int64_t RecentPaceMs = 5000;
 
 // What one progress report says about its file's pace. The percentage is known once the
@@ -67,7 +69,10 @@ public:
     // Whether the files running at once share the machine, each able to use every core
     // (one left alone goes faster), or each has a part of its own (its codec threads were
     // set for its slot, or it runs on another machine: alone it goes no faster). Shared
-    // until told otherwise.
+    // until told otherwise; what is told is a first guess: once a file's pace has been
+    // seen both before and after the files beside it changed, the batch goes by what
+    // it saw (a file with codec threads of its own may still go faster alone, its
+    // reading and decoding no longer sharing the cores).
     void SetSharing(bool FilesShare);
 
     // A file joins the batch (after those planned before it). A duration of 0 or less is
@@ -84,8 +89,10 @@ public:
 
     void Started(int Id, TBatchClock::time_point Now);
     // A progress report: the output time reached, the total it is heading for (both in
-    // ms, as the engine reports them) and the size written so far.
-    TFilePace Report(int Id, int64_t OutputMs, int64_t TotalMs, int64_t Size, TBatchClock::time_point Now);
+    // ms, as the engine reports them), the size written so far and, when the file has
+    // pictures, how many were handed to its encoder (-1: not known).
+    TFilePace Report(int Id, int64_t OutputMs, int64_t TotalMs, int64_t Size, TBatchClock::time_point Now,
+                     int64_t Pictures = -1);
     void Ended(int Id, TRowState Outcome, TBatchClock::time_point Now);
     // Stop was asked for at Now, or the batch is over: the clocks stop there.
     void StopClock(TBatchClock::time_point Now);
@@ -111,6 +118,27 @@ public:
 
 private:
     enum class TStage { Waiting, Running, Ended };
+    struct TTailReport {
+        int64_t WallMs, WrittenMs, GivenMs;
+    };
+    // How long before a file's end the report is that shows how much of the held
+    // pictures' coding was done.
+    static constexpr int64_t HeldTailMs = 4000;
+    // The output time written against the pictures handed to the encoder, fitted by
+    // least squares: an encoder holds pictures back (its look-ahead, reordering), so the
+    // output time trails the work done by a few seconds of pictures, most of it given
+    // back at the end. The pictures handed over, at the fitted time per picture, tell
+    // how far ahead the work is.
+    struct TPictureFit {
+        double Count = 0, Pictures = 0, Output = 0, PicturesSquared = 0, PicturesByOutput = 0;
+        double FirstGiven = -1, LastGiven = -1;
+        void Add(double Given, double Written);
+        // Output ms per picture; 0 until a few reports over some pictures show it.
+        double MsPerPicture() const;
+        // The pictures handed over move on (not a still, not a cover picture alone): the
+        // pace waits for the fit.
+        bool Moving() const { return LastGiven - FirstGiven >= 8; }
+    };
     struct TFile {
         int Id = -1;
         int64_t DurationMs = 0;        // 0: not known
@@ -126,15 +154,41 @@ private:
         // The output written, each part weighed by the files running at once while it
         // was: what the file would have written alone.
         double AloneOutput = 0;
-        // (wall ms, alone output) of the reports of the last RecentPaceMs, and the one before.
+        // (wall ms, output time reached) of the reports over the latest half of the run
+        // (at least RecentPaceMs of it), and the one before; since the files beside it
+        // last changed, so that the same files ran beside it all along.
         std::deque<std::pair<int64_t, double>> Recent;
+        TPictureFit Fit;
+        int64_t GivenMs = 0;           // where the pictures handed over put it, at the last report
+        std::deque<TTailReport> Tail;  // its reports of the last HeldTailMs, once pictures tell
+        int64_t LastWrittenMs = 0;     // the output time of the last report with pictures
+        // The files running (itself included) when its pace began to be measured.
+        int RunningBeside = 0;
+        // Its pace before they changed, as measured (not as it would go alone), with how
+        // many ran then (0: none yet), and whether its pace since has been learnt from.
+        double EarlierRaw = 0;
+        int EarlierRunning = 0;
+        bool SharingSeen = false;
+        bool PicturesTell = false;     // the position follows the pictures handed over
         int64_t ToldLeftMs = -1;       // the own time left the last report gave
     };
     int RunningCount() const;
     // The files a running file shares the machine with, itself included (1 when they do not share).
-    int Sharers() const;
-    // Output time per wall time the file would manage alone, over its latest RecentPaceMs.
-    static double AloneRate(const TFile &File);
+    double Sharers() const;
+    // What n files running at once each give up: n^sharing (1: every file goes at its
+    // pace alone; n: they split the machine).
+    double SharingOf(double Running) const;
+    void LearnSharing(const TFile &File);
+    // The file's pace since the files beside it last changed is measured over enough.
+    static bool Settled(const TFile &File);
+    // Output time per wall time the file would manage alone, over the latest half of its run.
+    double AloneRate(const TFile &File) const;
+    // The output time per wall time its recent reports show, beside the files running
+    // with it; -1 while too few to draw a line through.
+    static double RawRate(const TFile &File);
+    // Where a report puts the file: its output time, or where the pictures handed over put it.
+    int64_t Position(TFile &File, int64_t OutputMs, int64_t TotalMs, int64_t Pictures) const;
+    void LearnHeldDone(const TFile &File, int64_t EndMs);
     // Its speed as it runs now, beside the others.
     double RecentSpeed(const TFile &File) const;
     TFile *Find(int Id);
@@ -160,6 +214,13 @@ private:
     TBatchClock::time_point StoppedAt{};
     bool FClockStopped = false;
     int FSlots = 1;
-    bool FShared = true;
+    double FToldSharing = 1.0;
+    double FSharing = 1.0;   // the exponent of SharingOf, as told and then as seen
+    // The share of the pictures an encoder holds that is coded already: a quarter until
+    // files that ended show it (about half with several codec threads, less with one).
+    static constexpr double FirstHeldDone = 0.25;
+    double FHeldDone = FirstHeldDone;
+    double HeldDoneSeen = 0;
+    int HeldDoneCount = 0;
     double ShownFraction = 0;
 };

@@ -372,7 +372,7 @@ void TConversionBatch::FileProgress(TSlot &Slot, int FrameNumber, int CurrentMs,
     if (Slot.Id < 0 || FStopRequested)
         return;
     const int row = Files.IndexOf(Slot.Id);
-    const TFilePace pace = FProgress.Report(Slot.Id, CurrentMs, TotalMs, Size, TBatchClock::now());
+    const TFilePace pace = FProgress.Report(Slot.Id, CurrentMs, TotalMs, Size, TBatchClock::now(), FrameNumber);
     std::string timeLeft = ClockText(pace.RemainingMs);
     if (pace.Known && pace.Speed <= 0)
         timeLeft = EstimatingText;

@@ -356,7 +356,7 @@ void TBatch::ReportProgress(int File, const TProgressValues &Values)
 {
     const auto now = Now();
     TPaceReport pace;
-    const TFilePace file = Pace.Report(File, Values.TimeMs, Values.TotalMs, Values.Size, now);
+    const TFilePace file = Pace.Report(File, Values.TimeMs, Values.TotalMs, Values.Size, now, Values.Frame);
     pace.File.Speed = file.Speed;
     pace.File.RemainingMs = file.RemainingMs;
     pace.FileEstimating = file.Known && file.Speed <= 0;

@@ -173,6 +173,9 @@ struct TSimFile {
     int64_t DurationMs;
     double Speed;
     double Cost = 0;   // what the accountant is told a second of it costs; 0: nothing
+    // Output time the encoder holds back (its look-ahead): the pictures handed to it run
+    // this far ahead of the output written; half their coding is left for the end.
+    int64_t HeldMs = 0;
 };
 
 struct TScheduleCase {
@@ -183,6 +186,14 @@ struct TScheduleCase {
     // time left must be within 25 % of the truth.
     bool Predictable;
     bool Shared = true;   // false: each slot has its own part of the machine
+    // How the simulated machine shares itself: with n files running each goes at its
+    // speed / n^MachineSharing (1: fully shared, 0: each its own part). Below 0: as
+    // Shared says, which is also what the accountant is told.
+    double MachineSharing = -1;
+    // Each file's first report says a sound stream's time, well ahead of its pictures.
+    bool FirstReportAhead = false;
+    // The time left is checked from here on only (and from 20 % done).
+    int64_t CheckFromMs = 0;
 };
 
 // A step of the simulation: what the accountant said and what was true.
@@ -207,18 +218,20 @@ std::vector<TStep> Simulate(const TScheduleCase &Case)
     for (int file = 0; file < count; ++file)
         progress.Plan(file, Case.Files[file].DurationMs, Case.Files[file].Cost);
     std::vector<int> stage(count, 0);   // 0 waiting, 1 running, 2 ended
-    std::vector<double> output(count, 0.0);
+    std::vector<double> output(count, 0.0);   // the work done, in output time
+    std::vector<bool> reported(count, false);
+    const double exponent = Case.MachineSharing >= 0 ? Case.MachineSharing : (Case.Shared ? 1.0 : 0.0);
     std::vector<TStep> steps;
     int next = 0, running = 0;
     for (int64_t now = 0;; now += Step) {
         const auto at = begin + std::chrono::milliseconds(now);
         // The step that just passed: each running file wrote its share.
-        const int sharing = Case.Shared ? running : 1;
+        const double sharing = std::pow(static_cast<double>(std::max(running, 1)), exponent);
         for (int file = 0; file < count; ++file)
             if (stage[file] == 1) {
-                output[file] = std::min<double>(static_cast<double>(Case.Files[file].DurationMs),
-                                                output[file] + Case.Files[file].Speed * Step / sharing);
-                if (output[file] >= static_cast<double>(Case.Files[file].DurationMs)) {
+                const double work = static_cast<double>(Case.Files[file].DurationMs) + Case.Files[file].HeldMs / 2.0;
+                output[file] = std::min<double>(work, output[file] + Case.Files[file].Speed * Step / sharing);
+                if (output[file] >= work) {
                     progress.Ended(file, TRowState::Done, at);
                     stage[file] = 2;
                     --running;
@@ -234,7 +247,23 @@ std::vector<TStep> Simulate(const TScheduleCase &Case)
         int64_t slowest = -1;
         for (int file = 0; file < count; ++file)
             if (stage[file] == 1 && output[file] > 0) {
-                const TFilePace pace = progress.Report(file, std::llround(output[file]), Case.Files[file].DurationMs, 0, at);
+                const TSimFile &sim = Case.Files[file];
+                const double duration = static_cast<double>(sim.DurationMs);
+                // Pictures at 25 a second, as many as were handed to the encoder.
+                const double given = std::min(output[file], duration);
+                // The held pictures are half coded: once all are handed over, the output
+                // written catches up at twice the pace.
+                const double held = static_cast<double>(sim.HeldMs);
+                const double work = output[file];
+                double written = std::clamp(work < duration ? work - held : duration - held + 2 * (work - duration), 0.0,
+                                            duration);
+                if (Case.FirstReportAhead && !reported[file])
+                    written = std::min(1500.0, duration);
+                reported[file] = true;
+                if (written <= 0)
+                    continue;   // nothing written yet: the engine reports nothing
+                const TFilePace pace = progress.Report(file, std::llround(written), sim.DurationMs, 0, at,
+                                                       std::llround(given / 40.0));
                 slowest = std::max(slowest, pace.RemainingMs);
             }
         steps.push_back({now, progress.Fraction(), progress.RemainingMs(at), 0, slowest});
@@ -263,7 +292,7 @@ TEST_P(ScheduleTable, TheTimeLeftIsWhatTheRemainingWorkTakesOnTheSlots)
             ASSERT_GE(step.SaidMs, 0);
             EXPECT_GE(step.SaidMs, step.SlowestRowMs) << "less than a running row still needs";
         }
-        if (c.Predictable && step.Fraction >= 0.2 && step.TrueMs >= 1000) {
+        if (c.Predictable && step.Fraction >= 0.2 && step.TrueMs >= 1000 && step.AtMs >= c.CheckFromMs) {
             ASSERT_GE(step.SaidMs, 0);
             EXPECT_NEAR(static_cast<double>(step.SaidMs), static_cast<double>(step.TrueMs),
                         0.25 * static_cast<double>(step.TrueMs));
@@ -301,6 +330,38 @@ const TScheduleCase ScheduleCases[] = {
      {{10000, 0.5, 8.0}, {20000, 4.0, 1.0}, {3000, 4.0, 1.0}, {8000, 0.5, 8.0}, {20000, 4.0, 1.0}, {1000, 4.0, 1.0},
       {12000, 0.5, 8.0}},
      true},
+    // An encoder with a look-ahead: the output written trails the pictures handed over by
+    // 1.6 s, most of it coded at the end; the first report is a sound stream's time.
+    {"EncoderHoldsPicturesBack",
+     2,
+     {{10000, 0.25, 8.0, 1600}, {10000, 1.0, 1.0, 1600}, {20000, 2.0, 1.0, 1600}, {8000, 1.0, 1.0, 1600}},
+     true,
+     false,
+     -1,
+     true},
+    // Each slot has its codec threads, but a file left alone still goes faster (its
+    // reading and decoding get a core of their own): told "not shared", the machine is
+    // partly shared. Nothing shows how much until the slow file runs alone (from about
+    // 17.7 s); its pace alone is seen two seconds later.
+    {"PartlySharedMachine",
+     2,
+     {{10000, 0.25}, {10000, 4.0}, {10000, 4.0}, {10000, 4.0}, {10000, 4.0}, {10000, 4.0}},
+     true,
+     false,
+     0.5,
+     false,
+     20000},
+    // The same machine with three slots: when the first file ends (at about 13.9 s) the
+    // two left are seen to speed up, and from that the batch foresees how much faster
+    // the last one goes alone.
+    {"SharingLearntFromAnEarlierChange",
+     3,
+     {{20000, 0.5}, {20000, 1.0}, {8000, 1.0}},
+     true,
+     false,
+     0.5,
+     false,
+     17000},
 };
 
 INSTANTIATE_TEST_SUITE_P(Batches, ScheduleTable, testing::ValuesIn(ScheduleCases),
