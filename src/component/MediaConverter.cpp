@@ -4,7 +4,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 #include "LogRouting.h"
 #include "MediaLibraries.h"
@@ -124,15 +127,19 @@ void TTranscodeTaskList::Clear()
 
 void TTranscodeTaskList::Delete(int Index)
 {
-    std::unique_ptr<TTranscodeTask> doomed;
-    {
-        std::lock_guard lock(Guard);
-        CheckIndex(Index, List.size());
-        doomed = std::move(List[Index]);
-        List.erase(List.begin() + Index);
-        for (size_t i = Index; i < List.size(); ++i)
-            List[i]->TaskIndex = static_cast<int>(i);
-    }
+    // Destroyed outside the guard (Take returns before it goes).
+    Take(Index);
+}
+
+std::unique_ptr<TTranscodeTask> TTranscodeTaskList::Take(int Index)
+{
+    std::lock_guard lock(Guard);
+    CheckIndex(Index, List.size());
+    std::unique_ptr<TTranscodeTask> taken = std::move(List[Index]);
+    List.erase(List.begin() + Index);
+    for (size_t i = Index; i < List.size(); ++i)
+        List[i]->TaskIndex = static_cast<int>(i);
+    return taken;
 }
 
 TTranscodeTask *TTranscodeTaskList::FindByThreadID(uint32_t ThreadID) const
@@ -177,6 +184,50 @@ TCustomMediaConverter::~TCustomMediaConverter()
         PendingCount = 0;
     }
     FTasks.Clear();   // each task stops its worker and waits for it
+    DestroyFreedTasks(true);
+}
+
+namespace {
+
+// The component whose event handler this thread runs (nested handlers of one component
+// keep it; the outer value comes back when a handler returns).
+thread_local const TCustomMediaConverter *HandlerOf = nullptr;
+
+class THandlerScope {
+public:
+    explicit THandlerScope(const TCustomMediaConverter *Component) : Outer(HandlerOf) { HandlerOf = Component; }
+    ~THandlerScope() { HandlerOf = Outer; }
+    THandlerScope(const THandlerScope &) = delete;
+    THandlerScope &operator=(const THandlerScope &) = delete;
+
+private:
+    const TCustomMediaConverter *Outer;
+};
+
+bool IsFreed(TCustomTranscoder *Sender)
+{
+    auto *task = dynamic_cast<TTranscodeTask *>(Sender);
+    return task && task->Freed;
+}
+
+} // namespace
+
+bool TCustomMediaConverter::InsideHandler() const
+{
+    return HandlerOf == this;
+}
+
+void TCustomMediaConverter::DestroyFreedTasks(bool All)
+{
+    std::vector<std::unique_ptr<TTranscodeTask>> done;
+    {
+        std::lock_guard lock(FreedGuard);
+        auto ended = std::stable_partition(FFreedTasks.begin(), FFreedTasks.end(),
+                                           [All](const auto &Task) { return !All && !Task->Terminated; });
+        std::move(ended, FFreedTasks.end(), std::back_inserter(done));
+        FFreedTasks.erase(ended, FFreedTasks.end());
+    }
+    done.clear();   // each waits for its worker, outside the guard
 }
 
 void TCustomMediaConverter::SetError(const std::string &Text)
@@ -299,6 +350,7 @@ int TCustomMediaConverter::ClaimNext()
 
 void TCustomMediaConverter::StartTasks(int Parallel)
 {
+    DestroyFreedTasks(false);
     std::vector<int> claimed;
     {
         std::lock_guard lock(Lock);
@@ -409,6 +461,9 @@ void TCustomMediaConverter::ClearTaskList()
 
 void TCustomMediaConverter::DeleteTask(int Index)
 {
+    if (!InsideHandler())
+        DestroyFreedTasks(false);
+    bool running = false;
     {
         // A task freed during a run (typically by an OnTerminate handler, its own) leaves
         // the run's accounting right: the tasks after it move down one place, so the next
@@ -423,7 +478,20 @@ void TCustomMediaConverter::DeleteTask(int Index)
                 --PendingCount;
             if (task->Terminated)
                 --FinishedCount;
+            // On a worker of its own (a task of a run on the component's thread runs only
+            // inside that thread's timer, never beside a handler).
+            running = FParallel > 0 && task->Claimed && !task->Terminated;
         }
+    }
+    if (running && InsideHandler()) {
+        // Its worker may be waiting for the event lock this handler holds: it is told to
+        // stop and set aside, and goes once it has ended.
+        std::unique_ptr<TTranscodeTask> freed = FTasks.Take(Index);
+        freed->Freed = true;
+        freed->RequestStop();
+        std::lock_guard lock(FreedGuard);
+        FFreedTasks.push_back(std::move(freed));
+        return;
     }
     FTasks.Delete(Index);
 }
@@ -468,6 +536,9 @@ void TCustomMediaConverter::DoLog(TCustomTranscoder *Sender, int Level, const st
     if (!OnLog)
         return;
     std::lock_guard events(EventLock);
+    if (IsFreed(Sender))
+        return;
+    THandlerScope handler(this);
     OnLog(IndexOf(Sender), LogLevelOfMessage(Level), Text);
 }
 
@@ -477,6 +548,9 @@ void TCustomMediaConverter::DoProgress(TCustomTranscoder *Sender, int FrameNumbe
     if (!OnProgress)
         return;
     std::lock_guard events(EventLock);
+    if (IsFreed(Sender))
+        return;
+    THandlerScope handler(this);
     OnProgress(IndexOf(Sender), FrameNumber, FPS, CurrentDuration, Quality, BitRate, CurrentSize,
                TotalOutputDuration);
 }
@@ -496,14 +570,18 @@ void TCustomMediaConverter::DoTerminate(TCustomTranscoder *Sender)
             if (uint32_t thread = task->ThreadID.exchange(0))
                 log_routing::LogLines().Forget(thread);
         }
-        // A failure's message, or what a finished run has to say about its input.
-        if (OnTerminate && task)
+        THandlerScope handler(this);
+        // A failure's message, or what a finished run has to say about its input. A task
+        // a handler freed tells nothing and no longer counts; its worker takes the next.
+        const bool freed = task && task->Freed;
+        if (OnTerminate && task && !freed)
             OnTerminate(task->TaskIndex, task->Finished, task->ExceptionRaised,
                         task->ExceptionRaised ? task->ExceptionMessage : task->EndMessage);
         bool runEnded = false;
         {
             std::lock_guard lock(Lock);
-            ++FinishedCount;
+            if (!freed)
+                ++FinishedCount;
             if (PendingCount > 0) {
                 next = ClaimNext();
                 threaded = FParallel > 0;

@@ -9,9 +9,10 @@
 //
 // Events. OnLog, OnProgress and OnTerminate are serialised: one runs at a time, under the
 // component's event lock, never under the lock of its state, so a handler may call
-// StopTasks, PauseTasks or ResumeTasks; an OnTerminate handler may also free the task
-// it reports (DeleteTask with its index), but no other task that may still be running
-// (freeing waits for its worker, which may be waiting for the event lock). A handler must cause no library log output of its
+// StopTasks, PauseTasks or ResumeTasks; an OnTerminate handler may also free tasks
+// (DeleteTask): the one it reports, or another one still running, which is then stopped
+// and set aside, tells nothing more and is destroyed once its worker is done (waiting for
+// its worker there could wait for this very handler). A handler must cause no library log output of its
 // own (do not use a media probe there): the log callback takes the component list before
 // the event lock. OnBeforeHook and OnCustomHook are not serialised.
 //
@@ -102,6 +103,9 @@ public:
     // The component has handed the task to its runner (or to a stop notification); a
     // task is handed over once.
     std::atomic<bool> Claimed{false};
+    // Freed by an event handler while it ran: stopped, out of the list, its events no
+    // longer told.
+    std::atomic<bool> Freed{false};
 };
 
 // The owned tasks. Every operation is guarded by a small lock of its own, so the log
@@ -122,6 +126,8 @@ public:
     void Clear();
     // Frees the task and renumbers the ones after it. Throws like Items.
     void Delete(int Index);
+    // Takes the task out of the list (renumbering the ones after it) and hands it over.
+    std::unique_ptr<TTranscodeTask> Take(int Index);
     TTranscodeTask *FindByThreadID(uint32_t ThreadID) const;
     // The index of the task running on that thread, -1 when none.
     int IndexOfThread(uint32_t ThreadID) const;
@@ -199,8 +205,15 @@ private:
     void StartTask(int Index);
     void StartQueuedTimer(int Index);
     void SetError(const std::string &Text);
+    // Whether this thread is inside one of this component's event handlers.
+    bool InsideHandler() const;
+    // Destroys the tasks set aside by handlers whose workers are done (All: every one,
+    // waiting for them). Never inside a handler.
+    void DestroyFreedTasks(bool All);
 
     std::recursive_mutex EventLock;   // serialises OnLog, OnProgress and OnTerminate
+    std::mutex FreedGuard;
+    std::vector<std::unique_ptr<TTranscodeTask>> FFreedTasks;   // set aside by handlers
     std::recursive_mutex Lock;        // the run state below
     mutable std::mutex ErrorGuard;
     std::string FLastErrorMessage;

@@ -451,6 +451,46 @@ TEST_F(MediaConverterTest, AnEndHandlerMayFreeItsOwnTask)
     }
 }
 
+// An end handler frees another task that is still running (a user removing a row while
+// it converts): the freed task is stopped and goes without telling its end, the handler
+// returns at once, and the run ends.
+TEST_F(MediaConverterTest, AnEndHandlerFreesAnotherRunningTask)
+{
+    ClipSpec recipe;
+    recipe.Seconds = 4.0;
+    const std::string longClip = Clip("four_seconds_other.avi", recipe);
+    TInputOptions input = AtNativeRate();
+    AddTask(ShortClip(), OutputPath(0));
+    AddTask(longClip, OutputPath(1), &input);
+    struct Ends {
+        std::mutex Guard;
+        std::vector<int> Told;
+        bool Freed = false;
+    };
+    auto ends = std::make_shared<Ends>();
+    Converter.OnTerminate = [this, ends](int Index, bool, bool, const std::string &) {
+        bool freeOther = false;
+        {
+            std::lock_guard lock(ends->Guard);
+            ends->Told.push_back(Index);
+            freeOther = Index == 0 && !ends->Freed;
+            ends->Freed = ends->Freed || freeOther;
+        }
+        if (freeOther)
+            Converter.DeleteTask(1);   // still converting: four seconds at its own pace
+    };
+    auto runEnded = [ends] {
+        std::lock_guard lock(ends->Guard);
+        return !ends->Told.empty() && ends->Told.back() == -1;
+    };
+    Converter.StartTasks(2);
+    ASSERT_TRUE(WaitFor(runEnded));
+    Pause(300);   // nothing may follow the run's end
+    std::lock_guard lock(ends->Guard);
+    EXPECT_EQ(ends->Told, (std::vector<int>{0, -1}));
+    EXPECT_EQ(Converter.TaskCount(), 1);
+}
+
 TEST_F(MediaConverterTest, StopBeforeTheTimerStartsAnyTask)
 {
     AddTask(ShortClip(), OutputPath(0));
