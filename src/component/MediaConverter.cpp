@@ -176,6 +176,11 @@ TCustomMediaConverter::TCustomMediaConverter(QObject *Owner) : QObject(Owner)
 
 TCustomMediaConverter::~TCustomMediaConverter()
 {
+    ShutDown();
+}
+
+void TCustomMediaConverter::ShutDown()
+{
     // Out of the list first: after this no library log line reaches this component.
     log_routing::RemoveComponent(this);
     {
@@ -215,6 +220,13 @@ bool IsFreed(TCustomTranscoder *Sender)
 bool TCustomMediaConverter::InsideHandler() const
 {
     return HandlerOf == this;
+}
+
+bool TCustomMediaConverter::RunsFreedTask(uint32_t ThreadID)
+{
+    std::lock_guard lock(FreedGuard);
+    return std::any_of(FFreedTasks.begin(), FFreedTasks.end(),
+                       [ThreadID](const auto &Task) { return Task->RunsOn(ThreadID); });
 }
 
 void TCustomMediaConverter::DestroyFreedTasks(bool All)
@@ -512,6 +524,8 @@ void TCustomMediaConverter::RouteLibraryLine(uint32_t ThreadID, int Level, const
 {
     // A task's line is wanted up to that task's level, any other line up to ours.
     TTranscodeTask *task = FTasks.FindByThreadID(ThreadID);
+    if (!task && RunsFreedTask(ThreadID))
+        return;   // a freed task tells nothing more
     int wanted = task ? task->Verbose : LogLevel();
     if (Level > wanted)
         return;

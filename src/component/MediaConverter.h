@@ -144,6 +144,13 @@ public:
     explicit TCustomMediaConverter(QObject *Owner = nullptr);
     ~TCustomMediaConverter() override;
 
+protected:
+    // Stops every task (those handlers set aside too) and waits for their workers; no
+    // event comes after it. The most derived class calls it first in its destructor,
+    // since the workers call the virtual event functions. Calling it again does nothing.
+    void ShutDown();
+
+public:
     // Loads the media libraries from Folder and installs the log callback. False with
     // LastErrorMessage set when they cannot be loaded.
     bool InitLibraries(const std::string &Folder, bool Versioned = true);
@@ -210,6 +217,7 @@ private:
     // Destroys the tasks set aside by handlers whose workers are done (All: every one,
     // waiting for them). Never inside a handler.
     void DestroyFreedTasks(bool All);
+    bool RunsFreedTask(uint32_t ThreadID);
 
     std::recursive_mutex EventLock;   // serialises OnLog, OnProgress and OnTerminate
     std::mutex FreedGuard;
@@ -235,5 +243,7 @@ class TMediaConverter : public TCustomMediaConverter {
     Q_OBJECT
 public:
     using TCustomMediaConverter::TCustomMediaConverter;
+    // The workers call this object's event functions: they end before any part of it goes.
+    ~TMediaConverter() override { ShutDown(); }
     static std::string Version() { return QuillonVersion; }
 };
