@@ -86,7 +86,7 @@ public:
                 Progress.Started(index, Clock - ran);
             }
             file = Progress.Report(index, event["time_ms"].toInteger(), event["total_ms"].toInteger(),
-                                   event["size"].toInteger(), Clock);
+                                   event["size"].toInteger(), Clock, event["frame"].toInteger(-1));
             fileEvent = true;
         } else if (kind == "end" && index >= 0) {
             const std::string status = event["status"].toString().toStdString();
