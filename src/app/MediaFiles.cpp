@@ -1,5 +1,7 @@
 #include "MediaFiles.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -107,6 +109,10 @@ std::string SkippedFilesText(const std::vector<std::string> &Skipped)
     if (Skipped.empty())
         return {};
     if (Skipped.size() == 1)
-        return "1 file skipped, not a media file: " + fs::path(Skipped.front()).filename().string();
-    return std::to_string(Skipped.size()) + " files skipped, not media files";
+        return QCoreApplication::translate("MediaFiles", "1 file skipped, not a media file: %1")
+            .arg(QString::fromStdString(fs::path(Skipped.front()).filename().string()))
+            .toStdString();
+    return QCoreApplication::translate("MediaFiles", "%1 files skipped, not media files")
+        .arg(Skipped.size())
+        .toStdString();
 }
