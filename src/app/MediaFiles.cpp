@@ -1,5 +1,7 @@
 #include "MediaFiles.h"
 
+#include "MediaSniff.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -93,9 +95,9 @@ TAddedFiles SortAddedFiles(const std::vector<std::string> &Paths)
         if (fs::is_directory(path, error)) {
             for (std::string &file : FindMediaFiles(path))
                 sorted.Media.push_back(std::move(file));
-        } else if (IsMediaFile(path)) {
-            // A missing or unreadable media file still gets its row, which says why it
-            // cannot be converted.
+        } else if (IsMediaByContent(path)) {
+            // A missing, unreadable or damaged media file still gets its row, which says
+            // why it cannot be converted.
             sorted.Media.push_back(path);
         } else {
             sorted.Skipped.push_back(path);
