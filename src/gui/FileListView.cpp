@@ -42,7 +42,7 @@ QVariant TWindowFileList::Decoration(const TFileRow &Row, int Column) const
         const QString file = QString::fromStdString(Row.FileName);
         switch (Thumbnails->State(file)) {
         case TThumbnailState::Picture:
-            return QIcon(QPixmap::fromImage(Thumbnails->Picture(file)));
+            return Thumbnails->Icon(file);
         case TThumbnailState::Sound:
             if (SoundIcon.isNull())
                 SoundIcon = QApplication::style()->standardIcon(QStyle::SP_MediaVolume);

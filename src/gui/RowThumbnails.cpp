@@ -1,6 +1,7 @@
 #include "RowThumbnails.h"
 
 #include <QFileInfo>
+#include <QPixmap>
 
 #include "FramePicture.h"
 
@@ -31,7 +32,7 @@ void TRowThumbnails::Request(const QString &File)
         return;
     if (entry.State == TThumbnailState::Pending)
         return;
-    entry = TEntry{TThumbnailState::Pending, QImage(), info.size(), info.lastModified()};
+    entry = TEntry{TThumbnailState::Pending, QImage(), QIcon(), info.size(), info.lastModified()};
     const std::string path = File.toStdString();
     const QSize box = Box;
     Workers.start([this, File, path, box] {
@@ -60,6 +61,7 @@ void TRowThumbnails::Store(const QString &File, TThumbnailState State, const QIm
         return;
     found->State = State;
     found->Picture = Picture;
+    found->Icon = Picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(Picture));
     emit thumbnailReady(File);
 }
 
@@ -67,6 +69,12 @@ TThumbnailState TRowThumbnails::State(const QString &File) const
 {
     const auto found = Entries.constFind(File);
     return found == Entries.constEnd() ? TThumbnailState::None : found->State;
+}
+
+QIcon TRowThumbnails::Icon(const QString &File) const
+{
+    const auto found = Entries.constFind(File);
+    return found == Entries.constEnd() || found->State != TThumbnailState::Picture ? QIcon() : found->Icon;
 }
 
 QImage TRowThumbnails::Picture(const QString &File) const

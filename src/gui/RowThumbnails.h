@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QIcon>
 #include <QImage>
 #include <QObject>
 #include <QSize>
@@ -35,6 +36,9 @@ public:
     TThumbnailState State(const QString &File) const;
     // The picture of File; a null image unless State(File) is Picture.
     QImage Picture(const QString &File) const;
+    // The picture as the list draws it, made once; a null icon unless State(File) is
+    // Picture.
+    QIcon Icon(const QString &File) const;
 
 signals:
     // File's picture (or its sound mark, or the end of trying) is there.
@@ -44,6 +48,7 @@ private:
     struct TEntry {
         TThumbnailState State = TThumbnailState::None;
         QImage Picture;
+        QIcon Icon;
         qint64 Size = -1;
         QDateTime Changed;
     };
