@@ -202,6 +202,22 @@
         <source>created the output folder %1</source>
         <translation>Ausgabeordner %1 angelegt</translation>
     </message>
+    <message>
+        <source>watching %1 (Ctrl-C ends)</source>
+        <translation>überwache %1 (Strg-C beendet)</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>unterbrochen</translation>
+    </message>
+    <message>
+        <source>%1: stopping; running conversions close their files (Ctrl-C again quits at once)</source>
+        <translation>%1: wird angehalten; laufende Umwandlungen schließen ihre Dateien (erneut Strg-C beendet sofort)</translation>
+    </message>
+    <message>
+        <source>Media libraries bound.</source>
+        <translation>Medienbibliotheken eingebunden.</translation>
+    </message>
 </context>
 <context>
     <name>ConversionQueueFile</name>

@@ -33,7 +33,7 @@ int CheckLibraries()
         std::fprintf(stderr, "%s\n", binding::LastLoadError().c_str());
         return exit_status::LibrariesMissing;
     }
-    std::puts("Media libraries bound.");
+    std::puts(CliText::tr("Media libraries bound.").toStdString().c_str());
     return exit_status::AllDone;
 }
 
