@@ -253,6 +253,113 @@
     </message>
 </context>
 <context>
+    <name>Presets</name>
+    <message>
+        <source>the profile %1 offers no %2: %3</source>
+        <translation>das Profil %1 bietet keine %2: %3</translation>
+    </message>
+    <message>
+        <source>the profile %1 offers no %2</source>
+        <translation>das Profil %1 bietet keine %2</translation>
+    </message>
+    <message>
+        <source>%1 is not offered by the profile %2; its %3 are %4</source>
+        <translation>%1 wird vom Profil %2 nicht angeboten; seine %3 sind %4</translation>
+    </message>
+    <message>
+        <source>no such choice</source>
+        <translation>keine solche Wahl</translation>
+    </message>
+    <message>
+        <source>no profile has the id %1 (quillon-cli --list-profiles shows the ids)</source>
+        <translation>kein Profil hat die Kennung %1 (quillon-cli --list-profiles zeigt die Kennungen)</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>fehlt</translation>
+    </message>
+    <message>
+        <source>not a text</source>
+        <translation>kein Text</translation>
+    </message>
+    <message>
+        <source>not a whole number</source>
+        <translation>keine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>%1 is out of range %2..%3</source>
+        <translation>%1 liegt außerhalb von %2..%3</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>leer</translation>
+    </message>
+    <message>
+        <source>longer than %1 bytes</source>
+        <translation>länger als %1 Bytes</translation>
+    </message>
+    <message>
+        <source>holds a control character</source>
+        <translation>enthält ein Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>not valid UTF-8</source>
+        <translation>kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>no profile is selected</source>
+        <translation>kein Profil ist gewählt</translation>
+    </message>
+    <message>
+        <source>the profile %1 is not offered</source>
+        <translation>das Profil %1 wird nicht angeboten</translation>
+    </message>
+    <message>
+        <source>the profile %1 cannot change the volume: %2</source>
+        <translation>das Profil %1 kann die Lautstärke nicht ändern: %2</translation>
+    </message>
+    <message>
+        <source>not %1</source>
+        <translation>nicht %1</translation>
+    </message>
+    <message>
+        <source>not a whole number from 1</source>
+        <translation>keine ganze Zahl ab 1</translation>
+    </message>
+    <message>
+        <source>version %1 is newer than this program reads (%2)</source>
+        <translation>Version %1 ist neuer als das, was dieses Programm liest (%2)</translation>
+    </message>
+    <message>
+        <source>no such field in version %1</source>
+        <translation>kein solches Feld in Version %1</translation>
+    </message>
+    <message>
+        <source>not an object</source>
+        <translation>kein Objekt</translation>
+    </message>
+    <message>
+        <source>not true or false</source>
+        <translation>weder true noch false</translation>
+    </message>
+    <message>
+        <source>not a JSON file: %1 at byte %2</source>
+        <translation>keine JSON-Datei: %1 bei Byte %2</translation>
+    </message>
+    <message>
+        <source>not a JSON object</source>
+        <translation>kein JSON-Objekt</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>PreviewPane</name>
     <message>
         <source>Mute</source>
@@ -970,6 +1077,32 @@ Soll er angelegt werden?</translation>
     <message>
         <source>Converts %1 to %2 of %3</source>
         <translation>Wandelt %1 bis %2 von %3 um</translation>
+    </message>
+</context>
+<context>
+    <name>TrackChoices</name>
+    <message>
+        <source>%1 is no track number (they start at 1)</source>
+        <translation>%1 ist keine Spurnummer (sie beginnen bei 1)</translation>
+    </message>
+    <message>
+        <source>%1 names no single track</source>
+        <translation>%1 nennt keine einzelne Spur</translation>
+    </message>
+    <message>
+        <source>%1 is neither a track number nor a language code such as &quot;eng&quot;</source>
+        <translation>%1 ist weder eine Spurnummer noch ein Sprachcode wie „eng“</translation>
+    </message>
+</context>
+<context>
+    <name>TrimRange</name>
+    <message>
+        <source>the end %1 is not after the start %2</source>
+        <translation>das Ende %1 liegt nicht nach dem Anfang %2</translation>
+    </message>
+    <message>
+        <source>the start %1 is at or past the end of the file (%2)</source>
+        <translation>der Anfang %1 liegt am oder nach dem Ende der Datei (%2)</translation>
     </message>
 </context>
 <context>

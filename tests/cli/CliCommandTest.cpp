@@ -394,6 +394,8 @@ const LocaleMessage LocaleMessages[] = {
     {"GermanReasonOfACopyProfile", "de", "de_DE.UTF-8", {"--profile", "mkv-copy", "--video-quality", "Lowest", "-o", "/tmp", "x.mp4"},
      "quillon-cli: --video-quality \"Lowest\": das Profil \"MKV - Copy All Streams (*.mkv)\" bietet keine "
      "Videoqualitätsstufen: es kopiert die Datenströme, ohne sie neu zu kodieren\n"},
+    {"GermanTrimProblem", "de", "de_DE.UTF-8", {"--start", "5", "--end", "2", "-o", "/tmp", "x.mp4"},
+     "quillon-cli: --start und --end: das Ende 00:00:02.000 liegt nicht nach dem Anfang 00:00:05.000\n"},
     {"EnglishUnderCLocale", "", "C", {"--speed", "fast"},
      "quillon-cli: unknown option --speed (quillon-cli --help shows the options)\n"},
     {"EnglishForALanguageWithoutTranslation", "fr", "fr_FR.UTF-8", {"--speed", "fast"},
