@@ -2,6 +2,364 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>ChoiceFields</name>
+    <message>
+        <source>video quality levels</source>
+        <translation>Videoqualitätsstufen</translation>
+    </message>
+    <message>
+        <source>audio quality levels</source>
+        <translation>Audioqualitätsstufen</translation>
+    </message>
+    <message>
+        <source>video codecs</source>
+        <translation>Video-Codecs</translation>
+    </message>
+    <message>
+        <source>frame sizes</source>
+        <translation>Bildgrößen</translation>
+    </message>
+    <message>
+        <source>video bit rates</source>
+        <translation>Video-Bitraten</translation>
+    </message>
+    <message>
+        <source>frame rates</source>
+        <translation>Bildraten</translation>
+    </message>
+    <message>
+        <source>audio codecs</source>
+        <translation>Audio-Codecs</translation>
+    </message>
+    <message>
+        <source>audio bit rates</source>
+        <translation>Audio-Bitraten</translation>
+    </message>
+    <message>
+        <source>sample rates</source>
+        <translation>Abtastraten</translation>
+    </message>
+    <message>
+        <source>channel choices</source>
+        <translation>Kanalwahlen</translation>
+    </message>
+    <message>
+        <source>aspect choices</source>
+        <translation>Seitenverhältnisse</translation>
+    </message>
+    <message>
+        <source>letter box choices</source>
+        <translation>Letterbox-Wahlen</translation>
+    </message>
+</context>
+<context>
+    <name>CliText</name>
+    <message>
+        <source>--profile %1: no such profile; the nearest are %2 (--list-profiles shows all %3)</source>
+        <translation>--profile %1: kein solches Profil; am nächsten sind %2 (--list-profiles zeigt alle %3)</translation>
+    </message>
+    <message>
+        <source>the profile %1 offers no %2: %3</source>
+        <translation>das Profil %1 bietet keine %2: %3</translation>
+    </message>
+    <message>
+        <source>the profile %1 offers no %2</source>
+        <translation>das Profil %1 bietet keine %2</translation>
+    </message>
+    <message>
+        <source>the profile %1 offers these %2:</source>
+        <translation>das Profil %1 bietet diese %2:</translation>
+    </message>
+    <message>
+        <source>--volume %1: the profile %2 cannot change the volume: %3</source>
+        <translation>--volume %1: das Profil %2 kann die Lautstärke nicht ändern: %3</translation>
+    </message>
+    <message>
+        <source>a whole number from %1 to %2</source>
+        <translation>eine ganze Zahl von %1 bis %2</translation>
+    </message>
+    <message>
+        <source>%1 %2: expected %3</source>
+        <translation>%1 %2: erwartet wird %3</translation>
+    </message>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 oder %2</translation>
+    </message>
+    <message>
+        <source>%1 %2: expected seconds (&quot;2.5&quot;) or hh:mm:ss.mmm (&quot;00:01:02.500&quot;), up to 100 hours</source>
+        <translation>%1 %2: erwartet werden Sekunden („2.5“) oder hh:mm:ss.mmm („00:01:02.500“), bis zu 100 Stunden</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3; expected track numbers and languages (&quot;1,3&quot;, &quot;eng&quot;), &quot;all&quot; or &quot;none&quot;</source>
+        <translation>%1 %2: %3; erwartet werden Spurnummern und Sprachen („1,3“, „eng“), „all“ oder „none“</translation>
+    </message>
+    <message>
+        <source>%1 %2: %3; expected one subtitle track&apos;s number or language (&quot;2&quot;, &quot;eng&quot;)</source>
+        <translation>%1 %2: %3; erwartet wird die Nummer oder Sprache einer Untertitelspur („2“, „eng“)</translation>
+    </message>
+    <message>
+        <source>%1: a value is missing</source>
+        <translation>%1: ein Wert fehlt</translation>
+    </message>
+    <message>
+        <source>--start and --end: %1</source>
+        <translation>--start und --end: %1</translation>
+    </message>
+    <message>
+        <source>no files to convert (quillon-cli --help shows the usage)</source>
+        <translation>keine Dateien zum Umwandeln (quillon-cli --help zeigt die Verwendung)</translation>
+    </message>
+    <message>
+        <source>-o and --output-file exclude each other</source>
+        <translation>-o und --output-file schließen einander aus</translation>
+    </message>
+    <message>
+        <source>--output-file names the output of exactly one file</source>
+        <translation>--output-file benennt die Ausgabe genau einer Datei</translation>
+    </message>
+    <message>
+        <source>no output folder: name it with -o FOLDER</source>
+        <translation>kein Ausgabeordner: mit -o ORDNER angeben</translation>
+    </message>
+    <message>
+        <source>--probe: no files to probe</source>
+        <translation>--probe: keine Dateien zum Untersuchen</translation>
+    </message>
+    <message>
+        <source>--export-preset NAME FILE: name the preset and one file to write</source>
+        <translation>--export-preset NAME DATEI: die Vorgabe und eine zu schreibende Datei angeben</translation>
+    </message>
+    <message>
+        <source>--watch takes its files from the folder, not from the command line</source>
+        <translation>--watch nimmt seine Dateien aus dem Ordner, nicht von der Befehlszeile</translation>
+    </message>
+    <message>
+        <source>--watch and --output-file exclude each other</source>
+        <translation>--watch und --output-file schließen einander aus</translation>
+    </message>
+    <message>
+        <source>unexpected argument %1</source>
+        <translation>unerwartetes Argument %1</translation>
+    </message>
+    <message>
+        <source>%1 takes no value</source>
+        <translation>%1 nimmt keinen Wert</translation>
+    </message>
+    <message>
+        <source>%1: only one of --probe, --list-profiles, --list-choices, --check-libraries, --help and --version at a time</source>
+        <translation>%1: nur eines von --probe, --list-profiles, --list-choices, --check-libraries, --help und --version auf einmal</translation>
+    </message>
+    <message>
+        <source>unknown option %1 (quillon-cli --help shows the options)</source>
+        <translation>unbekannte Option %1 (quillon-cli --help zeigt die Optionen)</translation>
+    </message>
+    <message>
+        <source>%1: only one of --probe, --list-profiles, --list-choices, --check-libraries, --help, --version and the preset commands at a time</source>
+        <translation>%1: nur eines von --probe, --list-profiles, --list-choices, --check-libraries, --help, --version und den Vorgabebefehlen auf einmal</translation>
+    </message>
+    <message>
+        <source>%1 %2: no such preset; none is saved</source>
+        <translation>%1 %2: keine solche Vorgabe; es ist keine gespeichert</translation>
+    </message>
+    <message>
+        <source>%1 %2: no such preset; the saved ones are %3</source>
+        <translation>%1 %2: keine solche Vorgabe; gespeichert sind %3</translation>
+    </message>
+    <message>
+        <source>a preset named %1 exists; --replace replaces it</source>
+        <translation>eine Vorgabe namens %1 existiert; --replace ersetzt sie</translation>
+    </message>
+    <message>
+        <source>--profile %1 and %2 name different profiles; the preset&apos;s is %3</source>
+        <translation>--profile %1 und %2 nennen verschiedene Profile; das der Vorgabe ist %3</translation>
+    </message>
+    <message>
+        <source>Saved the preset %1</source>
+        <translation>Vorgabe %1 gespeichert</translation>
+    </message>
+    <message>
+        <source>Imported the preset %1</source>
+        <translation>Vorgabe %1 importiert</translation>
+    </message>
+    <message>
+        <source>the output folder %1 does not exist or is not a folder</source>
+        <translation>der Ausgabeordner %1 existiert nicht oder ist kein Ordner</translation>
+    </message>
+    <message>
+        <source>--output-file %1 is the input file</source>
+        <translation>--output-file %1 ist die Eingabedatei</translation>
+    </message>
+    <message>
+        <source>the output folder %1 exists but is not a folder</source>
+        <translation>der Ausgabeordner %1 existiert, ist aber kein Ordner</translation>
+    </message>
+    <message>
+        <source>cannot create the output folder %1: %2</source>
+        <translation>der Ausgabeordner %1 kann nicht angelegt werden: %2</translation>
+    </message>
+    <message>
+        <source>created the output folder %1</source>
+        <translation>Ausgabeordner %1 angelegt</translation>
+    </message>
+    <message>
+        <source>watching %1 (Ctrl-C ends)</source>
+        <translation>überwache %1 (Strg-C beendet)</translation>
+    </message>
+    <message>
+        <source>interrupted</source>
+        <translation>unterbrochen</translation>
+    </message>
+    <message>
+        <source>%1: stopping; running conversions close their files (Ctrl-C again quits at once)</source>
+        <translation>%1: wird angehalten; laufende Umwandlungen schließen ihre Dateien (erneut Strg-C beendet sofort)</translation>
+    </message>
+    <message>
+        <source>Media libraries bound.</source>
+        <translation>Medienbibliotheken eingebunden.</translation>
+    </message>
+</context>
+<context>
+    <name>ConversionQueueFile</name>
+    <message>
+        <source>The list of files kept from the last run could not be read (%1); it was left where it is. The list starts empty.</source>
+        <translation>Die aus dem letzten Lauf gesicherte Dateiliste konnte nicht gelesen werden (%1); sie blieb, wo sie ist. Die Liste beginnt leer.</translation>
+    </message>
+    <message>
+        <source>The list of files kept from the last run could not be read (%1); it was kept as &quot;%2&quot;. The list starts empty.</source>
+        <translation>Die aus dem letzten Lauf gesicherte Dateiliste konnte nicht gelesen werden (%1); sie wurde als „%2“ aufbewahrt. Die Liste beginnt leer.</translation>
+    </message>
+</context>
+<context>
+    <name>ConversionQueueWatch</name>
+    <message>
+        <source>The watched folder &quot;%1&quot; cannot be read (%2).</source>
+        <translation>Der überwachte Ordner „%1“ kann nicht gelesen werden (%2).</translation>
+    </message>
+    <message>
+        <source>The watched folder &quot;%1&quot; cannot be read.</source>
+        <translation>Der überwachte Ordner „%1“ kann nicht gelesen werden.</translation>
+    </message>
+</context>
+<context>
+    <name>MediaFiles</name>
+    <message>
+        <source>1 file skipped, not a media file: %1</source>
+        <translation>1 Datei übersprungen, keine Mediendatei: %1</translation>
+    </message>
+    <message>
+        <source>%1 files skipped, not media files</source>
+        <translation>%1 Dateien übersprungen, keine Mediendateien</translation>
+    </message>
+</context>
+<context>
+    <name>Presets</name>
+    <message>
+        <source>the profile %1 offers no %2: %3</source>
+        <translation>das Profil %1 bietet keine %2: %3</translation>
+    </message>
+    <message>
+        <source>the profile %1 offers no %2</source>
+        <translation>das Profil %1 bietet keine %2</translation>
+    </message>
+    <message>
+        <source>%1 is not offered by the profile %2; its %3 are %4</source>
+        <translation>%1 wird vom Profil %2 nicht angeboten; seine %3 sind %4</translation>
+    </message>
+    <message>
+        <source>no such choice</source>
+        <translation>keine solche Wahl</translation>
+    </message>
+    <message>
+        <source>no profile has the id %1 (quillon-cli --list-profiles shows the ids)</source>
+        <translation>kein Profil hat die Kennung %1 (quillon-cli --list-profiles zeigt die Kennungen)</translation>
+    </message>
+    <message>
+        <source>missing</source>
+        <translation>fehlt</translation>
+    </message>
+    <message>
+        <source>not a text</source>
+        <translation>kein Text</translation>
+    </message>
+    <message>
+        <source>not a whole number</source>
+        <translation>keine ganze Zahl</translation>
+    </message>
+    <message>
+        <source>%1 is out of range %2..%3</source>
+        <translation>%1 liegt außerhalb von %2..%3</translation>
+    </message>
+    <message>
+        <source>empty</source>
+        <translation>leer</translation>
+    </message>
+    <message>
+        <source>longer than %1 bytes</source>
+        <translation>länger als %1 Bytes</translation>
+    </message>
+    <message>
+        <source>holds a control character</source>
+        <translation>enthält ein Steuerzeichen</translation>
+    </message>
+    <message>
+        <source>not valid UTF-8</source>
+        <translation>kein gültiges UTF-8</translation>
+    </message>
+    <message>
+        <source>no profile is selected</source>
+        <translation>kein Profil ist gewählt</translation>
+    </message>
+    <message>
+        <source>the profile %1 is not offered</source>
+        <translation>das Profil %1 wird nicht angeboten</translation>
+    </message>
+    <message>
+        <source>the profile %1 cannot change the volume: %2</source>
+        <translation>das Profil %1 kann die Lautstärke nicht ändern: %2</translation>
+    </message>
+    <message>
+        <source>not %1</source>
+        <translation>nicht %1</translation>
+    </message>
+    <message>
+        <source>not a whole number from 1</source>
+        <translation>keine ganze Zahl ab 1</translation>
+    </message>
+    <message>
+        <source>version %1 is newer than this program reads (%2)</source>
+        <translation>Version %1 ist neuer als das, was dieses Programm liest (%2)</translation>
+    </message>
+    <message>
+        <source>no such field in version %1</source>
+        <translation>kein solches Feld in Version %1</translation>
+    </message>
+    <message>
+        <source>not an object</source>
+        <translation>kein Objekt</translation>
+    </message>
+    <message>
+        <source>not true or false</source>
+        <translation>weder true noch false</translation>
+    </message>
+    <message>
+        <source>not a JSON file: %1 at byte %2</source>
+        <translation>keine JSON-Datei: %1 bei Byte %2</translation>
+    </message>
+    <message>
+        <source>not a JSON object</source>
+        <translation>kein JSON-Objekt</translation>
+    </message>
+    <message>
+        <source>cannot read %1: %2</source>
+        <translation>%1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>cannot write %1: %2</source>
+        <translation>%1 kann nicht geschrieben werden: %2</translation>
+    </message>
+</context>
+<context>
     <name>PreviewPane</name>
     <message>
         <source>Mute</source>
@@ -46,6 +404,68 @@
     <message>
         <source>Cannot create file &quot;%1&quot;.</source>
         <translation>Die Datei „%1“ kann nicht angelegt werden.</translation>
+    </message>
+</context>
+<context>
+    <name>ProfileChoices</name>
+    <message>
+        <source>it is not offered</source>
+        <translation>sie wird nicht angeboten</translation>
+    </message>
+    <message>
+        <source>it copies the streams without re-encoding them</source>
+        <translation>es kopiert die Datenströme, ohne sie neu zu kodieren</translation>
+    </message>
+    <message>
+        <source>it writes sound only</source>
+        <translation>es schreibt nur Ton</translation>
+    </message>
+    <message>
+        <source>it writes no sound</source>
+        <translation>es schreibt keinen Ton</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; does not use this choice: %2.</source>
+        <translation>„%1“ nutzt diese Wahl nicht: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>ProgressTexts</name>
+    <message>
+        <source>%1 converted</source>
+        <translation>%1 umgewandelt</translation>
+    </message>
+    <message>
+        <source>%1 failed</source>
+        <translation>%1 fehlgeschlagen</translation>
+    </message>
+    <message>
+        <source>%1 stopped</source>
+        <translation>%1 angehalten</translation>
+    </message>
+    <message>
+        <source>%1 not started</source>
+        <translation>%1 nicht begonnen</translation>
+    </message>
+    <message>
+        <source>Converting %1 of %2: %3</source>
+        <translation>Umwandlung %1 von %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 elapsed</source>
+        <translation>%1 vergangen</translation>
+    </message>
+    <message>
+        <source>%1 left</source>
+        <translation>%1 verbleibend</translation>
+    </message>
+    <message>
+        <source>Stopping...</source>
+        <translation>Wird angehalten...</translation>
+    </message>
+    <message>
+        <source>estimating...</source>
+        <translation>wird geschätzt...</translation>
     </message>
 </context>
 <context>
@@ -573,62 +993,9 @@ Soll er angelegt werden?</translation>
         <source>(none)</source>
         <translation>(keine)</translation>
     </message>
-</context>
-<context>
-    <name>TWhenDone</name>
     <message>
-        <source>Do nothing</source>
-        <translation>Nichts tun</translation>
-    </message>
-    <message>
-        <source>Quit Quillon</source>
-        <translation>Quillon beenden</translation>
-    </message>
-    <message>
-        <source>Suspend</source>
-        <translation>Ruhezustand</translation>
-    </message>
-    <message>
-        <source>Power off</source>
-        <translation>Ausschalten</translation>
-    </message>
-</context>
-<context>
-    <name>queue_text</name>
-    <message>
-        <source>Information</source>
-        <translation>Information</translation>
-    </message>
-    <message>
-        <source>Confirmation</source>
-        <translation>Bestätigung</translation>
-    </message>
-    <message>
-        <source>Please Add Files To Convert!</source>
-        <translation>Bitte fügen Sie Dateien zum Umwandeln hinzu!</translation>
-    </message>
-    <message>
-        <source>Please select an output folder!</source>
-        <translation>Bitte wählen Sie einen Ausgabeordner!</translation>
-    </message>
-    <message>
-        <source>All Conversions Completed</source>
-        <translation>Alle Umwandlungen abgeschlossen</translation>
-    </message>
-    <message>
-        <source>Stop all conversions?</source>
-        <translation>Alle Umwandlungen anhalten?</translation>
-    </message>
-    <message>
-        <source>Stop all conversions and quit?</source>
-        <translation>Alle Umwandlungen anhalten und beenden?</translation>
-    </message>
-</context>
-<context>
-    <name>TWindowFileList</name>
-    <message>
-        <source>Converts %1 to %2 of %3</source>
-        <translation>Wandelt %1 bis %2 von %3 um</translation>
+        <source>The list could not be kept: %1</source>
+        <translation>Die Liste konnte nicht gesichert werden: %1</translation>
     </message>
 </context>
 <context>
@@ -684,6 +1051,97 @@ Soll er angelegt werden?</translation>
     <message>
         <source>A preset named &quot;%1&quot; exists already. Replace it?</source>
         <translation>Eine Voreinstellung namens „%1“ gibt es schon. Ersetzen?</translation>
+    </message>
+</context>
+<context>
+    <name>TWhenDone</name>
+    <message>
+        <source>Do nothing</source>
+        <translation>Nichts tun</translation>
+    </message>
+    <message>
+        <source>Quit Quillon</source>
+        <translation>Quillon beenden</translation>
+    </message>
+    <message>
+        <source>Suspend</source>
+        <translation>Ruhezustand</translation>
+    </message>
+    <message>
+        <source>Power off</source>
+        <translation>Ausschalten</translation>
+    </message>
+</context>
+<context>
+    <name>TWindowFileList</name>
+    <message>
+        <source>Converts %1 to %2 of %3</source>
+        <translation>Wandelt %1 bis %2 von %3 um</translation>
+    </message>
+</context>
+<context>
+    <name>TrackChoices</name>
+    <message>
+        <source>%1 is no track number (they start at 1)</source>
+        <translation>%1 ist keine Spurnummer (sie beginnen bei 1)</translation>
+    </message>
+    <message>
+        <source>%1 names no single track</source>
+        <translation>%1 nennt keine einzelne Spur</translation>
+    </message>
+    <message>
+        <source>%1 is neither a track number nor a language code such as &quot;eng&quot;</source>
+        <translation>%1 ist weder eine Spurnummer noch ein Sprachcode wie „eng“</translation>
+    </message>
+</context>
+<context>
+    <name>TrimRange</name>
+    <message>
+        <source>the end %1 is not after the start %2</source>
+        <translation>das Ende %1 liegt nicht nach dem Anfang %2</translation>
+    </message>
+    <message>
+        <source>the start %1 is at or past the end of the file (%2)</source>
+        <translation>der Anfang %1 liegt am oder nach dem Ende der Datei (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>queue_text</name>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Confirmation</source>
+        <translation>Bestätigung</translation>
+    </message>
+    <message>
+        <source>Please Add Files To Convert!</source>
+        <translation>Bitte fügen Sie Dateien zum Umwandeln hinzu!</translation>
+    </message>
+    <message>
+        <source>Please select an output folder!</source>
+        <translation>Bitte wählen Sie einen Ausgabeordner!</translation>
+    </message>
+    <message>
+        <source>All Conversions Completed</source>
+        <translation>Alle Umwandlungen abgeschlossen</translation>
+    </message>
+    <message>
+        <source>Stop all conversions?</source>
+        <translation>Alle Umwandlungen anhalten?</translation>
+    </message>
+    <message>
+        <source>Stop all conversions and quit?</source>
+        <translation>Alle Umwandlungen anhalten und beenden?</translation>
+    </message>
+    <message>
+        <source>The output folder &quot;%1&quot;
+<byte value="xd"/>does not exist or has been deleted!
+<byte value="xd"/>Please choose a new output folder.</source>
+        <translation>Der Ausgabeordner „%1“
+<byte value="xd"/>existiert nicht oder wurde gelöscht!
+<byte value="xd"/>Bitte wählen Sie einen neuen Ausgabeordner.</translation>
     </message>
 </context>
 </TS>

@@ -15,7 +15,7 @@
 struct TChoiceField {
     std::string_view Key;                  // "size"
     TChoiceList TProfileChoices::*List;
-    std::string_view Items;                // for messages: "frame sizes"
+    std::string_view Items;                // for messages: "frame sizes" (context "ChoiceFields")
     bool QualityLevel;                     // applied before the quality preset
     TProfileControl Control;               // what the choice changes, for ChoiceNotApplied
     bool FollowsQuality;                   // a bit-rate list the quality levels pick from

@@ -375,7 +375,7 @@ void TConversionBatch::FileProgress(TSlot &Slot, int FrameNumber, int CurrentMs,
     const TFilePace pace = FProgress.Report(Slot.Id, CurrentMs, TotalMs, Size, TBatchClock::now(), FrameNumber);
     std::string timeLeft = ClockText(pace.RemainingMs);
     if (pace.Known && pace.Speed <= 0)
-        timeLeft = EstimatingText;
+        timeLeft = EstimatingShown();
     Files.ShowRunning(row, pace.Known ? ProgressText(pace.Percent) : std::string(), FramesText(FrameNumber),
                       pace.Speed > 0 ? SpeedText(pace.Speed) : std::string(), timeLeft);
     emit progressChanged();

@@ -1,5 +1,7 @@
 #include "ConversionQueue.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -131,8 +133,10 @@ TStartCheck CheckStart(std::size_t RowCount, std::string_view OutputFolder)
 
 std::string MissingFolderMessage(std::string_view OutputFolder)
 {
-    return "The output folder \"" + std::string(OutputFolder) +
-           "\"\n\rdoes not exist or has been deleted!\n\rPlease choose a new output folder.";
+    return QCoreApplication::translate("queue_text", "The output folder \"%1\"\n\rdoes not exist or has been "
+                                                     "deleted!\n\rPlease choose a new output folder.")
+        .arg(QString::fromStdString(std::string(OutputFolder)))
+        .toStdString();
 }
 
 int NextCheckedRow(const std::vector<TFileRow> &Rows, int From)

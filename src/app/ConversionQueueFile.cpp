@@ -1,5 +1,7 @@
 #include "ConversionQueueFile.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <QByteArray>
 #include <QDateTime>
@@ -213,9 +215,18 @@ TQueueRestore Damaged(const std::string &Path, const std::string &Why)
     if (error)
         aside.clear();
     restore.KeptAside = aside;
-    restore.Problem = "The list of files kept from the last run could not be read (" + Why + ")";
-    restore.Problem += aside.empty() ? "; it was left where it is." : "; it was kept as \"" + aside + "\".";
-    restore.Problem += " The list starts empty.";
+    const QString why = QString::fromStdString(Why);
+    restore.Problem = (aside.empty() ? QCoreApplication::translate("ConversionQueueFile",
+                                                                   "The list of files kept from the last run could not "
+                                                                   "be read (%1); it was left where it is. The list "
+                                                                   "starts empty.")
+                                           .arg(why)
+                                     : QCoreApplication::translate("ConversionQueueFile",
+                                                                   "The list of files kept from the last run could not "
+                                                                   "be read (%1); it was kept as \"%2\". The list "
+                                                                   "starts empty.")
+                                           .arg(why, QString::fromStdString(aside)))
+                          .toStdString();
     return restore;
 }
 

@@ -1,6 +1,7 @@
 #include "ConversionQueueWatch.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -81,8 +82,13 @@ std::vector<std::string> TFolderWatch::Scan(int64_t NowMs)
     std::error_code error;
     fs::directory_iterator entries(FFolder, error);
     if (error || !fs::is_directory(FFolder, error)) {
-        FProblem = "The watched folder \"" + FFolder + "\" cannot be read" +
-                   (error ? " (" + error.message() + ")" : std::string()) + ".";
+        const QString folder = QString::fromStdString(FFolder);
+        FProblem = (error ? QCoreApplication::translate("ConversionQueueWatch",
+                                                        "The watched folder \"%1\" cannot be read (%2).")
+                                .arg(folder, QString::fromLocal8Bit(error.message().c_str()))
+                          : QCoreApplication::translate("ConversionQueueWatch", "The watched folder \"%1\" cannot be read.")
+                                .arg(folder))
+                       .toStdString();
         Candidates.clear();
         return ready;
     }

@@ -1,5 +1,9 @@
 #include "MediaFiles.h"
 
+#include "MediaSniff.h"
+
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -91,9 +95,9 @@ TAddedFiles SortAddedFiles(const std::vector<std::string> &Paths)
         if (fs::is_directory(path, error)) {
             for (std::string &file : FindMediaFiles(path))
                 sorted.Media.push_back(std::move(file));
-        } else if (IsMediaFile(path)) {
-            // A missing or unreadable media file still gets its row, which says why it
-            // cannot be converted.
+        } else if (IsMediaByContent(path)) {
+            // A missing, unreadable or damaged media file still gets its row, which says
+            // why it cannot be converted.
             sorted.Media.push_back(path);
         } else {
             sorted.Skipped.push_back(path);
@@ -107,6 +111,10 @@ std::string SkippedFilesText(const std::vector<std::string> &Skipped)
     if (Skipped.empty())
         return {};
     if (Skipped.size() == 1)
-        return "1 file skipped, not a media file: " + fs::path(Skipped.front()).filename().string();
-    return std::to_string(Skipped.size()) + " files skipped, not media files";
+        return QCoreApplication::translate("MediaFiles", "1 file skipped, not a media file: %1")
+            .arg(QString::fromStdString(fs::path(Skipped.front()).filename().string()))
+            .toStdString();
+    return QCoreApplication::translate("MediaFiles", "%1 files skipped, not media files")
+        .arg(Skipped.size())
+        .toStdString();
 }

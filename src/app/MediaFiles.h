@@ -28,9 +28,10 @@ bool IsMediaFile(std::string_view Path);
 // cannot be read are passed over; links to folders are not followed (they could loop).
 std::vector<std::string> FindMediaFiles(const std::string &Folder);
 
-// Files dropped on the list or named on the program's command line, sorted as Add
-// Folder sorts what it finds: media files (by extension) are added, a folder gives the
-// media files below it, anything else is skipped (a readme.txt becomes no row).
+// Files dropped on the list, named on the program's command line or picked in the open
+// dialog, sorted as Add Folder sorts what it finds: media files (by content and name,
+// MediaSniff.h) are added, a folder gives the media files below it, anything else is
+// skipped (a readme.txt, or a text file named clip.mp4, becomes no row).
 struct TAddedFiles {
     std::vector<std::string> Media;
     std::vector<std::string> Skipped;

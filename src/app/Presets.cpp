@@ -1,5 +1,6 @@
 #include "Presets.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,9 +21,24 @@ constexpr std::string_view FormatKey = "format", VersionKey = "version", NameKey
                            ChoicesKey = "choices", VolumeKey = "volume", OverwriteKey = "overwrite";
 constexpr std::string_view Keys[] = {FormatKey, VersionKey, NameKey, ProfileKey, ChoicesKey, VolumeKey, OverwriteKey};
 
+// The messages, in the user's language (the field names stay as the file spells them).
+struct Presets {
+    Q_DECLARE_TR_FUNCTIONS(Presets)
+};
+
 std::string Quoted(std::string_view Text)
 {
     return "\"" + std::string(Text) + "\"";
+}
+
+QString QuotedText(std::string_view Text)
+{
+    return QStringOf(Quoted(Text));
+}
+
+QString ItemsText(const TChoiceField &Field)
+{
+    return QCoreApplication::translate("ChoiceFields", std::string(Field.Items).c_str());
 }
 
 std::string ChoiceFieldName(std::string_view Key)
@@ -34,12 +50,14 @@ std::string ChoiceFieldName(std::string_view Key)
 // profile carries the choice out. Why not, as a message; empty when it does.
 std::string NotOffered(const TheAVCodec &Profile, const TProfileChoices &Choices, const TChoiceField &Field)
 {
-    const std::string profile = Quoted(Profile.DisplayName);
+    const QString profile = QuotedText(Profile.DisplayName);
     if (const std::string_view why = ChoiceNotApplied(Profile, Field.Control); !why.empty())
-        return "the profile " + profile + " offers no " + std::string(Field.Items) + ": " + std::string(why);
+        return Presets::tr("the profile %1 offers no %2: %3")
+            .arg(profile, ItemsText(Field), ChoiceNotAppliedShown(why))
+            .toStdString();
     const TChoiceList &list = Choices.*Field.List;
     if (!list.Enabled || list.Count() == 0)
-        return "the profile " + profile + " offers no " + std::string(Field.Items);
+        return Presets::tr("the profile %1 offers no %2").arg(profile, ItemsText(Field)).toStdString();
     return {};
 }
 
@@ -54,8 +72,10 @@ void SelectChoice(TProfileChoices &Choices, const TheAVCodec &Profile, const TCh
         std::string items;
         for (const std::string &item : list.Items)
             items += (items.empty() ? "" : ", ") + Quoted(item);
-        throw TPresetError(field, Quoted(Text) + " is not offered by the profile " + Quoted(Profile.DisplayName) +
-                                      "; its " + std::string(Field.Items) + " are " + items);
+        throw TPresetError(field, Presets::tr("%1 is not offered by the profile %2; its %3 are %4")
+                                      .arg(QuotedText(Text), QuotedText(Profile.DisplayName), ItemsText(Field),
+                                           QStringOf(items))
+                                      .toStdString());
     }
 }
 
@@ -64,7 +84,7 @@ void SelectChoices(TProfileChoices &Choices, const TheAVCodec &Profile, const TP
     for (const auto &[key, text] : Preset.Choices) {
         const TChoiceField *field = FindChoiceField(key);
         if (!field)
-            throw TPresetError(ChoiceFieldName(key), "no such choice");
+            throw TPresetError(ChoiceFieldName(key), Presets::tr("no such choice").toStdString());
         if (field->QualityLevel == QualityLevels)
             SelectChoice(Choices, Profile, *field, text);
     }
@@ -75,8 +95,9 @@ const TheAVCodec &ProfileOf(const TPreset &Preset, const std::string &Prefix = s
     const TheAVCodec *profile = FindProfileById(Preset.ProfileId);
     if (!profile)
         throw TPresetError(Prefix + std::string(ProfileKey),
-                           "no profile has the id " + Quoted(Preset.ProfileId) +
-                               " (quillon-cli --list-profiles shows the ids)");
+                           Presets::tr("no profile has the id %1 (quillon-cli --list-profiles shows the ids)")
+                               .arg(QuotedText(Preset.ProfileId))
+                               .toStdString());
     return *profile;
 }
 
@@ -86,9 +107,9 @@ std::string Text(const QJsonObject &Object, std::string_view Key, const std::str
 {
     const QJsonValue value = Object.value(QStringOf(Key));
     if (value.isUndefined())
-        throw TPresetError(Field, "missing");
+        throw TPresetError(Field, Presets::tr("missing").toStdString());
     if (!value.isString())
-        throw TPresetError(Field, "not a text");
+        throw TPresetError(Field, Presets::tr("not a text").toStdString());
     return value.toString().toStdString();
 }
 
@@ -101,10 +122,12 @@ int Integer(const QJsonObject &Object, std::string_view Key, const std::string &
         return Missing;
     const double number = value.toDouble(std::nan(""));
     if (!value.isDouble() || std::floor(number) != number)
-        throw TPresetError(Field, "not a whole number");
+        throw TPresetError(Field, Presets::tr("not a whole number").toStdString());
     if (number < Low || number > High)
-        throw TPresetError(Field, std::to_string(static_cast<long long>(number)) + " is out of range " +
-                                      std::to_string(Low) + ".." + std::to_string(High));
+        throw TPresetError(Field, Presets::tr("%1 is out of range %2..%3")
+                                      .arg(QString::number(static_cast<long long>(number)), QString::number(Low),
+                                           QString::number(High))
+                                      .toStdString());
     return static_cast<int>(number);
 }
 
@@ -121,15 +144,16 @@ bool IsKnownKey(const QString &Key)
 void CheckPresetName(std::string_view Name)
 {
     if (Name.empty())
-        throw TPresetError(std::string(NameKey), "empty");
+        throw TPresetError(std::string(NameKey), Presets::tr("empty").toStdString());
     if (Name.size() > MaxPresetNameLength)
-        throw TPresetError(std::string(NameKey), "longer than " + std::to_string(MaxPresetNameLength) + " bytes");
+        throw TPresetError(std::string(NameKey),
+                           Presets::tr("longer than %1 bytes").arg(QString::number(MaxPresetNameLength)).toStdString());
     for (unsigned char c : Name)
         if (c < 0x20 || c == 0x7F)
-            throw TPresetError(std::string(NameKey), "holds a control character");
+            throw TPresetError(std::string(NameKey), Presets::tr("holds a control character").toStdString());
     // Bytes that are no UTF-8 come back from the round trip changed.
     if (QString::fromUtf8(Name.data(), static_cast<qsizetype>(Name.size())).toStdString() != Name)
-        throw TPresetError(std::string(NameKey), "not valid UTF-8");
+        throw TPresetError(std::string(NameKey), Presets::tr("not valid UTF-8").toStdString());
 }
 
 TPreset CapturePreset(const std::string &Name, const TProfileChoices &Choices, int VolumePosition, bool Overwrite)
@@ -137,7 +161,7 @@ TPreset CapturePreset(const std::string &Name, const TProfileChoices &Choices, i
     CheckPresetName(Name);
     const TheAVCodec *profile = FindProfile(Choices.ComboOutputFormat.Text());
     if (!profile || profile->Id.empty())
-        throw TPresetError(std::string(ProfileKey), "no profile is selected");
+        throw TPresetError(std::string(ProfileKey), Presets::tr("no profile is selected").toStdString());
     TPreset preset;
     preset.Name = Name;
     preset.ProfileId = profile->Id;
@@ -168,14 +192,19 @@ TProfileChoices PresetChoices(const TPreset &Preset)
     const TheAVCodec &profile = ProfileOf(Preset);
     TProfileChoices choices;
     if (!choices.SelectOutputFormat(profile.DisplayName))
-        throw TPresetError(std::string(ProfileKey), "the profile " + Quoted(profile.DisplayName) + " is not offered");
+        throw TPresetError(std::string(ProfileKey),
+                           Presets::tr("the profile %1 is not offered").arg(QuotedText(profile.DisplayName)).toStdString());
     if (Preset.VolumePosition < 0 || Preset.VolumePosition >= VolumePositionCount)
-        throw TPresetError(std::string(VolumeKey), std::to_string(Preset.VolumePosition) + " is out of range 0.." +
-                                                       std::to_string(VolumePositionCount - 1));
+        throw TPresetError(std::string(VolumeKey), Presets::tr("%1 is out of range %2..%3")
+                                                       .arg(QString::number(Preset.VolumePosition), QString::number(0),
+                                                            QString::number(VolumePositionCount - 1))
+                                                       .toStdString());
     if (const std::string_view why = ChoiceNotApplied(profile, TProfileControl::Volume);
         Preset.VolumePosition != DefaultVolumePosition && !why.empty())
         throw TPresetError(std::string(VolumeKey),
-                           "the profile " + Quoted(profile.DisplayName) + " cannot change the volume: " + std::string(why));
+                           Presets::tr("the profile %1 cannot change the volume: %2")
+                               .arg(QuotedText(profile.DisplayName), ChoiceNotAppliedShown(why))
+                               .toStdString());
     SelectChoices(choices, profile, Preset, true);
     choices.ApplyQualityPreset();
     SelectChoices(choices, profile, Preset, false);
@@ -202,20 +231,21 @@ TPreset PresetOfObject(const QJsonObject &Object, const std::string &Prefix)
 {
     const auto field = [&Prefix](std::string_view Key) { return Prefix + std::string(Key); };
     if (Text(Object, FormatKey, field(FormatKey)) != PresetFormat)
-        throw TPresetError(field(FormatKey), "not " + Quoted(PresetFormat));
+        throw TPresetError(field(FormatKey), Presets::tr("not %1").arg(QuotedText(PresetFormat)).toStdString());
     const QJsonValue version = Object.value(QStringOf(VersionKey));
     if (version.isUndefined())
-        throw TPresetError(field(VersionKey), "missing");
+        throw TPresetError(field(VersionKey), Presets::tr("missing").toStdString());
     if (!version.isDouble() || std::floor(version.toDouble()) != version.toDouble() || version.toDouble() < 1)
-        throw TPresetError(field(VersionKey), "not a whole number from 1");
+        throw TPresetError(field(VersionKey), Presets::tr("not a whole number from 1").toStdString());
     if (version.toDouble() > PresetVersion)
-        throw TPresetError(field(VersionKey), "version " + std::to_string(static_cast<long long>(version.toDouble())) +
-                                                  " is newer than this program reads (" +
-                                                  std::to_string(PresetVersion) + ")");
+        throw TPresetError(field(VersionKey), Presets::tr("version %1 is newer than this program reads (%2)")
+                                                  .arg(QString::number(static_cast<long long>(version.toDouble())),
+                                                       QString::number(PresetVersion))
+                                                  .toStdString());
     for (auto it = Object.begin(); it != Object.end(); ++it)
         if (!IsKnownKey(it.key()))
-            throw TPresetError(Prefix + it.key().toStdString(), "no such field in version " +
-                                                                    std::to_string(PresetVersion));
+            throw TPresetError(Prefix + it.key().toStdString(),
+                               Presets::tr("no such field in version %1").arg(QString::number(PresetVersion)).toStdString());
     TPreset preset;
     preset.Name = Text(Object, NameKey, field(NameKey));
     try {
@@ -227,14 +257,14 @@ TPreset PresetOfObject(const QJsonObject &Object, const std::string &Prefix)
     ProfileOf(preset, Prefix);
     const QJsonValue choices = Object.value(QStringOf(ChoicesKey));
     if (!choices.isUndefined() && !choices.isObject())
-        throw TPresetError(field(ChoicesKey), "not an object");
+        throw TPresetError(field(ChoicesKey), Presets::tr("not an object").toStdString());
     const QJsonObject chosen = choices.toObject();
     for (auto it = chosen.begin(); it != chosen.end(); ++it) {
         const std::string key = it.key().toStdString();
         if (!FindChoiceField(key))
-            throw TPresetError(field(ChoiceFieldName(key)), "no such choice");
+            throw TPresetError(field(ChoiceFieldName(key)), Presets::tr("no such choice").toStdString());
         if (!it.value().isString())
-            throw TPresetError(field(ChoiceFieldName(key)), "not a text");
+            throw TPresetError(field(ChoiceFieldName(key)), Presets::tr("not a text").toStdString());
     }
     // In the table's order, whatever the file's.
     for (const TChoiceField &choice : ChoiceFields())
@@ -244,7 +274,7 @@ TPreset PresetOfObject(const QJsonObject &Object, const std::string &Prefix)
         Integer(Object, VolumeKey, field(VolumeKey), 0, VolumePositionCount - 1, DefaultVolumePosition);
     const QJsonValue overwrite = Object.value(QStringOf(OverwriteKey));
     if (!overwrite.isUndefined() && !overwrite.isBool())
-        throw TPresetError(field(OverwriteKey), "not true or false");
+        throw TPresetError(field(OverwriteKey), Presets::tr("not true or false").toStdString());
     preset.Overwrite = overwrite.toBool(false);
     return preset;
 }
@@ -255,10 +285,11 @@ QJsonObject ParseJsonObject(std::string_view Text)
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray(Text.data(), static_cast<qsizetype>(Text.size())), &error);
     if (error.error != QJsonParseError::NoError)
-        throw TPresetError("", "not a JSON file: " + error.errorString().toStdString() + " at byte " +
-                                   std::to_string(error.offset));
+        throw TPresetError("", Presets::tr("not a JSON file: %1 at byte %2")
+                                   .arg(error.errorString(), QString::number(error.offset))
+                                   .toStdString());
     if (!document.isObject())
-        throw TPresetError("", "not a JSON object");
+        throw TPresetError("", Presets::tr("not a JSON object").toStdString());
     return document.object();
 }
 
@@ -266,7 +297,7 @@ QByteArray ReadWholeFile(const std::string &Path)
 {
     QFile file(QString::fromStdString(Path));
     if (!file.open(QIODevice::ReadOnly))
-        throw TPresetError("", "cannot read " + Quoted(Path) + ": " + file.errorString().toStdString());
+        throw TPresetError("", Presets::tr("cannot read %1: %2").arg(QuotedText(Path), file.errorString()).toStdString());
     return file.readAll();
 }
 
@@ -274,7 +305,7 @@ void WriteWholeFile(const std::string &Path, const QByteArray &Bytes)
 {
     QSaveFile file(QString::fromStdString(Path));
     if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.commit())
-        throw TPresetError("", "cannot write " + Quoted(Path) + ": " + file.errorString().toStdString());
+        throw TPresetError("", Presets::tr("cannot write %1: %2").arg(QuotedText(Path), file.errorString()).toStdString());
 }
 
 std::string PresetJson(const TPreset &Preset)

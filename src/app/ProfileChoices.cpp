@@ -1,5 +1,7 @@
 #include "ProfileChoices.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 
@@ -96,21 +98,28 @@ std::string_view ChoiceNotApplied(const TheAVCodec &Profile, TProfileControl Con
 {
     const TProfileStep *step = FindProfileStep(Profile.TypeId);
     if (!step)
-        return "it is not offered";
+        return QT_TRANSLATE_NOOP("ProfileChoices", "it is not offered");
     const TListFill &codecs = IsPictureControl(Control) ? step->VideoCodecs : step->AudioCodecs;
     if (OnlyCopies(codecs))
-        return "it copies the streams without re-encoding them";
+        return QT_TRANSLATE_NOOP("ProfileChoices", "it copies the streams without re-encoding them");
     if (codecs.Items.empty())
-        return IsPictureControl(Control) ? "it writes sound only" : "it writes no sound";
+        return IsPictureControl(Control) ? QT_TRANSLATE_NOOP("ProfileChoices", "it writes sound only")
+                                         : QT_TRANSLATE_NOOP("ProfileChoices", "it writes no sound");
     return {};
+}
+
+QString ChoiceNotAppliedShown(std::string_view Why)
+{
+    return QCoreApplication::translate("ProfileChoices", std::string(Why).c_str());
 }
 
 std::string NotAppliedHint(const TheAVCodec &Profile, std::string_view Why)
 {
     if (Why.empty())
         return {};
-    return "\"" + std::string(NameWithoutExtension(Profile.DisplayName)) + "\" does not use this choice: " +
-           std::string(Why) + ".";
+    return QCoreApplication::translate("ProfileChoices", "\"%1\" does not use this choice: %2.")
+        .arg(QString::fromStdString(std::string(NameWithoutExtension(Profile.DisplayName))), ChoiceNotAppliedShown(Why))
+        .toStdString();
 }
 
 TProfileChoices::TProfileChoices()

@@ -13,6 +13,8 @@
 // same handlers.
 #pragma once
 
+#include <QString>
+
 #include <string>
 #include <string_view>
 
@@ -26,7 +28,7 @@ enum class TProfileControl {
     AudioQuality, AudioCodec, AudioBitrate, SampleRate, Channels, Volume,            // the sound
 };
 
-// The sentence a disabled control shows: "\"MKV - Copy All Streams\" does not use this
+// The sentence a disabled control shows, in the user's language: "\"MKV - Copy All Streams\" does not use this
 // choice: it copies the streams without re-encoding them."; empty when Why is.
 std::string NotAppliedHint(const TheAVCodec &Profile, std::string_view Why);
 
@@ -38,6 +40,10 @@ std::string NotAppliedHint(const TheAVCodec &Profile, std::string_view Why);
 // command line refuses such a flag with it, and a window can disable such a control
 // with it as the tooltip.
 std::string_view ChoiceNotApplied(const TheAVCodec &Profile, TProfileControl Control);
+
+// A ChoiceNotApplied reason in the user's language (the reasons themselves stay English:
+// presets and logs keep them).
+QString ChoiceNotAppliedShown(std::string_view Why);
 
 struct TProfileChoices {
     TChoiceList ComboOutputFormat;     // the 59 drop-down items (profiles and separators)

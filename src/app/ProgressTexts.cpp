@@ -1,5 +1,7 @@
 #include "ProgressTexts.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -7,19 +9,24 @@
 #include "ConversionQueue.h"
 #include "DurationTexts.h"
 #include "FileRows.h"
+#include "QtText.h"
 
 namespace {
 
+struct ProgressTexts {
+    Q_DECLARE_TR_FUNCTIONS(ProgressTexts)
+};
+
 struct TSummaryPart {
     int TBatchSummary::*Count;
-    std::string_view Word;
+    const char *Part;  // %1 is the count
     bool Always;
 };
 constexpr TSummaryPart SummaryParts[] = {
-    {&TBatchSummary::Converted, "converted", true},
-    {&TBatchSummary::Failed, "failed", false},
-    {&TBatchSummary::Stopped, "stopped", false},
-    {&TBatchSummary::NotStarted, "not started", false},
+    {&TBatchSummary::Converted, QT_TRANSLATE_NOOP("ProgressTexts", "%1 converted"), true},
+    {&TBatchSummary::Failed, QT_TRANSLATE_NOOP("ProgressTexts", "%1 failed"), false},
+    {&TBatchSummary::Stopped, QT_TRANSLATE_NOOP("ProgressTexts", "%1 stopped"), false},
+    {&TBatchSummary::NotStarted, QT_TRANSLATE_NOOP("ProgressTexts", "%1 not started"), false},
 };
 
 template <typename T, typename Text>
@@ -63,22 +70,31 @@ std::string PlayTimeText(int64_t PositionMs, int64_t LengthMs)
     return PlayTime(PositionMs, hours) + " / " + PlayTime(LengthMs, hours);
 }
 
+std::string EstimatingShown()
+{
+    return QCoreApplication::translate("ProgressTexts", std::string(EstimatingText).c_str()).toStdString();
+}
+
 std::string ConvertingText(const std::vector<TRunningName> &Running, int Count)
 {
     if (Running.empty())
         return std::string();
-    return "Converting " + Joined(Running, [](const TRunningName &File) { return std::to_string(File.Ordinal); }) +
-           " of " + std::to_string(Count) + ": " + Joined(Running, [](const TRunningName &File) { return File.Name; });
+    const std::string ordinals =
+        Joined(Running, [](const TRunningName &File) { return std::to_string(File.Ordinal); });
+    const std::string names = Joined(Running, [](const TRunningName &File) { return File.Name; });
+    return ProgressTexts::tr("Converting %1 of %2: %3")
+        .arg(QStringOf(ordinals), QString::number(Count), QStringOf(names))
+        .toStdString();
 }
 
 std::string BatchTimesText(int64_t ElapsedMs, int64_t RemainingMs, bool Estimating)
 {
-    std::string text = ClockText(ElapsedMs) + " elapsed";
+    QString text = ProgressTexts::tr("%1 elapsed").arg(QStringOf(ClockText(ElapsedMs)));
     if (RemainingMs >= 0)
-        text += ", " + ClockText(RemainingMs) + " left";
+        text += ", " + ProgressTexts::tr("%1 left").arg(QStringOf(ClockText(RemainingMs)));
     else if (Estimating)
-        text += ", " + std::string(EstimatingText);
-    return text;
+        text += ", " + QStringOf(EstimatingShown());
+    return text.toStdString();
 }
 
 std::string SummaryText(const TBatchSummary &Summary)
@@ -90,14 +106,16 @@ std::string SummaryText(const TBatchSummary &Summary)
             continue;
         if (!text.empty())
             text += ", ";
-        text += std::to_string(count) + " " + std::string(part.Word);
+        text += QCoreApplication::translate("ProgressTexts", part.Part).arg(count).toStdString();
     }
     return text;
 }
 
 std::string EndMessage(const TBatchSummary &Summary)
 {
-    return Summary.AllConverted() ? std::string(queue_text::AllDone) : SummaryText(Summary);
+    return Summary.AllConverted()
+               ? QCoreApplication::translate("queue_text", std::string(queue_text::AllDone).c_str()).toStdString()
+               : SummaryText(Summary);
 }
 
 std::string TitleText(std::string_view Caption, int Percent)

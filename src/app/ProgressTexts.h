@@ -3,6 +3,8 @@
 // title with the batch's percentage.
 #pragma once
 
+#include <QtGlobal>  // QT_TRANSLATE_NOOP
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -11,10 +13,13 @@
 #include "BatchProgress.h"
 #include "ConversionPace.h"  // SpeedText
 
-// The status line while the running files close after a Stop.
-inline constexpr std::string_view StoppingText = "Stopping...";
+// The status line while the running files close after a Stop (shown through
+// Translated("ProgressTexts", ...)).
+inline constexpr std::string_view StoppingText = QT_TRANSLATE_NOOP("ProgressTexts", "Stopping...");
 // A time left not told yet: the file (or every file) has run too short a while.
-inline constexpr std::string_view EstimatingText = "estimating...";
+inline constexpr std::string_view EstimatingText = QT_TRANSLATE_NOOP("ProgressTexts", "estimating...");
+// EstimatingText in the user's language.
+std::string EstimatingShown();
 
 // A time span as hours:minutes:seconds, rounded to the second: 12400 -> "00:00:12".
 // Negative spans (not known) give an empty text.
@@ -23,6 +28,8 @@ std::string ClockText(int64_t Ms);
 // A place in a media file and its length, as a player shows them: "00:01 / 00:04",
 // with hours when the length has any ("0:59:30 / 1:02:05").
 std::string PlayTimeText(int64_t PositionMs, int64_t LengthMs);
+
+// The texts below are in the user's language when a translation is installed.
 
 // A running file of the status line: its place in the batch and its name.
 struct TRunningName {

@@ -1,5 +1,7 @@
 #include "TrackChoices.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -27,6 +29,15 @@ std::string Lower(std::string_view Text)
 
 } // namespace
 
+namespace {
+
+QString QuotedItem(std::string_view Item)
+{
+    return "\"" + QString::fromUtf8(Item.data(), static_cast<qsizetype>(Item.size())) + "\"";
+}
+
+} // namespace
+
 std::optional<TTrackPick> ParseTrackPick(std::string_view Text, std::string &Problem)
 {
     const std::string_view item = Trimmed(Text);
@@ -35,12 +46,15 @@ std::optional<TTrackPick> ParseTrackPick(std::string_view Text, std::string &Pro
         const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), pick.Number);
         if (error == std::errc() && end == item.data() + item.size() && pick.Number >= 1)
             return pick;
-        Problem = "\"" + std::string(item) + "\" is no track number (they start at 1)";
+        Problem = QCoreApplication::translate("TrackChoices", "%1 is no track number (they start at 1)")
+                      .arg(QuotedItem(item))
+                      .toStdString();
         return std::nullopt;
     }
     // The lists' words are no language; where one track is asked for they name none.
     if (const std::string word = Lower(item); word == "all" || word == "none") {
-        Problem = "\"" + std::string(item) + "\" names no single track";
+        Problem =
+            QCoreApplication::translate("TrackChoices", "%1 names no single track").arg(QuotedItem(item)).toStdString();
         return std::nullopt;
     }
     // ISO 639-1 has two letters, ISO 639-2 three.
@@ -49,7 +63,10 @@ std::optional<TTrackPick> ParseTrackPick(std::string_view Text, std::string &Pro
         pick.Language = Lower(item);
         return pick;
     }
-    Problem = "\"" + std::string(item) + "\" is neither a track number nor a language code such as \"eng\"";
+    Problem = QCoreApplication::translate("TrackChoices",
+                                          "%1 is neither a track number nor a language code such as \"eng\"")
+                  .arg(QuotedItem(item))
+                  .toStdString();
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #include "TrimRange.h"
 
+#include <QCoreApplication>
+
 #include <charconv>
 #include <cstdio>
 #include <vector>
@@ -94,10 +96,13 @@ std::string TrimProblem(const TTrimRange &Range, int64_t DurationMs)
 {
     const int64_t start = Range.StartMs < 0 ? 0 : Range.StartMs;
     if (Range.EndMs >= 0 && Range.EndMs <= start)
-        return "the end " + TrimTimeText(Range.EndMs) + " is not after the start " + TrimTimeText(start);
+        return QCoreApplication::translate("TrimRange", "the end %1 is not after the start %2")
+            .arg(QString::fromStdString(TrimTimeText(Range.EndMs)), QString::fromStdString(TrimTimeText(start)))
+            .toStdString();
     if (DurationMs >= 0 && start >= DurationMs)
-        return "the start " + TrimTimeText(start) + " is at or past the end of the file (" +
-               TrimTimeText(DurationMs) + ")";
+        return QCoreApplication::translate("TrimRange", "the start %1 is at or past the end of the file (%2)")
+            .arg(QString::fromStdString(TrimTimeText(start)), QString::fromStdString(TrimTimeText(DurationMs)))
+            .toStdString();
     return {};
 }
 

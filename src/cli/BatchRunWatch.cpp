@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "BatchRun.h"
+#include "CliText.h"
 #include "ConversionQueueWatch.h"
 #include "ExitStatus.h"
 #include "Reporters.h"
@@ -53,7 +54,8 @@ int RunWatch(const TCliRequest &Request, const TProfileChoices &Choices, std::FI
     TFolderWatch watch(Request.WatchFolder, kept);
     if (firstTime)
         watch.RememberPresent();
-    std::fprintf(stderr, "quillon-cli: watching \"%s\" (Ctrl-C ends)\n", Request.WatchFolder.c_str());
+    std::fprintf(stderr, "quillon-cli: %s\n",
+                 CliText::tr("watching %1 (Ctrl-C ends)").arg(CliQuoted(Request.WatchFolder)).toStdString().c_str());
     std::string shownProblem;
     bool allDone = true;
     while (signal_watch::StopSignal() == 0) {

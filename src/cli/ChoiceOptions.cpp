@@ -1,6 +1,7 @@
 #include "ChoiceOptions.h"
 
 #include "ChoiceFields.h"
+#include "CliText.h"
 #include "EncodingOptions.h"
 #include "ProfileNames.h"
 #include "ProfileTable.h"
@@ -67,9 +68,9 @@ const TheAVCodec &SelectProfile(TProfileChoices &Choices, const std::string &Pro
 {
     const TheAVCodec *row = FindProfileBySpelling(Profile);
     if (!row || !Choices.SelectOutputFormat(row->DisplayName))
-        throw TCliUsageError("--profile " + Quoted(Profile) + ": no such profile; the nearest are " +
-                             NearestProfilesText(Profile) + " (--list-profiles shows all " +
-                             std::to_string(OfferedProfiles().size()) + ")");
+        throw TCliUsageError(CliText::tr("--profile %1: no such profile; the nearest are %2 (--list-profiles shows all %3)")
+                                 .arg(CliQuoted(Profile), CliArg(NearestProfilesText(Profile)),
+                                      QString::number(OfferedProfiles().size())));
     return *row;
 }
 
@@ -78,17 +79,18 @@ const TheAVCodec &SelectProfile(TProfileChoices &Choices, const std::string &Pro
 void SelectItem(TProfileChoices &Choices, std::string_view Name, const TChoiceField &Option, const std::string &Text)
 {
     TChoiceList &list = Choices.*Option.List;
-    const std::string where = std::string(Name) + " " + Quoted(Text) + ": ";
-    const std::string profile = Quoted(Choices.ComboOutputFormat.Text());
+    const QString where = CliArg(Name) + " " + CliQuoted(Text) + ": ";
+    const QString profile = CliQuoted(Choices.ComboOutputFormat.Text());
+    const QString items = QCoreApplication::translate("ChoiceFields", std::string(Option.Items).c_str());
     const std::string_view notApplied = ChoiceNotApplied(*FindProfile(Choices.ComboOutputFormat.Text()), Option.Control);
     if (!notApplied.empty())
-        throw TCliUsageError(where + "the profile " + profile + " offers no " + std::string(Option.Items) + ": " +
-                             std::string(notApplied));
+        throw TCliUsageError(where + CliText::tr("the profile %1 offers no %2: %3")
+                                         .arg(profile, items, ChoiceNotAppliedShown(notApplied)));
     if (!list.Enabled || list.Count() == 0)
-        throw TCliUsageError(where + "the profile " + profile + " offers no " + std::string(Option.Items));
+        throw TCliUsageError(where + CliText::tr("the profile %1 offers no %2").arg(profile, items));
     if (!list.SelectText(Text))
-        throw TCliUsageError(where + "the profile " + profile + " offers these " + std::string(Option.Items) +
-                             ":" + ItemLines(list.Items));
+        throw TCliUsageError(where + CliText::tr("the profile %1 offers these %2:").arg(profile, items) +
+                             CliArg(ItemLines(list.Items)));
 }
 
 void ApplyNamed(TProfileChoices &Choices, const std::vector<TNamedChoice> &Named, bool QualityLevels)
@@ -131,8 +133,9 @@ TProfileChoices ApplyChoices(const std::string &Profile, const std::vector<TName
     // The track bar's middle leaves the sound as it is, which every profile can do.
     const std::string_view volumeNotApplied = ChoiceNotApplied(row, TProfileControl::Volume);
     if (VolumePosition >= 0 && VolumePosition != DefaultVolumePosition && !volumeNotApplied.empty())
-        throw TCliUsageError("--volume " + std::to_string(VolumePosition) + ": the profile " + Quoted(row.DisplayName) +
-                             " cannot change the volume: " + std::string(volumeNotApplied));
+        throw TCliUsageError(CliText::tr("--volume %1: the profile %2 cannot change the volume: %3")
+                                 .arg(QString::number(VolumePosition), CliQuoted(row.DisplayName),
+                                      ChoiceNotAppliedShown(volumeNotApplied)));
     ApplyNamed(choices, Choices, true);
     choices.ApplyQualityPreset();
     ApplyNamed(choices, Choices, false);

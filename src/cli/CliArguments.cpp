@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "ChoiceOptions.h"
+#include "CliText.h"
 #include "CoreCount.h"
 #include "EncodingOptions.h"
 #include "Simultaneous.h"
@@ -29,20 +30,20 @@ struct TValued {
 
 constexpr std::string_view AutomaticWord = "auto";
 
-std::string RangeText(int Low, int High)
+QString RangeText(int Low, int High)
 {
-    return "a whole number from " + std::to_string(Low) + " to " + std::to_string(High);
+    return CliText::tr("a whole number from %1 to %2").arg(Low).arg(High);
 }
 
 int ParseInRange(std::string_view Option, const std::string &Text, int Low, int High,
-                 std::string_view Expected = std::string_view())
+                 const QString &Expected = QString())
 {
     int value = 0;
     const char *end = Text.data() + Text.size();
     auto [stop, error] = std::from_chars(Text.data(), end, value);
     if (Text.empty() || error != std::errc() || stop != end || value < Low || value > High)
-        throw TCliUsageError(std::string(Option) + " \"" + Text + "\": expected " +
-                             (Expected.empty() ? RangeText(Low, High) : std::string(Expected)));
+        throw TCliUsageError(CliText::tr("%1 %2: expected %3")
+                                 .arg(CliArg(Option), CliQuoted(Text), Expected.isEmpty() ? RangeText(Low, High) : Expected));
     return value;
 }
 
@@ -51,15 +52,17 @@ int ParseCountOrAuto(std::string_view Option, const std::string &Text, int Autom
 {
     if (Text == AutomaticWord)
         return Automatic;
-    return ParseInRange(Option, Text, 1, Most, "\"" + std::string(AutomaticWord) + "\" or " + RangeText(1, Most));
+    return ParseInRange(Option, Text, 1, Most,
+                        CliText::tr("%1 or %2").arg(CliQuoted(AutomaticWord), RangeText(1, Most)));
 }
 
 int64_t ParseTime(std::string_view Option, const std::string &Text)
 {
     const std::optional<int64_t> milliseconds = ParseTrimTime(Text);
     if (!milliseconds)
-        throw TCliUsageError(std::string(Option) + " \"" + Text +
-                             "\": expected seconds (\"2.5\") or hh:mm:ss.mmm (\"00:01:02.500\"), up to 100 hours");
+        throw TCliUsageError(
+            CliText::tr("%1 %2: expected seconds (\"2.5\") or hh:mm:ss.mmm (\"00:01:02.500\"), up to 100 hours")
+                .arg(CliArg(Option), CliQuoted(Text)));
     return *milliseconds;
 }
 
@@ -68,8 +71,9 @@ TTrackChoice ParseTracks(std::string_view Option, const std::string &Text)
     std::string problem;
     const std::optional<TTrackChoice> choice = ParseTrackChoice(Text, problem);
     if (!choice)
-        throw TCliUsageError(std::string(Option) + " \"" + Text + "\": " + problem +
-                             "; expected track numbers and languages (\"1,3\", \"eng\"), \"all\" or \"none\"");
+        throw TCliUsageError(
+            CliText::tr("%1 %2: %3; expected track numbers and languages (\"1,3\", \"eng\"), \"all\" or \"none\"")
+                .arg(CliArg(Option), CliQuoted(Text), CliArg(problem)));
     return *choice;
 }
 
@@ -78,8 +82,8 @@ TTrackPick ParseBurnt(std::string_view Option, const std::string &Text)
     std::string problem;
     const std::optional<TTrackPick> pick = ParseTrackPick(Text, problem);
     if (!pick)
-        throw TCliUsageError(std::string(Option) + " \"" + Text + "\": " + problem +
-                             "; expected one subtitle track's number or language (\"2\", \"eng\")");
+        throw TCliUsageError(CliText::tr("%1 %2: %3; expected one subtitle track's number or language (\"2\", \"eng\")")
+                                 .arg(CliArg(Option), CliQuoted(Text), CliArg(problem)));
     return *pick;
 }
 
@@ -188,7 +192,7 @@ bool TakeValued(TCliRequest &Request, std::string_view Name, const std::string *
         value = *Inline;
     } else {
         if (Index + 1 >= Arguments.size())
-            throw TCliUsageError(std::string(Name) + ": a value is missing");
+            throw TCliUsageError(CliText::tr("%1: a value is missing").arg(CliArg(Name)));
         value = Arguments[++Index];
     }
     if (valued)
@@ -201,39 +205,39 @@ bool TakeValued(TCliRequest &Request, std::string_view Name, const std::string *
 void CheckRequest(const TCliRequest &Request)
 {
     if (const std::string problem = TrimProblem(Request.Trim); !problem.empty())
-        throw TCliUsageError("--start and --end: " + problem);
+        throw TCliUsageError(CliText::tr("--start and --end: %1").arg(CliArg(problem)));
     switch (Request.Mode) {
     case TCliMode::Convert:
         if (Request.Files.empty())
-            throw TCliUsageError("no files to convert (quillon-cli --help shows the usage)");
+            throw TCliUsageError(CliText::tr("no files to convert (quillon-cli --help shows the usage)"));
         if (!Request.OutputFile.empty()) {
             if (!Request.OutputFolder.empty())
-                throw TCliUsageError("-o and --output-file exclude each other");
+                throw TCliUsageError(CliText::tr("-o and --output-file exclude each other"));
             if (Request.Files.size() != 1)
-                throw TCliUsageError("--output-file names the output of exactly one file");
+                throw TCliUsageError(CliText::tr("--output-file names the output of exactly one file"));
         } else if (Request.OutputFolder.empty()) {
-            throw TCliUsageError("no output folder: name it with -o FOLDER");
+            throw TCliUsageError(CliText::tr("no output folder: name it with -o FOLDER"));
         }
         break;
     case TCliMode::Probe:
         if (Request.Files.empty())
-            throw TCliUsageError("--probe: no files to probe");
+            throw TCliUsageError(CliText::tr("--probe: no files to probe"));
         break;
     case TCliMode::ExportPreset:
         if (Request.Files.size() != 1)
-            throw TCliUsageError("--export-preset NAME FILE: name the preset and one file to write");
+            throw TCliUsageError(CliText::tr("--export-preset NAME FILE: name the preset and one file to write"));
         break;
     case TCliMode::Watch:
         if (!Request.Files.empty())
-            throw TCliUsageError("--watch takes its files from the folder, not from the command line");
+            throw TCliUsageError(CliText::tr("--watch takes its files from the folder, not from the command line"));
         if (!Request.OutputFile.empty())
-            throw TCliUsageError("--watch and --output-file exclude each other");
+            throw TCliUsageError(CliText::tr("--watch and --output-file exclude each other"));
         if (Request.OutputFolder.empty())
-            throw TCliUsageError("no output folder: name it with -o FOLDER");
+            throw TCliUsageError(CliText::tr("no output folder: name it with -o FOLDER"));
         break;
     default:
         if (!Request.Files.empty())
-            throw TCliUsageError("unexpected argument \"" + Request.Files.front() + "\"");
+            throw TCliUsageError(CliText::tr("unexpected argument %1").arg(CliQuoted(Request.Files.front())));
         break;
     }
 }
@@ -260,20 +264,22 @@ TCliRequest ParseCommandLine(const std::vector<std::string> &Arguments)
         const std::string inlineValue = equals == std::string::npos ? std::string() : argument.substr(equals + 1);
         if (const TFlag *flag = FindByName(Flags(), name)) {
             if (equals != std::string::npos)
-                throw TCliUsageError(name + " takes no value");
+                throw TCliUsageError(CliText::tr("%1 takes no value").arg(CliArg(name)));
             TCliMode before = request.Mode;
             flag->Apply(request);
             if (request.Mode != before && ++modes > 1)
-                throw TCliUsageError(name + ": only one of --probe, --list-profiles, --list-choices, "
-                                            "--check-libraries, --help and --version at a time");
+                throw TCliUsageError(CliText::tr("%1: only one of --probe, --list-profiles, --list-choices, "
+                                                 "--check-libraries, --help and --version at a time")
+                                         .arg(CliArg(name)));
             continue;
         }
         const TCliMode before = request.Mode;
         if (!TakeValued(request, name, equals == std::string::npos ? nullptr : &inlineValue, Arguments, i))
-            throw TCliUsageError("unknown option " + name + " (quillon-cli --help shows the options)");
+            throw TCliUsageError(CliText::tr("unknown option %1 (quillon-cli --help shows the options)").arg(CliArg(name)));
         if (request.Mode != before && ++modes > 1)
-            throw TCliUsageError(name + ": only one of --probe, --list-profiles, --list-choices, --check-libraries, "
-                                        "--help, --version and the preset commands at a time");
+            throw TCliUsageError(CliText::tr("%1: only one of --probe, --list-profiles, --list-choices, "
+                                             "--check-libraries, --help, --version and the preset commands at a time")
+                                     .arg(CliArg(name)));
     }
     if (request.Mode == TCliMode::ExportPreset && request.Files.size() == 1) {
         request.PresetFile = request.Files.front();

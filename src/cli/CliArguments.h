@@ -4,6 +4,8 @@
 // (ChoiceOptions.h), because that depends on the profile.
 #pragma once
 
+#include <QString>
+
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -71,6 +73,8 @@ struct TCliRequest {
 class TCliUsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // A message built in the user's language (CliText.h).
+    explicit TCliUsageError(const QString &Text) : std::runtime_error(Text.toStdString()) {}
 };
 
 // Parses argv[1..]. Options take their value as the next argument or after '='

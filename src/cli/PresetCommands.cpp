@@ -1,6 +1,7 @@
 #include "PresetCommands.h"
 
 #include "ChoiceOptions.h"
+#include "CliText.h"
 #include "ExitStatus.h"
 #include "ProfileNames.h"
 #include "PresetStore.h"
@@ -26,15 +27,17 @@ TPreset FindPreset(const TPresetStore &Store, const std::string &Option, const s
         std::string saved;
         for (const std::string &name : PresetNames(Store))
             saved += (saved.empty() ? "" : ", ") + Quoted(name);
-        throw TCliUsageError(Option + " " + Quoted(Name) + ": no such preset; " +
-                             (saved.empty() ? "none is saved" : "the saved ones are " + saved));
+        throw TCliUsageError(saved.empty() ? CliText::tr("%1 %2: no such preset; none is saved")
+                                                 .arg(CliArg(Option), CliQuoted(Name))
+                                           : CliText::tr("%1 %2: no such preset; the saved ones are %3")
+                                                 .arg(CliArg(Option), CliQuoted(Name), CliArg(saved)));
     }
     return Store.Find(Name);
 }
 
-std::string NameTaken(const std::string &Name)
+QString NameTaken(const std::string &Name)
 {
-    return "a preset named " + Quoted(Name) + " exists; --replace replaces it";
+    return CliText::tr("a preset named %1 exists; --replace replaces it").arg(CliQuoted(Name));
 }
 
 } // namespace
@@ -49,8 +52,8 @@ void MergePreset(TCliRequest &Request)
         PresetChoices(preset);
         const TheAVCodec *profile = FindProfileById(preset.ProfileId);
         if (!Request.Profile.empty() && FindProfileBySpelling(Request.Profile) != profile)
-            throw TCliUsageError("--profile " + Quoted(Request.Profile) + " and " + option +
-                                 " name different profiles; the preset's is " + std::string(profile->Id));
+            throw TCliUsageError(CliText::tr("--profile %1 and %2 name different profiles; the preset's is %3")
+                                     .arg(CliQuoted(Request.Profile), CliArg(option), CliArg(profile->Id)));
         Request.Profile = std::string(profile->Id);
         std::vector<TNamedChoice> choices;
         for (const auto &[key, text] : preset.Choices)
@@ -79,14 +82,15 @@ int RunPresetCommand(const TCliRequest &Request, std::FILE *Out)
             const TPreset preset = CapturePreset(Request.PresetName, choices, Request.VolumePosition, Request.Overwrite);
             if (store.Add(preset, Request.Replace) == TPresetAdd::NameTaken)
                 throw TCliUsageError("--save-preset: " + NameTaken(preset.Name));
-            std::fprintf(Out, "Saved the preset %s\n", Quoted(preset.Name).c_str());
+            std::fprintf(Out, "%s\n", CliText::tr("Saved the preset %1").arg(CliQuoted(preset.Name)).toStdString().c_str());
             return exit_status::AllDone;
         }
         case TCliMode::ImportPreset: {
             const TPreset preset = ReadPresetFile(Request.PresetFile);
             if (store.Add(preset, Request.Replace) == TPresetAdd::NameTaken)
-                throw TCliUsageError("--import-preset " + Quoted(Request.PresetFile) + ": " + NameTaken(preset.Name));
-            std::fprintf(Out, "Imported the preset %s\n", Quoted(preset.Name).c_str());
+                throw TCliUsageError("--import-preset " + CliQuoted(Request.PresetFile) + ": " + NameTaken(preset.Name));
+            std::fprintf(Out, "%s\n",
+                         CliText::tr("Imported the preset %1").arg(CliQuoted(preset.Name)).toStdString().c_str());
             return exit_status::AllDone;
         }
         case TCliMode::ExportPreset:

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 
+#include "CliText.h"
 #include "ConversionQueue.h"
 #include "JsonLine.h"
 #include "ProgressTexts.h"
@@ -85,8 +86,12 @@ std::string EndLine(int Index, int Count, const std::string &File, const TFileOu
 
 std::string StopNotice(int Signal)
 {
-    return std::string("quillon-cli: ") + (Signal == SIGTERM ? "SIGTERM" : "interrupted") +
-           ": stopping; running conversions close their files (Ctrl-C again quits at once)\n";
+    const QString cause = Signal == SIGTERM ? QStringLiteral("SIGTERM") : CliText::tr("interrupted");
+    return "quillon-cli: " +
+           CliText::tr("%1: stopping; running conversions close their files (Ctrl-C again quits at once)")
+               .arg(cause)
+               .toStdString() +
+           "\n";
 }
 
 class TCountingReporter : public TReporter {

@@ -1,5 +1,8 @@
 // quillon-cli: the converter for scripts and batch work, over the same profiles, choice
 // lists, defaults and output naming as the window.
+#include <QCoreApplication>
+
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -11,13 +14,16 @@
 #include "ChoiceOptions.h"
 #include "ConversionQueue.h"
 #include "CliArguments.h"
+#include "CliText.h"
 #include "ExitStatus.h"
 #include "Listings.h"
 #include "MediaConverter.h"
 #include "MediaLibraries.h"
 #include "PresetCommands.h"
 #include "ProgramFolder.h"
+#include "ProgramLocations.h"
 #include "Reporters.h"
+#include "Translations.h"
 
 namespace {
 
@@ -27,15 +33,20 @@ int CheckLibraries()
         std::fprintf(stderr, "%s\n", binding::LastLoadError().c_str());
         return exit_status::LibrariesMissing;
     }
-    std::puts("Media libraries bound.");
+    std::puts(CliText::tr("Media libraries bound.").toStdString().c_str());
     return exit_status::AllDone;
+}
+
+QString FolderMissing(const std::string &Folder)
+{
+    return CliText::tr("the output folder %1 does not exist or is not a folder").arg(CliQuoted(Folder));
 }
 
 void CheckOutputFile(const TCliRequest &Request)
 {
     std::error_code error;
     if (!Request.OutputFile.empty() && std::filesystem::equivalent(Request.OutputFile, Request.Files.front(), error))
-        throw TCliUsageError("--output-file \"" + Request.OutputFile + "\" is the input file");
+        throw TCliUsageError(CliText::tr("--output-file %1 is the input file").arg(CliQuoted(Request.OutputFile)));
 }
 
 // -o names a folder that is made when it is missing (the window offers the same), saying
@@ -50,13 +61,15 @@ void PrepareOutputFolder(const TCliRequest &Request)
     const std::filesystem::file_status status = std::filesystem::status(folder, error);
     if (std::filesystem::exists(status)) {
         if (!std::filesystem::is_directory(status))
-            throw TCliUsageError("the output folder \"" + folder + "\" exists but is not a folder");
+            throw TCliUsageError(CliText::tr("the output folder %1 exists but is not a folder").arg(CliQuoted(folder)));
         return;
     }
     std::filesystem::create_directories(folder, error);
     if (error)
-        throw TCliUsageError("cannot create the output folder \"" + folder + "\": " + error.message());
-    std::fprintf(stderr, "quillon-cli: created the output folder \"%s\"\n", folder.c_str());
+        throw TCliUsageError(CliText::tr("cannot create the output folder %1: %2")
+                                 .arg(CliQuoted(folder), QString::fromLocal8Bit(error.message().c_str())));
+    std::fprintf(stderr, "quillon-cli: %s\n",
+                 CliText::tr("created the output folder %1").arg(CliQuoted(folder)).toStdString().c_str());
 }
 
 int Convert(const TCliRequest &Request, const TProfileChoices &Choices)
@@ -64,7 +77,7 @@ int Convert(const TCliRequest &Request, const TProfileChoices &Choices)
     PrepareOutputFolder(Request);
     const std::string folder = TargetFolder(Request);
     if (CheckStart(Request.Files.size(), folder) != TStartCheck::Ready)
-        throw TCliUsageError("the output folder \"" + folder + "\" does not exist or is not a folder");
+        throw TCliUsageError(FolderMissing(folder));
     CheckOutputFile(Request);
     auto reporter = MakeReporter(Request.Style, static_cast<int>(Request.Files.size()), stdout);
     return RunBatch(Request, Choices, *reporter);
@@ -73,7 +86,7 @@ int Convert(const TCliRequest &Request, const TProfileChoices &Choices)
 int Watch(const TCliRequest &Request, const TProfileChoices &Choices)
 {
     if (CheckStart(1, Request.OutputFolder) != TStartCheck::Ready)
-        throw TCliUsageError("the output folder \"" + Request.OutputFolder + "\" does not exist or is not a folder");
+        throw TCliUsageError(FolderMissing(Request.OutputFolder));
     return RunWatch(Request, Choices, stdout);
 }
 
@@ -117,6 +130,12 @@ int Run(const TCliRequest &Request)
 
 int main(int argc, char **argv)
 {
+    // The messages speak the locale's language (Translations.h); the numbers quillon-cli
+    // writes and reads stay in the C locale's form whatever the locale says, as scripts
+    // read them.
+    QCoreApplication application(argc, argv);
+    std::setlocale(LC_NUMERIC, "C");
+    InstallTranslations(application, QString::fromStdString(ExecutableFolder()));
     try {
         TCliRequest request = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         MergePreset(request);

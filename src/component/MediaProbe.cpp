@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 #include "MediaApi.h"
 #include "MediaLibrary.h"
@@ -119,6 +120,26 @@ void TMediaProbe::CheckLibraries()
     for (const RequiredLibrary &required : RequiredLibraries)
         if (!required.Library().IsBound())
             throw std::runtime_error(required.Missing);
+}
+
+bool TMediaProbe::FormatRecognised(const std::string &FirstBytes)
+{
+    try {
+        CheckLibraries();
+    } catch (const std::runtime_error &) {
+        return false;
+    }
+    // The probe reads past the data by up to its padding, which must be zeros.
+    std::vector<unsigned char> buffer(FirstBytes.size() + AVPROBE_PADDING_SIZE, 0);
+    std::copy(FirstBytes.begin(), FirstBytes.end(), buffer.begin());
+    AVProbeData probe = {};
+    probe.filename = "";
+    probe.buf = buffer.data();
+    probe.buf_size = static_cast<int>(FirstBytes.size());
+    // Above the score at which the libraries read more to be sure: a guess from a few
+    // bytes that happen to fit a format is not enough.
+    int score = AVPROBE_SCORE_RETRY;
+    return ff.av_probe_input_format2(&probe, 1, &score) != nullptr;
 }
 
 void TMediaProbe::ForgetCounts()

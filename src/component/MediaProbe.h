@@ -69,6 +69,10 @@ public:
     std::vector<TTrackLabel> SubtitleTracks() const;
     // Throws std::runtime_error naming the first library that is not bound.
     static void CheckLibraries();
+    // Whether some demuxer of the libraries recognises FirstBytes (the start of a file)
+    // as its format, from the bytes alone and not the file's name; false when the
+    // libraries are not bound. Reads nothing.
+    static bool FormatRecognised(const std::string &FirstBytes);
 
     bool FileLoaded() const { return FormatContext != nullptr; }
 

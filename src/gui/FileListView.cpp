@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QStyle>
 
+#include "RowThumbnails.h"
 #include "TrimRange.h"
 
 namespace {
@@ -18,8 +19,38 @@ QString ShortTime(int64_t Ms)
 
 } // namespace
 
+void TWindowFileList::ShowThumbnails(TRowThumbnails *Shown)
+{
+    Thumbnails = Shown;
+    for (int row = 0; row < rowCount(); ++row)
+        Thumbnails->Request(QString::fromStdString(Row(row).FileName));
+    connect(this, &QAbstractItemModel::rowsInserted, Thumbnails, [this](const QModelIndex &, int First, int Last) {
+        for (int row = First; row <= Last; ++row)
+            Thumbnails->Request(QString::fromStdString(Row(row).FileName));
+    });
+    connect(Thumbnails, &TRowThumbnails::thumbnailReady, this, [this](const QString &File) {
+        const std::string file = File.toStdString();
+        for (int row = 0; row < rowCount(); ++row)
+            if (Row(row).FileName == file)
+                emit dataChanged(index(row, colFileName), index(row, colFileName), {Qt::DecorationRole});
+    });
+}
+
 QVariant TWindowFileList::Decoration(const TFileRow &Row, int Column) const
 {
+    if (Column == colFileName && Thumbnails) {
+        const QString file = QString::fromStdString(Row.FileName);
+        switch (Thumbnails->State(file)) {
+        case TThumbnailState::Picture:
+            return Thumbnails->Icon(file);
+        case TThumbnailState::Sound:
+            if (SoundIcon.isNull())
+                SoundIcon = QApplication::style()->standardIcon(QStyle::SP_MediaVolume);
+            return SoundIcon;
+        default:
+            return QVariant();
+        }
+    }
     if (Column != colProgress || !HasNotice(Row))
         return QVariant();
     if (NoticeIcon.isNull())

@@ -43,6 +43,7 @@
 #include "FileListView.h"
 #include "FolderEdit.h"
 #include "PreviewPane.h"
+#include "RowThumbnails.h"
 #include "ConversionQueueFile.h"
 #include "ProgramLocations.h"
 #include "SessionActions.h"
@@ -171,8 +172,10 @@ TMainWindow::~TMainWindow()
     for (QLineEdit *edit : {FEditTrimStart, FEditTrimEnd})
         if (edit)
             QObject::disconnect(edit, nullptr, this, nullptr);
-    // The batch stops its files and detaches before the component it runs on goes.
+    // The batch stops its files and detaches before the component it runs on goes; the
+    // picture being made for the list ends while the libraries are still bound.
     FBatch.reset();
+    delete FThumbnails;
 }
 
 void TMainWindow::BuildMenus()
@@ -342,6 +345,13 @@ QWidget *TMainWindow::BuildFileList()
     FListView1->setMinimumWidth(FileNameMinimumWidth);
     FListView1->verticalHeader()->hide();
     FListView1->verticalHeader()->setDefaultSectionSize(FListView1->fontMetrics().height() + 6);
+    // The pictures beside the names fill a row's height in a 16:9 box; they are made at
+    // twice that, for screens of two device pixels per pixel.
+    const int pictureHeight = FListView1->fontMetrics().height() + 2;
+    const QSize pictureBox(pictureHeight * 16 / 9, pictureHeight);
+    FListView1->setIconSize(pictureBox);
+    FThumbnails = new TRowThumbnails(pictureBox * 2, this);
+    FFiles->ShowThumbnails(FThumbnails);
     FListView1->setShowGrid(true);
     FListView1->setSelectionBehavior(QAbstractItemView::SelectRows);
     FListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);

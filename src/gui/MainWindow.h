@@ -13,6 +13,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -28,6 +29,7 @@
 #include "MediaConverter.h"
 #include "PanelMemory.h"
 #include "ProfileChoices.h"
+#include "RowThumbnails.h"
 
 class QAction;
 class QComboBox;
@@ -176,6 +178,8 @@ public:
     TAboutBox *AboutBox() const { return FAbout; }
     PreviewPane *Preview() const { return FPreview; }
     TMediaConverter &Transcor() { return FTranscor; }
+    // The list's pictures; null when the libraries could not be bound.
+    TRowThumbnails *Thumbnails() { return FThumbnails; }
 
 signals:
     // A batch ended; Summary is what the status bar says ("All Conversions Completed",
@@ -319,6 +323,7 @@ private:
     QStringList StartupFiles;
     QTimer *FClock = nullptr;   // the batch's times tick on while no report comes
     TDesktopNotifier *FNotifier = nullptr;
+    QPointer<TRowThumbnails> FThumbnails;
 
     struct TComboLink {
         QComboBox *Combo;

@@ -17,6 +17,7 @@
 #include "MainWindow.h"
 #include "ProgressTexts.h"
 #include "QtText.h"
+#include "WindowTexts.h"
 
 namespace {
 
@@ -53,7 +54,7 @@ void TMainWindow::ShowBatchProgress()
         for (int row : FBatch->RunningRows())
             running.push_back({FBatch->Ordinal(row), QFileInfo(QStringOf(Row(row).FileName)).fileName().toStdString()});
         if (FBatch->Stopping())
-            ShowStatus(spState, QString::fromUtf8(StoppingText.data(), StoppingText.size()));
+            ShowStatus(spState, Translated("ProgressTexts", StoppingText));
         else if (!running.empty())
             ShowStatus(spState, QStringOf(ConvertingText(running, progress.Count())));
     }

@@ -80,8 +80,9 @@ void TMainWindow::ButtonAddFileClick()
     const QStringList files = Dialogs.OpenFiles(this, QtFilter(), true, QString::fromStdString(FOpenFolder));
     if (!files.isEmpty())
         FOpenFolder = QFileInfo(files.first()).absolutePath().toStdString();
-    AppendFiles(files);
     FAddingFiles = false;
+    // "All files" lets any file be picked: what is no media file is skipped as on a drop.
+    AddMediaFiles(files);
 }
 
 void TMainWindow::AddFolderClick()

@@ -111,7 +111,7 @@ void TMainWindow::ButtonStopClick()
     if (BatchActive()) {
         for (QWidget *stop : std::initializer_list<QWidget *>{FButtonStopConversion, FButtonStopSmall})
             stop->setEnabled(false);
-        ShowStatus(spState, QStringOf(StoppingText));
+        ShowStatus(spState, Translated("ProgressTexts", StoppingText));
     }
 }
 
@@ -181,7 +181,7 @@ void TMainWindow::SaveQueue()
     FSaveTimer->stop();
     std::string error;
     if (!SaveQueueFile(QueueFilePath(), FFiles->Rows(), WatchOrders(), error))
-        ShowStatus(spState, QString("The list could not be kept: %1").arg(QString::fromStdString(error)));
+        ShowStatus(spState, tr("The list could not be kept: %1").arg(QString::fromStdString(error)));
 }
 
 // ------------------------------------------------------------------ controls during a batch

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "MediaFiles.h"
+#include "MediaSniff.h"
 #include "TestSupport.h"
 
 namespace {
@@ -53,3 +54,24 @@ TEST(MediaFiles, AddFolderFindsEveryMediaFileBelowItSorted)
 }
 
 } // namespace
+
+// What the start of a file must look like to be taken for text (and so for no media
+// file, whatever its name): UTF-8 without binary control codes.
+TEST(MediaSniff, TextIsToldFromBinaryData)
+{
+    using namespace std::string_view_literals;
+    const std::pair<std::string_view, bool> cases[] = {
+        {"A readme.\r\n\tIndented line.\n"sv, true},
+        {"Grüße, \xe2\x80\x9equotes\xe2\x80\x9c and \x1b[1mbold\x1b[0m\n"sv, true},
+        {"cut off in a character: \xc3"sv, true},
+        {""sv, false},
+        {"ID3\x03\x00\x00\x00\x00\x0f\x76"sv, false},     // an MP3's tag header
+        {"RIFF\x24\x08\x00\x00" "AVI LIST"sv, false},    // an AVI's header
+        {"\x1a\x45\xdf\xa3\x9f\x42\x86\x81"sv, false},   // Matroska's magic
+        {"text, then a bell\x07"sv, false},
+        {"a stray continuation \x80 byte"sv, false},
+        {"an overlong \xc0\xaf slash"sv, false},
+    };
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(LooksLikeText(bytes), text) << bytes;
+}

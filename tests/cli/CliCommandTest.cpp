@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <ostream>
+#include <optional>
 #include <set>
+#include <stdlib.h>
 
 #include "CliProcess.h"
 #include "MediaFixtures.h"
@@ -252,6 +254,10 @@ const RefusedCommand RefusedCommands[] = {
      {"--profile", "mkv-copy", "--channels", "Original", "-o", "OUT", "CLIP"},
      {"--channels \"Original\": the profile \"MKV - Copy All Streams (*.mkv)\" offers no channel choices: it copies"}},
     {"Separator", {"--profile", std::string(OutputFormatSeparator), "-o", "OUT", "CLIP"}, {"no such profile"}},
+    // What the user typed is shown as typed, even when it looks like a message's place marker.
+    {"NameWithPlaceMarkers",
+     {"--profile", "x%3%1", "-o", "OUT", "CLIP"},
+     {"--profile \"x%3%1\": no such profile; the nearest are ", " (--list-profiles shows all 53)\n"}},
     {"VolumeAboveTen", {"--volume", "11", "-o", "OUT", "CLIP"}, {"--volume \"11\"", "from 0 to 10"}},
     {"NoJobs", {"--jobs", "0", "-o", "OUT", "CLIP"}, {"--jobs"}},
     {"JobsNeitherAutoNorANumber",
@@ -322,5 +328,81 @@ TEST(CliProbe, ShowsSizeRateAndDurationOrError)
     EXPECT_EQ(JsonField(json.Out, "frame_rate"), "29.97");
     EXPECT_EQ(JsonField(json.Out, "duration"), "00:00:02");
 }
+
+} // namespace
+
+namespace {
+
+// The messages follow the locale's language (LANGUAGE, then LANG): German where the
+// translation has them, English otherwise, and the names the user typed stay as typed.
+struct LocaleMessage {
+    const char *Case;
+    const char *Language;  // LANGUAGE, or "" for none
+    const char *Lang;      // LANG
+    std::vector<std::string> Arguments;
+    std::string Expected;  // standard error, whole
+};
+
+void PrintTo(const LocaleMessage &Message, std::ostream *Out)
+{
+    *Out << Message.Case;
+}
+
+class CliLanguage : public ::testing::TestWithParam<LocaleMessage> {};
+
+// Sets an environment variable for the child processes of one test, as a user's
+// session would, and puts the old value back.
+class ScopedVariable {
+public:
+    ScopedVariable(const char *Name, const char *Value) : Name(Name)
+    {
+        if (const char *old = std::getenv(Name))
+            Old = old;
+        if (*Value)
+            setenv(Name, Value, 1);
+        else
+            unsetenv(Name);
+    }
+    ~ScopedVariable()
+    {
+        if (Old)
+            setenv(Name, Old->c_str(), 1);
+        else
+            unsetenv(Name);
+    }
+
+private:
+    const char *Name;
+    std::optional<std::string> Old;
+};
+
+TEST_P(CliLanguage, UsageErrorsSpeakTheLocalesLanguage)
+{
+    const LocaleMessage &message = GetParam();
+    const ScopedVariable language("LANGUAGE", message.Language), lang("LANG", message.Lang), all("LC_ALL", ""),
+        messages("LC_MESSAGES", "");
+    const cli_testing::CliResult run = RunCli(message.Arguments);
+    EXPECT_EQ(run.ExitStatus, 2);
+    EXPECT_EQ(run.Err, message.Expected);
+}
+
+const LocaleMessage LocaleMessages[] = {
+    {"GermanUnknownOption", "de", "de_DE.UTF-8", {"--speed", "fast"},
+     "quillon-cli: unbekannte Option --speed (quillon-cli --help zeigt die Optionen)\n"},
+    {"GermanByLangAlone", "", "de_DE.UTF-8", {"--jobs", "many", "-o", "/tmp", "x.mp4"},
+     "quillon-cli: --jobs \"many\": erwartet wird \"auto\" oder eine ganze Zahl von 1 bis 64\n"},
+    {"GermanReasonOfACopyProfile", "de", "de_DE.UTF-8", {"--profile", "mkv-copy", "--video-quality", "Lowest", "-o", "/tmp", "x.mp4"},
+     "quillon-cli: --video-quality \"Lowest\": das Profil \"MKV - Copy All Streams (*.mkv)\" bietet keine "
+     "Videoqualitätsstufen: es kopiert die Datenströme, ohne sie neu zu kodieren\n"},
+    {"GermanTrimProblem", "de", "de_DE.UTF-8", {"--start", "5", "--end", "2", "-o", "/tmp", "x.mp4"},
+     "quillon-cli: --start und --end: das Ende 00:00:02.000 liegt nicht nach dem Anfang 00:00:05.000\n"},
+    {"EnglishUnderCLocale", "", "C", {"--speed", "fast"},
+     "quillon-cli: unknown option --speed (quillon-cli --help shows the options)\n"},
+    {"EnglishForALanguageWithoutTranslation", "fr", "fr_FR.UTF-8", {"--speed", "fast"},
+     "quillon-cli: unknown option --speed (quillon-cli --help shows the options)\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, CliLanguage, ::testing::ValuesIn(LocaleMessages),
+                         [](const auto &Info) { return std::string(Info.param.Case); });
 
 } // namespace

@@ -129,12 +129,19 @@ TEST_F(WindowTest, DroppedFilesThatAreNotMediaAreSkippedWithOneStatusLine)
     Clip("a.avi");
     std::filesystem::create_directories(Folder + "/folder/inner");
     std::filesystem::copy_file(Folder + "/a.avi", Folder + "/folder/inner/b.avi");
-    for (const char *other : {"readme.txt", "notes.pdf", "folder/list.m3u"})
+    for (const char *other : {"readme.txt", "notes.pdf", "folder/list.m3u", "clip.mp4"})
         std::ofstream(Folder + "/" + other) << "not a picture nor a sound\n";
+    // The content decides, not only the name.
+    std::filesystem::copy_file(Folder + "/a.avi", Folder + "/noextension");
+    std::filesystem::copy_file(Folder + "/a.avi", Folder + "/clip.data");
+    testing_support::WriteRandomFile(Folder + "/noise.bin", 4096);
     const TDropCase cases[] = {
         {"one text file", {"readme.txt"}, 0, "1 file skipped, not a media file: readme.txt"},
         {"media and text", {"a.avi", "readme.txt", "notes.pdf"}, 1, "2 files skipped, not media files"},
         {"a folder", {"folder"}, 1, ""},
+        {"text named as a video", {"clip.mp4"}, 0, "1 file skipped, not a media file: clip.mp4"},
+        {"a clip without an extension or with an odd one", {"noextension", "clip.data"}, 2, ""},
+        {"binary data of no format", {"noise.bin", "a.avi"}, 1, "1 file skipped, not a media file: noise.bin"},
     };
     QTableView *list = Control<QTableView>(*window, "ListView1");
     auto *state = Control<QLabel>(*window, "StatusPanel0");
@@ -158,7 +165,16 @@ TEST_F(WindowTest, DroppedFilesThatAreNotMediaAreSkippedWithOneStatusLine)
         for (int row = 0; row < window->RowCount(); ++row)
             EXPECT_NE(window->Row(row).Progress, "Error") << window->Row(row).FileName;
         EXPECT_EQ(state->text().toStdString(), *entry.Status ? entry.Status : "Ready");
+        for (int row = 0; row < window->RowCount(); ++row)
+            EXPECT_EQ(window->Row(row).VideoSize, "160x120") << window->Row(row).FileName;
     }
+
+    // The open dialog's "All files" picks are sorted the same way.
+    window->findChild<QAction *>("ClearAllItems1")->trigger();
+    AddFiles(*window, {QString::fromStdString(Folder + "/clip.mp4"), QString::fromStdString(Folder + "/noextension")});
+    ASSERT_EQ(window->RowCount(), 1);
+    EXPECT_EQ(window->Row(0).FileName, Folder + "/noextension");
+    EXPECT_EQ(state->text(), "1 file skipped, not a media file: clip.mp4");
 }
 
 TEST_F(WindowTest, RemovingClearingAndChecking)

@@ -15,6 +15,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTableView>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
 
 #include <map>
 
@@ -101,6 +105,52 @@ TEST_F(WindowTest, DISABLED_ChildShowsTheWindowInGerman)
     }
     for (const auto &[letter, keys] : owners)
         EXPECT_EQ(keys.size(), 1) << QString(letter).toStdString() << ": " << keys.join(", ").toStdString();
+}
+
+// What the application layer builds reaches the German window in German: the status
+// line after a batch and the end message, a disabled control's reason, the note on a
+// skipped file.
+TEST_F(WindowTest, DISABLED_ChildTellsTheBatchInGerman)
+{
+    if (qEnvironmentVariableIsEmpty(ChildVariable))
+        GTEST_SKIP() << "run by TheApplicationTextsAreInGermanUnderAGermanLocale";
+    ASSERT_TRUE(InstallTranslations(*QCoreApplication::instance(), QUILLON_BIN_DIR));
+    auto window = OpenWindow();
+    auto *state = Control<QLabel>(*window, "StatusPanel0");
+
+    Pick(Control<QComboBox>(*window, "ComboOutputFormat"), "MKV - Copy All Streams (*.mkv)");
+    const QString copies =
+        "„MKV - Copy All Streams“ nutzt diese Wahl nicht: es kopiert die Datenströme, ohne sie neu zu kodieren.";
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoQuality")->toolTip(), copies);
+    EXPECT_EQ(Control<QWidget>(*window, "TrackBar1")->toolTip(), copies);
+    Pick(Control<QComboBox>(*window, "ComboOutputFormat"), "MP3 - Mpeg Layer3 Audio (*.mp3)");
+    EXPECT_EQ(Control<QComboBox>(*window, "ComboVideoSize")->toolTip(),
+              "„MP3 - Mpeg Layer3 Audio“ nutzt diese Wahl nicht: es schreibt nur Ton.");
+
+    const std::string readme = Folder + "/readme.txt";
+    { std::ofstream(readme) << "not a video\n"; }
+    window->OpenStartupFiles({QString::fromStdString(readme)});
+    EXPECT_EQ(state->text(), "1 Datei übersprungen, keine Mediendatei: readme.txt");
+
+    const std::string out = Folder + "/out";
+    std::filesystem::create_directories(out);
+    ChooseFolder(*window, out);
+    Pick(Control<QComboBox>(*window, "ComboOutputFormat"), "MP4 - MPEG4 Video (*.mp4)");
+    AddFiles(*window, {QString::fromStdString(Clip("clip.avi"))});
+    Control<QToolButton>(*window, "ButtonConvert")->click();
+    ASSERT_TRUE(WaitUntil([&] { return Ended("Alle Umwandlungen abgeschlossen") == 1; }));
+    EXPECT_EQ(state->text(), "1 umgewandelt");
+}
+
+TEST_F(WindowTest, TheApplicationTextsAreInGermanUnderAGermanLocale)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(ChildVariable, "1");
+    environment.insert("LANG", "de_DE.UTF-8");
+    environment.remove("LANGUAGE");
+    environment.remove("LC_ALL");
+    environment.remove("LC_MESSAGES");
+    ExpectChildRunPasses("WindowTest.DISABLED_ChildTellsTheBatchInGerman", environment);
 }
 
 TEST_F(WindowTest, TheWindowIsInGermanUnderAGermanLocale)

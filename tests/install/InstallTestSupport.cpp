@@ -50,13 +50,13 @@ std::vector<std::string> WindowPackageFiles()
     std::vector<std::string> files{std::string(QUILLON_INSTALL_BIN_DIR) + "/quillon-cli",
                                    std::string(QUILLON_INSTALL_LIBRARY_DIR) + "/libmyutil.so",
                                    std::string(QUILLON_INSTALL_MAN_DIR) + "/man1/quillon-cli.1.gz",
+                                   std::string(QUILLON_INSTALL_HELP_DIR) + "/translations/quillon_de.qm",
                                    std::string(QUILLON_INSTALL_DATA_DIR) + "/doc/quillon/copyright",
                                    std::string(QUILLON_INSTALL_DATA_DIR) + "/doc/quillon/changelog.gz"};
     if (QUILLON_INSTALLS_WINDOW) {
         files.push_back(std::string(QUILLON_INSTALL_BIN_DIR) + "/quillon");
         files.push_back(std::string(QUILLON_INSTALL_MAN_DIR) + "/man1/quillon.1.gz");
         files.push_back(std::string(QUILLON_INSTALL_HELP_DIR) + "/help.html");
-        files.push_back(std::string(QUILLON_INSTALL_HELP_DIR) + "/translations/quillon_de.qm");
         files.push_back(DesktopEntryPath());
         files.push_back(MetainfoPath());
         files.push_back(IconPath());
