@@ -7,12 +7,13 @@
 #include <utility>
 
 #include "EngineText.h"
+#include "stages/EncodeStage.h"
+#include "stages/OutputStage.h"
+#include "stages/ReadStage.h"
 
-using conversion_pipeline::EncodeTask;
-using conversion_pipeline::PacketSlot;
-using conversion_pipeline::Unit;
-
-namespace conversion_pipeline {
+using stages::EncodeTask;
+using stages::PacketSlot;
+using stages::Unit;
 
 namespace {
 
@@ -20,107 +21,9 @@ namespace {
 struct StageAborted {};
 
 // The output stage waits for the head slot when this many slots are waiting.
-bool TooManyWaiting(SlotList &Slots) { return Slots.Waiting() > WaitingSlotLimit; }
+bool TooManyWaiting(stages::SlotList &Slots) { return Slots.Waiting() > stages::WaitingSlotLimit; }
 
 } // namespace
-
-Unit::Unit(Unit &&Other) noexcept { *this = std::move(Other); }
-
-Unit &Unit::operator=(Unit &&Other) noexcept
-{
-    if (this == &Other)
-        return *this;
-    ff.av_frame_free(&Picture);
-    ff.av_packet_free(&Packet);
-    What = Other.What;
-    Source = Other.Source;
-    Pts = Other.Pts;
-    NextPts = Other.NextPts;
-    Quality = Other.Quality;
-    DecodedChannels = Other.DecodedChannels;
-    DecodedRate = Other.DecodedRate;
-    Picture = std::exchange(Other.Picture, nullptr);
-    Samples = std::move(Other.Samples);
-    Packet = std::exchange(Other.Packet, nullptr);
-    Error = std::move(Other.Error);
-    return *this;
-}
-
-Unit::~Unit()
-{
-    ff.av_frame_free(&Picture);
-    ff.av_packet_free(&Packet);
-}
-
-PacketSlot::~PacketSlot()
-{
-    for (Waiting &waiting : Packets)
-        ff.av_packet_free(&waiting.Packet);
-}
-
-EncodeTask::EncodeTask(EncodeTask &&Other) noexcept { *this = std::move(Other); }
-
-EncodeTask &EncodeTask::operator=(EncodeTask &&Other) noexcept
-{
-    if (this == &Other)
-        return *this;
-    ff.av_frame_free(&Picture);
-    Slot = std::exchange(Other.Slot, nullptr);
-    Picture = std::exchange(Other.Picture, nullptr);
-    return *this;
-}
-
-EncodeTask::~EncodeTask() { ff.av_frame_free(&Picture); }
-
-PacketSlot *SlotList::AddEncoderSlot(TCustomTranscoder::OutputStream *Ost)
-{
-    auto slot = std::make_unique<PacketSlot>();
-    slot->Ost = Ost;
-    slot->FromEncoder = true;
-    std::lock_guard lock(Guard);
-    Slots.push_back(std::move(slot));
-    return Slots.back().get();
-}
-
-PacketSlot *SlotList::DeferralSlot()
-{
-    std::lock_guard lock(Guard);
-    if (Slots.empty())
-        return nullptr;
-    if (!Slots.back()->FromEncoder)
-        return Slots.back().get();
-    auto slot = std::make_unique<PacketSlot>();
-    slot->Ready = true;
-    Slots.push_back(std::move(slot));
-    return Slots.back().get();
-}
-
-void SlotList::MarkReady(PacketSlot *Slot)
-{
-    std::lock_guard lock(Guard);
-    Slot->Ready = true;
-    HeadReady.notify_all();
-}
-
-std::unique_ptr<PacketSlot> SlotList::TakeHead(bool Wait)
-{
-    std::unique_lock lock(Guard);
-    if (Wait)
-        HeadReady.wait(lock, [this] { return Slots.empty() || Slots.front()->Ready; });
-    if (Slots.empty() || !Slots.front()->Ready)
-        return nullptr;
-    std::unique_ptr<PacketSlot> head = std::move(Slots.front());
-    Slots.pop_front();
-    return head;
-}
-
-size_t SlotList::Waiting()
-{
-    std::lock_guard lock(Guard);
-    return Slots.size();
-}
-
-} // namespace conversion_pipeline
 
 void TCustomTranscoder::RunPipeline::AbortAndJoin()
 {
@@ -189,14 +92,8 @@ void TCustomTranscoder::RunPipelined()
 
     pipeline.Encoder = std::thread([this] { EncodingStage(); });
     pipeline.Reader = std::thread([this] { ReadingStage(); });
-    Unit unit;
-    while (pipeline.Units.Pop(unit) && unit.What != Unit::End) {
-        WaitWhilePaused();
-        HandleUnit(unit);
-        WriteWaitingPackets(false);
-        ReportWhenDue();
-    }
-    WriteWaitingPackets(true);
+    stages::TOutputStage output(*this);
+    stages::RunStage(pipeline.Units, output);
 }
 
 void TCustomTranscoder::HandleUnit(Unit &Work)
@@ -223,12 +120,12 @@ void TCustomTranscoder::ReadingStage()
 {
     HelperThreadStarts(0);
     try {
-        ReadInput();
-        DrainDecoders();
+        stages::TReadStage reading(*this);
+        stages::RunStage([this](stages::TReadPacket &Next) { return ReadAhead(Next); }, reading);
         Unit end;
         end.What = Unit::End;
         Stages->Units.Push(std::move(end));
-    } catch (const conversion_pipeline::StageAborted &) {
+    } catch (const StageAborted &) {
     } catch (...) {
         Unit failure;
         failure.What = Unit::Failure;
@@ -238,22 +135,23 @@ void TCustomTranscoder::ReadingStage()
     HelperThreadEnds(0);
 }
 
-void TCustomTranscoder::ReadInput()
+// The one input is read straight on: the output streams' clocks, which would choose
+// between inputs, belong to the output stage.
+bool TCustomTranscoder::ReadAhead(stages::TReadPacket &Next)
 {
     AVFormatContext *input = InputFiles[0];
-    AVPacket *packet = Run->Packet;
-    while (!StopRequested) {
-        WaitWhilePaused();
-        if (StopRequested)
-            break;
-        if (int result = ff.av_read_frame(input, packet); result < 0) {
-            EndOfInput(0, result);
-            break;
-        }
-        if (input->pb)
-            Stages->BytesRead = std::max<int64_t>(0, ff.avio_seek(input->pb, 0, SEEK_CUR));
-        HandleReadPacket(0, packet);
+    WaitWhilePaused();
+    if (StopRequested)
+        return false;
+    if (int result = ff.av_read_frame(input, Run->Packet); result < 0) {
+        EndOfInput(0, result);
+        return false;
     }
+    if (input->pb)
+        Stages->BytesRead = std::max<int64_t>(0, ff.avio_seek(input->pb, 0, SEEK_CUR));
+    Next.File = 0;
+    Next.Packet = Run->Packet;
+    return true;
 }
 
 // The clock of Ist as the output stage must see it with the unit.
@@ -273,7 +171,7 @@ static Unit UnitOf(Unit::Kind What, const TCustomTranscoder::InputStream &Ist)
 void TCustomTranscoder::HandOver(Unit &&Work)
 {
     if (!Stages->Units.Push(std::move(Work)))
-        throw conversion_pipeline::StageAborted();
+        throw StageAborted();
 }
 
 namespace {
@@ -356,51 +254,9 @@ void TCustomTranscoder::PassFlush(InputStream &Ist)
 void TCustomTranscoder::EncodingStage()
 {
     HelperThreadStarts(1);
-    EncodeTask task;
-    while (Stages->Encoding.Pop(task)) {
-        EncodeOnStage(task);
-        task = EncodeTask();
-    }
+    stages::TEncodeStage encoding(*this, Stages->Slots);
+    stages::RunStage(Stages->Encoding, encoding);
     HelperThreadEnds(1);
-}
-
-void TCustomTranscoder::EncodeOnStage(EncodeTask &Task)
-{
-    PacketSlot &slot = *Task.Slot;
-    OutputStream &ost = *slot.Ost;
-    try {
-        const int64_t start = ff.av_gettime_relative();
-        if (Task.Picture ? StopCutsOff(ost) : !FlushFitsStop(ost)) {
-            // Past a stop's deadline the pictures still queued are dropped, and a flush
-            // that would not fit is not begun (StopDeadline.cpp).
-        } else if (ff.avcodec_send_frame(ost.Encoder, Task.Picture) < 0) {
-            // A flush the encoder refuses has nothing to give, as in the single-threaded loop.
-            if (Task.Picture)
-                throw TranscodeException("Video encoding failed");
-        } else {
-            int result;
-            for (;;) {
-                AVPacket *packet = ff.av_packet_alloc();
-                if (!packet)
-                    throw TranscodeException("av_mallocz fail");
-                if ((result = ff.avcodec_receive_packet(ost.Encoder, packet)) < 0) {
-                    ff.av_packet_free(&packet);
-                    break;
-                }
-                slot.Packets.push_back({&ost, packet});
-                KeepPassStatistics(ost, packet);
-                ost.Pace.PacketsTaken++;
-            }
-            if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
-                throw TranscodeException("Video encoding failed");
-            if (Task.Picture)
-                ost.Pace.PicturesGiven++;
-            ost.Pace.Microseconds += ff.av_gettime_relative() - start;
-        }
-    } catch (...) {
-        slot.Error = std::current_exception();
-    }
-    Stages->Slots.MarkReady(&slot);
 }
 
 // ---------------------------------------------------------------------------- output stage
@@ -428,7 +284,7 @@ void TCustomTranscoder::WriteWaitingPackets(bool All)
 {
     for (;;) {
         std::unique_ptr<PacketSlot> slot =
-            Stages->Slots.TakeHead(All || conversion_pipeline::TooManyWaiting(Stages->Slots));
+            Stages->Slots.TakeHead(All || TooManyWaiting(Stages->Slots));
         if (!slot)
             return;
         if (slot->Error)

@@ -12,6 +12,7 @@
 #include "EngineText.h"
 #include "MediaLimits.h"
 #include "RunRecords.h"
+#include "stages/ReadStage.h"
 
 using engine_text::Printf;
 
@@ -46,29 +47,37 @@ int64_t VideoFrameDuration(const AVStream *Stream, const AVCodecContext *Decoder
 
 } // namespace
 
+// The run on one thread: the reading stage is fed packet by packet from the input whose
+// output lags most, until the inputs, the recording time or the size limit end it.
 void TCustomTranscoder::ReadLoop()
 {
-    AVPacket *packet = Run->Packet;
-    while (!StopRequested) {
+    stages::TReadStage reading(*this);
+    stages::RunStage([this](stages::TReadPacket &Next) { return ReadInTurn(Next); }, reading);
+}
+
+bool TCustomTranscoder::ReadInTurn(stages::TReadPacket &Next)
+{
+    for (;;) {
+        ReportWhenDue();
         WaitWhilePaused();
         if (StopRequested)
-            break;
+            return false;
         double minOutputTime = 0;
         int fileIndex = ChooseInputFile(minOutputTime);
         if (fileIndex < 0 || RecordingTime / 1000000.0 <= minOutputTime)
-            break;
+            return false;
         AVIOContext *firstOutput = OutputFiles[0]->pb;
         if (LimitFileSize && firstOutput && ff.avio_seek(firstOutput, 0, SEEK_CUR) > LimitFileSize)
-            break;
-
-        if (int result = ff.av_read_frame(InputFiles[fileIndex], packet); result < 0) {
+            return false;
+        if (int result = ff.av_read_frame(InputFiles[fileIndex], Run->Packet); result < 0) {
             EndOfInput(fileIndex, result);
             if (OptShortest)
-                break;
+                return false;
             continue;
         }
-        HandleReadPacket(fileIndex, packet);
-        ReportWhenDue();
+        Next.File = fileIndex;
+        Next.Packet = Run->Packet;
+        return true;
     }
 }
 

@@ -108,7 +108,6 @@ void TCustomTranscoder::Transcode()
             RunPipelined();
         } else {
             ReadLoop();
-            DrainDecoders();
         }
         FinishRun();
     } catch (...) {

@@ -13,6 +13,8 @@
 //   TranscodeSetup.cpp         Transcode: per-run records, stream mapping, codecs, headers
 //   TranscodeLoop.cpp          the read loop, OutputPacket, flushing
 //   ConversionPipeline.cpp     the same run on three threads: reading, output, video encoding
+//   stages/                    the stages a run is made of (reading, output, encoding), the
+//                              units and queues between them, and the one loop they all run
 //   RunEnding.cpp              trailers and closing checked, the run's end messages,
 //                              removal of a failed run's output
 //   StopDeadline.cpp           how long a stopped run's encoders may go on giving packets
@@ -65,10 +67,14 @@
 
 class TCustomTranscoder;
 class TTranscodeThread;
-namespace conversion_pipeline {
+namespace stages {
 struct Unit;
 struct EncodeTask;
-} // namespace conversion_pipeline
+struct TReadPacket;
+class TReadStage;
+class TOutputStage;
+class TEncodeStage;
+} // namespace stages
 class TFrameBitmap;
 
 // The engine's exception: a message only.
@@ -445,7 +451,10 @@ protected:
     void TakeSubtitleHeader(OutputStream &Ost);
     void ApplyMetaDataMaps();
     void WriteHeaders();
+    // The run on one thread: reads until the end, then drains the decoders.
     void ReadLoop();
+    // The next packet to read on one thread (false: the reading ends).
+    bool ReadInTurn(stages::TReadPacket &Next);
     void HandleReadPacket(int FileIndex, AVPacket *Packet);
     void ReportWhenDue();
     void EndOfInput(int FileIndex, int ReadResult);
@@ -524,20 +533,23 @@ public:
     std::atomic<bool> RanPipelined{false};
 
 protected:
+    friend class stages::TReadStage;
+    friend class stages::TOutputStage;
+    friend class stages::TEncodeStage;
     RunPipeline *Stages = nullptr;   // set while a pipelined run goes on
     bool PipelineSuits() const;
     void RunPipelined();
-    void HandleUnit(conversion_pipeline::Unit &Work);
+    void HandleUnit(stages::Unit &Work);
     void ReadingStage();
-    void ReadInput();
-    void HandOver(conversion_pipeline::Unit &&Work);
+    // The next packet of the one input for the reading stage's thread.
+    bool ReadAhead(stages::TReadPacket &Next);
+    void HandOver(stages::Unit &&Work);
     // Where decoded units go: straight to the output, or to the output stage's queue.
     void PassVideo(InputStream &Ist, AVFrame *Picture);
     void PassAudio(InputStream &Ist, const uint8_t *Samples, int Size);
     void PassCopy(InputStream &Ist, AVPacket *Packet);
     void PassFlush(InputStream &Ist);
     void EncodingStage();
-    void EncodeOnStage(conversion_pipeline::EncodeTask &Task);
     // Picture (taken; null flushes) goes to the encoding stage, its packets to a slot.
     void EncodeLater(OutputStream &Ost, AVFrame *Picture);
     // Keeps the packet for later when earlier ones wait; false when it may go now.
