@@ -20,9 +20,6 @@ namespace {
 // The reading stage leaves when the output stage has gone.
 struct StageAborted {};
 
-// The output stage waits for the head slot when this many slots are waiting.
-bool TooManyWaiting(stages::SlotList &Slots) { return Slots.Waiting() > stages::WaitingSlotLimit; }
-
 } // namespace
 
 void TCustomTranscoder::RunPipeline::AbortAndJoin()
@@ -147,8 +144,6 @@ bool TCustomTranscoder::ReadAhead(stages::TReadPacket &Next)
         EndOfInput(0, result);
         return false;
     }
-    if (input->pb)
-        Stages->BytesRead = std::max<int64_t>(0, ff.avio_seek(input->pb, 0, SEEK_CUR));
     Next.File = 0;
     Next.Packet = Run->Packet;
     return true;
@@ -254,7 +249,7 @@ void TCustomTranscoder::PassFlush(InputStream &Ist)
 void TCustomTranscoder::EncodingStage()
 {
     HelperThreadStarts(1);
-    stages::TEncodeStage encoding(*this, Stages->Slots);
+    stages::TEncodeStage encoding(*this, Run->Writer.Slots());
     stages::RunStage(Stages->Encoding, encoding);
     HelperThreadEnds(1);
 }
@@ -263,38 +258,7 @@ void TCustomTranscoder::EncodingStage()
 
 void TCustomTranscoder::EncodeLater(OutputStream &Ost, AVFrame *Picture)
 {
-    PacketSlot *slot = Stages->Slots.AddEncoderSlot(&Ost);
+    PacketSlot *slot = Run->Writer.AddEncoderSlot(&Ost);
     if (!Stages->Encoding.Push(EncodeTask(slot, Picture)))
         throw TranscodeException("Video encoding failed");
-}
-
-bool TCustomTranscoder::DeferPacket(OutputStream &Ost, const AVPacket *Packet)
-{
-    PacketSlot *slot = Stages->Slots.DeferralSlot();
-    if (!slot)
-        return false;
-    AVPacket *kept = ff.av_packet_clone(Packet);
-    if (!kept)
-        throw TranscodeException("av_mallocz fail");
-    slot->Packets.push_back({&Ost, kept});
-    return true;
-}
-
-void TCustomTranscoder::WriteWaitingPackets(bool All)
-{
-    for (;;) {
-        std::unique_ptr<PacketSlot> slot =
-            Stages->Slots.TakeHead(All || TooManyWaiting(Stages->Slots));
-        if (!slot)
-            return;
-        if (slot->Error)
-            std::rethrow_exception(slot->Error);
-        for (PacketSlot::Waiting &waiting : slot->Packets) {
-            if (slot->FromEncoder) {
-                CountVideoPacket(*waiting.Ost, waiting.Packet);
-                TimeEncodedPacket(*waiting.Ost, waiting.Packet);
-            }
-            WriteStreamPacketNow(*waiting.Ost, waiting.Packet);
-        }
-    }
 }

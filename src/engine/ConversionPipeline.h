@@ -11,17 +11,16 @@
 #include <thread>
 #include <vector>
 
+#include "RunRecords.h"
 #include "stages/Units.h"
 
 // One pipelined run's shared state; the threads are joined before it goes.
 struct TCustomTranscoder::RunPipeline {
     stages::BoundedQueue<stages::Unit> Units{stages::UnitQueueCapacity};
     stages::BoundedQueue<stages::EncodeTask> Encoding{stages::WaitingSlotLimit};
-    stages::SlotList Slots;
     // The output stage's copies of the input streams: their clocks follow the units.
     std::vector<InputStream> Clocks;
     std::vector<InputStream *> SyncInputs;   // the output streams' own, put back at the end
-    std::atomic<int64_t> BytesRead{0};       // of the input, as far as the reading stage got
     // The owner's log hook, called by one stage at a time through the engine's own.
     TLogHook OwnerLog;
     std::mutex LogLock;

@@ -9,6 +9,7 @@
 #include "DecodingTimes.h"
 #include "SubtitleBurn.h"
 #include "Transcoder.h"
+#include "stages/Writer.h"
 
 struct TCustomTranscoder::InputFile {
     int32_t EofReached = 0;    // reading failed once; the file is no longer chosen
@@ -103,6 +104,7 @@ struct TCustomTranscoder::OutputStream {
 };
 
 struct TCustomTranscoder::TranscodeRun {
+    explicit TranscodeRun(TCustomTranscoder &Engine) : Writer(Engine) {}
     std::vector<InputFile> Files;
     std::vector<std::unique_ptr<InputStream>> InputStreams;
     std::vector<std::unique_ptr<OutputStream>> OutputStreams;
@@ -110,7 +112,6 @@ struct TCustomTranscoder::TranscodeRun {
     AVPacket *OutPacket = nullptr;       // packets made by encoders and stream copy
     AVFrame *Decoded = nullptr;          // the unit the decoders deliver
     int64_t LastReportTime = 0;
-    int64_t PacketsWritten = 0;          // media packets handed to the muxers
     // A copied turned video went where its turn is not stored (UprightPictures.cpp).
     bool TurnNotKept = false;
     // Per output file, how far its clock is moved (µs) so that its constant-rate pictures
@@ -122,4 +123,6 @@ struct TCustomTranscoder::TranscodeRun {
     // clock runs ahead of the source's own, which the subtitles are timed in.
     std::unique_ptr<TSubtitleBurn> Burn;
     int64_t BurnClockOffset = 0;
+    // Every packet of the outputs reaches the muxers through it.
+    stages::TWriter Writer;
 };

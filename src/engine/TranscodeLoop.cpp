@@ -439,7 +439,7 @@ void TCustomTranscoder::DeliverCopy(InputStream &Ist, AVPacket *Packet)
         out->dts = Packet->dts != AV_NOPTS_VALUE ? ff.av_rescale_q(Packet->dts, from, to)
                                                  : ff.av_rescale_q(Ist.Pts, Microseconds, to);
         out->duration = ff.av_rescale_q(Packet->duration, from, to);
-        WriteStreamPacket(*ost, out);
+        Run->Writer.WriteStreamPacket(*ost, out);
         ost->FrameNumber++;
         ff.av_packet_unref(out);
     }
@@ -476,9 +476,9 @@ void TCustomTranscoder::DrainDecoders()
 void TCustomTranscoder::FinishRun()
 {
     // A stopped run keeps what it has; a run that ended by itself must have written.
-    if (Run->PacketsWritten == 0 && !StopRequested)
+    if (Run->Writer.PacketsWritten() == 0 && !StopRequested)
         throw TranscodeException(NothingReadMessage());
-    WriteTrailers();
+    Run->Writer.WriteTrailers();
     PrintReport(true);
     CloseRunCodecs();
     CloseOutputFiles();

@@ -1,6 +1,7 @@
 // Transcode set-up: the per-run records, the choice of a source for every output stream,
 // copy or re-encode, scaling/cropping/padding preparation, two-pass statistics, codecs,
 // metadata maps and headers. The read loop follows in TranscodeLoop.cpp.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -72,7 +73,7 @@ AVFrame *NewPicture(AVPixelFormat Format, int Width, int Height)
 
 void TCustomTranscoder::Transcode()
 {
-    Run = new TranscodeRun;
+    Run = new TranscodeRun(*this);
     try {
         BuildRunRecords();
         ChooseSources();
@@ -101,6 +102,10 @@ void TCustomTranscoder::Transcode()
             ff.av_dump_format(OutputFiles[i], i, OutputFiles[i]->url, 1);
         WriteHeaders();
         WriteCoverPictures();
+        // What opening the inputs has read counts for the outputs' growth from the start.
+        for (int i = 0; i < InputFileCount; ++i)
+            if (AVIOContext *source = InputFiles[i]->pb)
+                Run->Writer.NoteInputRead(i, std::max<int64_t>(0, ff.avio_seek(source, 0, SEEK_CUR)));
         TimerStart = ff.av_gettime();
         Run->LastReportTime = TimerStart;
         RanPipelined = false;

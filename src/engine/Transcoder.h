@@ -14,12 +14,13 @@
 //   TranscodeLoop.cpp          the read loop, OutputPacket, flushing
 //   ConversionPipeline.cpp     the same run on three threads: reading, output, video encoding
 //   stages/                    the stages a run is made of (reading, output, encoding), the
-//                              units and queues between them, and the one loop they all run
+//                              units and queues between them, the one loop they all run,
+//                              and the writer (WriteFrame, the trailers)
 //   RunEnding.cpp              trailers and closing checked, the run's end messages,
 //                              removal of a failed run's output
 //   StopDeadline.cpp           how long a stopped run's encoders may go on giving packets
 //   AudioOutput.cpp            DoAudioOut
-//   VideoOutput.cpp            DoVideoOut, DoSubtitleOut, WriteFrame
+//   VideoOutput.cpp            DoVideoOut, DoSubtitleOut
 //   ProgressReport.cpp         PrintReport, DoVideoStats
 //   FrameHooks.cpp             PreProcessVideoFrame and the hook stage
 //   SourceValues.cpp           which values output streams take from the opened inputs
@@ -74,6 +75,7 @@ struct TReadPacket;
 class TReadStage;
 class TOutputStage;
 class TEncodeStage;
+class TWriter;
 } // namespace stages
 class TFrameBitmap;
 
@@ -475,7 +477,6 @@ protected:
     bool FlushFitsStop(const OutputStream &Ost) const;
     // Trailers, the last report, closing; the run's end message.
     void FinishRun();
-    void WriteTrailers();
     void CloseOutputFiles();
     std::string NothingReadMessage() const;
     std::string ShortInputMessage() const;
@@ -514,15 +515,11 @@ protected:
     int64_t PictureClock(const OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture) const;
     AVFrame *PreparePicture(OutputStream &Ost, AVFrame *Picture);
     void DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle, int64_t Pts);
-    void WriteFrame(AVFormatContext *Output, AVPacket *Packet, AVCodecContext *Encoder);
     void TimeEncodedPacket(const OutputStream &Ost, AVPacket *Packet);
     void WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet);
-    void WriteStreamPacket(OutputStream &Ost, AVPacket *Packet);
-    void WriteStreamPacketNow(OutputStream &Ost, AVPacket *Packet);
     // The longest time one picture may stand for (µs): a longer jump of the clock is a
     // discontinuity, not a gap to fill. The dts_delta_threshold, at least a second.
     int64_t LongestFrameDuration() const;
-    void CheckOutputGrowth(OutputStream &Ost, const AVPacket *Packet);
     void PrintReport(bool Last);
 
 
@@ -536,6 +533,7 @@ protected:
     friend class stages::TReadStage;
     friend class stages::TOutputStage;
     friend class stages::TEncodeStage;
+    friend class stages::TWriter;
     RunPipeline *Stages = nullptr;   // set while a pipelined run goes on
     bool PipelineSuits() const;
     void RunPipelined();
@@ -552,10 +550,6 @@ protected:
     void EncodingStage();
     // Picture (taken; null flushes) goes to the encoding stage, its packets to a slot.
     void EncodeLater(OutputStream &Ost, AVFrame *Picture);
-    // Keeps the packet for later when earlier ones wait; false when it may go now.
-    bool DeferPacket(OutputStream &Ost, const AVPacket *Packet);
-    // Writes the waiting packets whose turn has come (All: waits for every one).
-    void WriteWaitingPackets(bool All);
     // Called on each helper thread of a pipelined run as it starts and before it ends
     // (Stage 0 reads, 1 encodes), so that an owner can take the libraries' messages
     // from that thread as the run's.

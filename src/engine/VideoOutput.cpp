@@ -348,7 +348,7 @@ void TCustomTranscoder::TimeEncodedPacket(const OutputStream &Ost, AVPacket *Pac
 void TCustomTranscoder::WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet)
 {
     TimeEncodedPacket(Ost, Packet);
-    WriteStreamPacket(Ost, Packet);
+    Run->Writer.WriteStreamPacket(Ost, Packet);
     ff.av_packet_unref(Packet);
 }
 
@@ -356,65 +356,6 @@ int64_t TCustomTranscoder::LongestFrameDuration() const
 {
     double threshold = std::isfinite(DtsDeltaThreshold) ? std::clamp(double(DtsDeltaThreshold), 1.0, 1e6) : 10.0;
     return static_cast<int64_t>(threshold * AV_TIME_BASE);
-}
-
-// No input may make the engine write without end: a video output whose time runs beyond
-// what the input bytes read so far can hold at the lowest real bit rate comes from
-// damaged timestamps, and the run fails rather than fill the disk.
-void TCustomTranscoder::CheckOutputGrowth(OutputStream &Ost, const AVPacket *Packet)
-{
-    if (Ost.Stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
-        return;
-    int64_t start = Packet->pts != AV_NOPTS_VALUE ? Packet->pts : Packet->dts;
-    if (start == AV_NOPTS_VALUE)
-        return;
-    if (Ost.FirstStart == AV_NOPTS_VALUE)
-        Ost.FirstStart = start;
-    double reached = (static_cast<double>(start) - static_cast<double>(Ost.FirstStart) +
-                      static_cast<double>(Packet->duration)) * av_q2d(Ost.Stream->time_base);
-    if (reached <= media_limits::OutputTimeMargin)
-        return;
-    int64_t bytesRead = 0;
-    for (int i = 0; i < InputFileCount; ++i) {
-        if (!InputFiles[i]->pb)
-            return;
-        // A pipelined run reads on another thread, which tells how far it got.
-        bytesRead += Stages ? Stages->BytesRead.load()
-                            : std::max<int64_t>(0, ff.avio_seek(InputFiles[i]->pb, 0, SEEK_CUR));
-    }
-    double holds = bytesRead * 8.0 / media_limits::MinInputBitsPerSecond + media_limits::OutputTimeMargin;
-    if (reached > holds)
-        throw TranscodeException(Printf("Output stream #%d.%d reached %.0f s, more than the %lld bytes read from the "
-                                        "input can hold: its timestamps are damaged",
-                                        Ost.FileIndex, Ost.Index, reached, static_cast<long long>(bytesRead)));
-}
-
-// Every packet of an output stream goes through here. Muxers refuse a decoding time that
-// does not increase ("non monotonically increasing dts"): a source whose timestamps step
-// back a little (an overlap where recordings were spliced) must not fail the whole
-// conversion, so such a packet is moved just behind the previous one.
-void TCustomTranscoder::WriteStreamPacket(OutputStream &Ost, AVPacket *Packet)
-{
-    // In a pipelined run, pictures handed to the encoder before this packet come first.
-    if (Stages && DeferPacket(Ost, Packet))
-        return;
-    WriteStreamPacketNow(Ost, Packet);
-}
-
-void TCustomTranscoder::WriteStreamPacketNow(OutputStream &Ost, AVPacket *Packet)
-{
-    CheckOutputGrowth(Ost, Packet);
-    if (Packet->dts != AV_NOPTS_VALUE) {
-        if (Ost.LastDts != AV_NOPTS_VALUE && Packet->dts <= Ost.LastDts)
-            Packet->dts = Ost.LastDts + 1;
-        if (Packet->pts != AV_NOPTS_VALUE && Packet->pts < Packet->dts)
-            Packet->pts = Packet->dts;
-        Ost.LastDts = Packet->dts;
-    }
-    int64_t start = Packet->pts != AV_NOPTS_VALUE ? Packet->pts : Packet->dts;
-    if (start != AV_NOPTS_VALUE)
-        Ost.RunningPts = std::max(Ost.RunningPts, start + Packet->duration);
-    WriteFrame(OutputFiles[Ost.FileIndex], Packet, Ost.Encoder);
 }
 
 void TCustomTranscoder::DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle,
@@ -450,19 +391,7 @@ void TCustomTranscoder::DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost
             packet->duration = ff.av_rescale_q(Subtitle->end_display_time - Subtitle->start_display_time, Milliseconds,
                                                Ost.Stream->time_base);
         packet->dts = packet->pts;
-        WriteStreamPacket(Ost, packet);
+        Run->Writer.WriteStreamPacket(Ost, packet);
         ff.av_packet_unref(packet);
     }
-}
-
-void TCustomTranscoder::WriteFrame(AVFormatContext *Output, AVPacket *Packet, AVCodecContext *Encoder)
-{
-    (void)Encoder;   // no bitstream-filter chain is ever set up
-    int result = ff.av_interleaved_write_frame(Output, Packet);
-    // A failed write of the buffered bytes (a full disk) shows in the I/O context.
-    if (result >= 0 && Output->pb && Output->pb->error < 0)
-        result = Output->pb->error;
-    if (result < 0)
-        throw TranscodeException(engine_text::ErrorText("av_interleaved_write_frame()", result));
-    Run->PacketsWritten++;
 }

@@ -2,6 +2,8 @@
 // its slot for the output stage.
 #include "stages/EncodeStage.h"
 
+#include "RunRecords.h"
+
 namespace stages {
 
 bool TEncodeStage::Work(EncodeTask &Task)

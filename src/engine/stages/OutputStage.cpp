@@ -1,6 +1,8 @@
 // The output stage's work on each unit, and its end.
 #include "stages/OutputStage.h"
 
+#include "RunRecords.h"
+
 namespace stages {
 
 bool TOutputStage::Work(Unit &Input)
@@ -9,11 +11,11 @@ bool TOutputStage::Work(Unit &Input)
         return false;
     Engine.WaitWhilePaused();
     Engine.HandleUnit(Input);
-    Engine.WriteWaitingPackets(false);
+    Engine.Run->Writer.WriteWaitingPackets(false);
     Engine.ReportWhenDue();
     return true;
 }
 
-void TOutputStage::Close() { Engine.WriteWaitingPackets(true); }
+void TOutputStage::Close() { Engine.Run->Writer.WriteWaitingPackets(true); }
 
 } // namespace stages

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "RunRecords.h"
+#include "Transcoder.h"
 
 namespace stages {
 
