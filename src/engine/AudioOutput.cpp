@@ -207,7 +207,7 @@ void TCustomTranscoder::EncodeAudioFrames(OutputStream &Ost, const uint8_t *cons
         if (result < 0)
             throw TranscodeException("Audio encoding failed");
         Ost.FrameNumber++;
-        ReceivePackets(Ost, false);
+        ReceiveAudioPackets(Ost);
         return;
     }
     if (ff.av_audio_fifo_write(Ost.Fifo, reinterpret_cast<void **>(const_cast<uint8_t **>(Data)), Samples) < Samples)
@@ -220,7 +220,7 @@ void TCustomTranscoder::EncodeAudioFrames(OutputStream &Ost, const uint8_t *cons
         if (ff.avcodec_send_frame(enc, frame) < 0)
             throw TranscodeException("Audio encoding failed");
         Ost.FrameNumber++;
-        ReceivePackets(Ost, false);
+        ReceiveAudioPackets(Ost);
         Ost.SyncOpts += enc->frame_size;
     }
 }
@@ -247,7 +247,7 @@ void TCustomTranscoder::FlushAudioEncoder(OutputStream &Ost)
             if (ff.avcodec_send_frame(enc, Ost.AudioFrame) < 0)
                 throw TranscodeException("Audio encoding failed");
             Ost.FrameNumber++;
-            ReceivePackets(Ost, false);
+            ReceiveAudioPackets(Ost);
             Ost.SyncOpts += enc->frame_size;
         }
     }
@@ -258,10 +258,10 @@ void TCustomTranscoder::FlushAudioEncoder(OutputStream &Ost)
         Ost.AudioFrame->pts = Ost.SyncOpts;
         if (ff.avcodec_send_frame(enc, Ost.AudioFrame) >= 0) {
             Ost.FrameNumber++;
-            ReceivePackets(Ost, false);
+            ReceiveAudioPackets(Ost);
             Ost.SyncOpts += left;
         }
     }
     if (ff.avcodec_send_frame(enc, nullptr) >= 0)
-        ReceivePackets(Ost, false);
+        ReceiveAudioPackets(Ost);
 }

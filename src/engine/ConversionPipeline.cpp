@@ -20,6 +20,35 @@ namespace {
 // The reading stage leaves when the output stage has gone.
 struct StageAborted {};
 
+// Units for the output stage's thread: each keeps its own picture, samples or packet.
+class ToOutputThread : public stages::TUnitSink {
+public:
+    explicit ToOutputThread(stages::BoundedQueue<Unit> &Queue) : Queue(Queue) {}
+    void Take(Unit &&Work) override
+    {
+        Work.Keep();
+        if (!Queue.Push(std::move(Work)))
+            throw StageAborted();
+    }
+
+private:
+    stages::BoundedQueue<Unit> &Queue;
+};
+
+// Pictures for the encoding stage's thread.
+class ToEncoderThread : public stages::TTaskSink {
+public:
+    explicit ToEncoderThread(stages::BoundedQueue<EncodeTask> &Queue) : Queue(Queue) {}
+    void Take(EncodeTask &&Task) override
+    {
+        if (!Queue.Push(std::move(Task)))
+            throw TranscodeException("Video encoding failed");
+    }
+
+private:
+    stages::BoundedQueue<EncodeTask> &Queue;
+};
+
 } // namespace
 
 void TCustomTranscoder::RunPipeline::AbortAndJoin()
@@ -71,6 +100,13 @@ void TCustomTranscoder::RunPipelined()
             pipeline.OwnerLog(Sender, Level, Text);
         };
     }
+    // The hand-overs outlive the threads that use them: they are joined in Ending.
+    std::vector<InputStream *> clocks;
+    for (InputStream &clock : pipeline.Clocks)
+        clocks.push_back(&clock);
+    stages::TOutputStage output(*this, std::move(clocks));
+    ToOutputThread handOver(pipeline.Units);
+    ToEncoderThread encode(pipeline.Encoding);
     Stages = &pipeline;
     RanPipelined = true;
     struct Ending {
@@ -84,31 +120,40 @@ void TCustomTranscoder::RunPipelined()
             for (size_t i = 0; i < Engine.Run->OutputStreams.size(); ++i)
                 Engine.Run->OutputStreams[i]->SyncInput = Pipeline.SyncInputs[i];
             Engine.Stages = nullptr;
+            Engine.Run->Downstream = nullptr;
+            Engine.Run->Encoding = nullptr;
         }
     } ending{*this, pipeline};
 
+    Run->Downstream = &handOver;
+    Run->Encoding = &encode;
     pipeline.Encoder = std::thread([this] { EncodingStage(); });
     pipeline.Reader = std::thread([this] { ReadingStage(); });
-    stages::TOutputStage output(*this);
     stages::RunStage(pipeline.Units, output);
 }
 
-void TCustomTranscoder::HandleUnit(Unit &Work)
+void TCustomTranscoder::RunInTurn()
 {
-    InputStream &clock = Stages->Clocks[Work.Source];
-    clock.Pts = Work.Pts;
-    clock.NextPts = Work.NextPts;
-    clock.Quality = Work.Quality;
-    clock.DecodedChannels = Work.DecodedChannels;
-    clock.DecodedRate = Work.DecodedRate;
-    switch (Work.What) {
-    case Unit::Video: DeliverVideo(clock, Work.Picture); break;
-    case Unit::Audio: DeliverAudio(clock, Work.Samples.data(), static_cast<int>(Work.Samples.size())); break;
-    case Unit::Copy: DeliverCopy(clock, Work.Packet); break;
-    case Unit::Flush: FlushEncoders(clock); break;
-    case Unit::Failure: std::rethrow_exception(Work.Error);
-    case Unit::End: break;
-    }
+    std::vector<InputStream *> clocks;
+    for (const auto &ist : Run->InputStreams)
+        clocks.push_back(ist.get());
+    stages::TOutputStage output(*this, std::move(clocks));
+    stages::TOutputInTurn handOver(output);
+    stages::TEncodeStage encoding(*this, Run->Writer.Slots());
+    stages::TEncodeInTurn encode(encoding, Run->Writer);
+    Run->Downstream = &handOver;
+    Run->Encoding = &encode;
+    struct Ending {
+        TranscodeRun &Run;
+        ~Ending()
+        {
+            Run.Downstream = nullptr;
+            Run.Encoding = nullptr;
+        }
+    } ending{*Run};
+    output.Open();
+    ReadLoop();
+    output.Close();
 }
 
 // ---------------------------------------------------------------------------- reading stage
@@ -149,100 +194,7 @@ bool TCustomTranscoder::ReadAhead(stages::TReadPacket &Next)
     return true;
 }
 
-// The clock of Ist as the output stage must see it with the unit.
-static Unit UnitOf(Unit::Kind What, const TCustomTranscoder::InputStream &Ist)
-{
-    Unit unit;
-    unit.What = What;
-    unit.Source = Ist.TableIndex;
-    unit.Pts = Ist.Pts;
-    unit.NextPts = Ist.NextPts;
-    unit.Quality = Ist.Quality;
-    unit.DecodedChannels = Ist.DecodedChannels;
-    unit.DecodedRate = Ist.DecodedRate;
-    return unit;
-}
-
-void TCustomTranscoder::HandOver(Unit &&Work)
-{
-    if (!Stages->Units.Push(std::move(Work)))
-        throw StageAborted();
-}
-
-namespace {
-
-// Whether every plane of Picture lies in one of its own buffers: the frame stage may
-// point them at the engine's working copy, which the next picture overwrites.
-bool PlanesOwned(const AVFrame *Picture)
-{
-    for (int plane = 0; plane < AV_NUM_DATA_POINTERS && Picture->data[plane]; ++plane) {
-        bool inside = false;
-        for (const AVBufferRef *buffer : Picture->buf)
-            if (buffer && Picture->data[plane] >= buffer->data && Picture->data[plane] < buffer->data + buffer->size)
-                inside = true;
-        if (!inside)
-            return false;
-    }
-    return true;
-}
-
-// A reference to Picture that stays valid after the reading stage moves on.
-AVFrame *KeptPicture(const AVFrame *Picture)
-{
-    AVFrame *kept = ff.av_frame_alloc();
-    if (!kept)
-        throw TranscodeException("av_mallocz fail");
-    bool made = PlanesOwned(Picture) ? ff.av_frame_ref(kept, Picture) >= 0 : [&] {
-        kept->format = Picture->format;
-        kept->width = Picture->width;
-        kept->height = Picture->height;
-        return ff.av_frame_get_buffer(kept, 0) >= 0 && ff.av_frame_copy(kept, Picture) >= 0 &&
-               ff.av_frame_copy_props(kept, Picture) >= 0;
-    }();
-    if (!made) {
-        ff.av_frame_free(&kept);
-        throw TranscodeException("av_mallocz fail");
-    }
-    return kept;
-}
-
-} // namespace
-
-void TCustomTranscoder::PassVideo(InputStream &Ist, AVFrame *Picture)
-{
-    if (!Stages)
-        return DeliverVideo(Ist, Picture);
-    Unit unit = UnitOf(Unit::Video, Ist);
-    unit.Picture = KeptPicture(Picture);
-    HandOver(std::move(unit));
-}
-
-void TCustomTranscoder::PassAudio(InputStream &Ist, const uint8_t *Samples, int Size)
-{
-    if (!Stages)
-        return DeliverAudio(Ist, Samples, Size);
-    Unit unit = UnitOf(Unit::Audio, Ist);
-    unit.Samples.assign(Samples, Samples + Size);
-    HandOver(std::move(unit));
-}
-
-void TCustomTranscoder::PassCopy(InputStream &Ist, AVPacket *Packet)
-{
-    if (!Stages)
-        return DeliverCopy(Ist, Packet);
-    Unit unit = UnitOf(Unit::Copy, Ist);
-    unit.Packet = ff.av_packet_clone(Packet);
-    if (!unit.Packet)
-        throw TranscodeException("av_mallocz fail");
-    HandOver(std::move(unit));
-}
-
-void TCustomTranscoder::PassFlush(InputStream &Ist)
-{
-    if (!Stages)
-        return FlushEncoders(Ist);
-    HandOver(UnitOf(Unit::Flush, Ist));
-}
+void TCustomTranscoder::HandOver(Unit &&Work) { Run->Downstream->Take(std::move(Work)); }
 
 // ---------------------------------------------------------------------------- encoding stage
 
@@ -259,6 +211,5 @@ void TCustomTranscoder::EncodingStage()
 void TCustomTranscoder::EncodeLater(OutputStream &Ost, AVFrame *Picture)
 {
     PacketSlot *slot = Run->Writer.AddEncoderSlot(&Ost);
-    if (!Stages->Encoding.Push(EncodeTask(slot, Picture)))
-        throw TranscodeException("Video encoding failed");
+    Run->Encoding->Take(EncodeTask(slot, Picture));
 }

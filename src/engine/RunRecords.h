@@ -125,4 +125,8 @@ struct TCustomTranscoder::TranscodeRun {
     int64_t BurnClockOffset = 0;
     // Every packet of the outputs reaches the muxers through it.
     stages::TWriter Writer;
+    // Where the reading stage hands its units, while the stages run.
+    stages::TUnitSink *Downstream = nullptr;
+    // Where the output stage hands the pictures to encode, while the stages run.
+    stages::TTaskSink *Encoding = nullptr;
 };

@@ -231,7 +231,7 @@ int TCustomTranscoder::OutputPacket(InputStream &Ist, AVPacket *Packet)
         if (result < 0)
             return -1;
         if (!Packet)
-            PassFlush(Ist);
+            HandOver(stages::Unit::FlushOf(Ist));
         return 0;
     }
     if (!Packet)
@@ -251,7 +251,7 @@ int TCustomTranscoder::OutputPacket(InputStream &Ist, AVPacket *Packet)
     EmulateRate(Ist);
     NoteCopyBeforeCut(Ist);
     if (!(StartTime && Ist.Pts < StartTime) && !PastEnd(Ist))
-        PassCopy(Ist, Packet);
+        HandOver(stages::Unit::CopyOf(Ist, Packet));
     return 0;
 }
 
@@ -282,7 +282,7 @@ int TCustomTranscoder::DecodeAudioPacket(InputStream &Ist, AVPacket *Packet)
         }
         EmulateRate(Ist);
         if (!OutsideCut(Ist)) {
-            PassAudio(Ist, samples, size);
+            HandOver(stages::Unit::AudioOf(Ist, samples, size));
             Ist.UnitsPassed++;
         }
         ff.av_frame_unref(frame);
@@ -358,7 +358,7 @@ int TCustomTranscoder::DecodeVideoPacket(InputStream &Ist, AVPacket *Packet)
         PreProcessVideoFrame(Ist, picture);
         EmulateRate(Ist);
         if (!OutsideCut(Ist)) {
-            PassVideo(Ist, picture);
+            HandOver(stages::Unit::VideoOf(Ist, picture));
             Ist.UnitsPassed++;
         }
         ff.av_frame_unref(frame);
@@ -410,8 +410,7 @@ void TCustomTranscoder::DeliverVideo(InputStream &Ist, AVFrame *Picture)
 {
     for (auto &ost : Run->OutputStreams)
         if (ost->SourceIndex == Ist.TableIndex && ost->EncodingNeeded) {
-            int frameSize = 0;
-            DoVideoOut(OutputFiles[ost->FileIndex], *ost, Ist, Picture, frameSize);
+            DoVideoOut(OutputFiles[ost->FileIndex], *ost, Ist, Picture);
         }
 }
 
@@ -467,7 +466,7 @@ void TCustomTranscoder::DrainDecoders()
         // A stream stopped before its first picture or sound left the decoder gives what
         // the decoder holds, so that the file has some of every kind.
         if (StopRequested && ist->UnitsPassed > 0)
-            PassFlush(*ist);
+            HandOver(stages::Unit::FlushOf(*ist));
         else
             OutputPacket(*ist, nullptr);
     }

@@ -112,7 +112,7 @@ void TCustomTranscoder::Transcode()
         if (PipelineSuits()) {
             RunPipelined();
         } else {
-            ReadLoop();
+            RunInTurn();
         }
         FinishRun();
     } catch (...) {

@@ -496,16 +496,16 @@ protected:
     void FlushEncoders(InputStream &Ist);
     void FlushAudioEncoder(OutputStream &Ost);
     void FlushVideoEncoder(OutputStream &Ost);
-    int EncodePicture(OutputStream &Ost, AVFrame *Frame);
+    void EncodePicture(OutputStream &Ost, AVFrame *Frame);
     void CountVideoPacket(OutputStream &Ost, const AVPacket *Packet);
     void KeepPassStatistics(OutputStream &Ost, AVPacket *Packet);
-    int ReceivePackets(OutputStream &Ost, bool Video);
+    int ReceiveAudioPackets(OutputStream &Ost);
     void DoAudioOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, const uint8_t *Samples, int Size);
     bool CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, const uint8_t *&Samples, int &Size);
     void EnsureAudioConverter(OutputStream &Ost, int InChannels, int InRate);
     void EncodeAudioFrames(OutputStream &Ost, const uint8_t *const *Data, int Samples);
     bool AudioFrameLimitReached(const OutputStream &Ost) const;
-    void DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture, int &FrameSize);
+    void DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture);
     // Constant-rate pictures and the sound against them (ConstantRateSync.cpp).
     bool ConstantRateOutput(const OutputStream &Ost) const;
     void AlignOutputClocks();
@@ -536,17 +536,14 @@ protected:
     friend class stages::TWriter;
     RunPipeline *Stages = nullptr;   // set while a pipelined run goes on
     bool PipelineSuits() const;
+    // The stages on three threads, or all in turn on the run's thread.
     void RunPipelined();
-    void HandleUnit(stages::Unit &Work);
+    void RunInTurn();
     void ReadingStage();
     // The next packet of the one input for the reading stage's thread.
     bool ReadAhead(stages::TReadPacket &Next);
+    // A unit of the reading stage goes to the output stage, which the run has wired.
     void HandOver(stages::Unit &&Work);
-    // Where decoded units go: straight to the output, or to the output stage's queue.
-    void PassVideo(InputStream &Ist, AVFrame *Picture);
-    void PassAudio(InputStream &Ist, const uint8_t *Samples, int Size);
-    void PassCopy(InputStream &Ist, AVPacket *Packet);
-    void PassFlush(InputStream &Ist);
     void EncodingStage();
     // Picture (taken; null flushes) goes to the encoding stage, its packets to a slot.
     void EncodeLater(OutputStream &Ost, AVFrame *Picture);

@@ -165,11 +165,9 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
     return target;
 }
 
-void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture,
-                                   int &FrameSize)
+void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture)
 {
     (void)Output;
-    FrameSize = 0;
     AVCodecContext *enc = Ost.Encoder;
     int64_t repeats = 1;
     double timeBase = av_q2d(enc->time_base);
@@ -252,8 +250,7 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
         if (!MeThreshold)
             frame->pict_type = AV_PICTURE_TYPE_NONE;
         frame->pts = Ost.SyncOpts;
-        if (int size = EncodePicture(Ost, frame))
-            FrameSize = size;
+        EncodePicture(Ost, frame);
         Ost.SyncOpts++;
         Ost.FrameNumber++;
     }
@@ -266,37 +263,18 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
     }
 }
 
-// Encodes the picture in Frame (whose reference it takes): here, or on the encoding stage
-// of a pipelined run. The size of the last packet it gave, 0 when it gave none or when
-// the encoding stage has it.
-int TCustomTranscoder::EncodePicture(OutputStream &Ost, AVFrame *Frame)
+// Hands the picture in Frame (whose reference it takes) to the encoding stage; its
+// packets are written in their turn.
+void TCustomTranscoder::EncodePicture(OutputStream &Ost, AVFrame *Frame)
 {
-    if (Stages) {
-        AVFrame *picture = ff.av_frame_alloc();
-        if (!picture)
-            throw TranscodeException("av_mallocz fail");
-        ff.av_frame_move_ref(picture, Frame);
-        EncodeLater(Ost, picture);
-        return 0;
-    }
-    const int64_t start = ff.av_gettime_relative();
-    int result = ff.avcodec_send_frame(Ost.Encoder, Frame);
-    ff.av_frame_unref(Frame);
-    if (result < 0)
-        throw TranscodeException("Video encoding failed");
-    Ost.Pace.PicturesGiven++;
-    const int size = ReceivePackets(Ost, true);
-    Ost.Pace.Microseconds += ff.av_gettime_relative() - start;
-    return size;
+    AVFrame *picture = ff.av_frame_alloc();
+    if (!picture)
+        throw TranscodeException("av_mallocz fail");
+    ff.av_frame_move_ref(picture, Frame);
+    EncodeLater(Ost, picture);
 }
 
-void TCustomTranscoder::FlushVideoEncoder(OutputStream &Ost)
-{
-    if (Stages)
-        return EncodeLater(Ost, nullptr);
-    if (FlushFitsStop(Ost) && ff.avcodec_send_frame(Ost.Encoder, nullptr) >= 0)
-        ReceivePackets(Ost, true);
-}
+void TCustomTranscoder::FlushVideoEncoder(OutputStream &Ost) { EncodeLater(Ost, nullptr); }
 
 // What the report and the statistics file keep of every coded picture.
 void TCustomTranscoder::CountVideoPacket(OutputStream &Ost, const AVPacket *Packet)
@@ -316,7 +294,7 @@ void TCustomTranscoder::KeepPassStatistics(OutputStream &Ost, AVPacket *Packet)
         Packet->duration = 1;
 }
 
-int TCustomTranscoder::ReceivePackets(OutputStream &Ost, bool Video)
+int TCustomTranscoder::ReceiveAudioPackets(OutputStream &Ost)
 {
     AVCodecContext *enc = Ost.Encoder;
     AVPacket *packet = Run->OutPacket;
@@ -325,17 +303,12 @@ int TCustomTranscoder::ReceivePackets(OutputStream &Ost, bool Video)
     while ((result = ff.avcodec_receive_packet(enc, packet)) >= 0) {
         lastSize = packet->size;
         Ost.Pace.PacketsTaken++;
-        if (Video) {
-            CountVideoPacket(Ost, packet);
-            KeepPassStatistics(Ost, packet);
-        } else {
-            AudioSize += packet->size;
-            packet->flags |= AV_PKT_FLAG_KEY;
-        }
+        AudioSize += packet->size;
+        packet->flags |= AV_PKT_FLAG_KEY;
         WriteEncodedPacket(Ost, packet);
     }
     if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
-        throw TranscodeException(Video ? "Video encoding failed" : "Audio encoding failed");
+        throw TranscodeException("Audio encoding failed");
     return lastSize;
 }
 

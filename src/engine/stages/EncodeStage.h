@@ -4,6 +4,7 @@
 #pragma once
 
 #include "stages/Stage.h"
+#include "stages/Writer.h"
 
 namespace stages {
 
@@ -17,6 +18,23 @@ public:
 private:
     TCustomTranscoder &Engine;
     SlotList &Slots;
+};
+
+// The encoding stage taking each picture as the output stage hands it over, on the same
+// thread; its packets are written at once, as nothing before them waits.
+class TEncodeInTurn : public TTaskSink {
+public:
+    TEncodeInTurn(TEncodeStage &Stage, TWriter &Writer) : Stage(Stage), Writer(Writer) {}
+    void Take(EncodeTask &&Task) override
+    {
+        EncodeTask task = std::move(Task);
+        Stage.Work(task);
+        Writer.WriteWaitingPackets(false);
+    }
+
+private:
+    TEncodeStage &Stage;
+    TWriter &Writer;
 };
 
 } // namespace stages

@@ -16,7 +16,9 @@
 
 namespace stages {
 
-// What the reading stage hands to the output stage.
+// What the reading stage hands to the output stage. A unit is made pointing at the
+// reading stage's own picture, samples or packet, which stay valid only while it is
+// handed over; a unit that crosses to another thread keeps its own (Keep).
 struct Unit {
     enum Kind { Video, Audio, Copy, Flush, End, Failure };
     Kind What = End;
@@ -25,10 +27,20 @@ struct Unit {
     int64_t Pts = 0, NextPts = 0;
     float Quality = 0.0f;
     int DecodedChannels = 0, DecodedRate = 0;
-    AVFrame *Picture = nullptr;      // Video: a reference of its own
-    std::vector<uint8_t> Samples;    // Audio: signed 16-bit interleaved
-    AVPacket *Packet = nullptr;      // Copy: a reference of its own
+    AVFrame *Picture = nullptr;      // Video: the picture (a reference of its own once kept)
+    const uint8_t *Samples = nullptr;   // Audio: signed 16-bit interleaved
+    int SamplesSize = 0;             // bytes
+    AVPacket *Packet = nullptr;      // Copy: the packet (a reference of its own once kept)
     std::exception_ptr Error;        // Failure: what ended the reading stage
+
+    // The units of input stream Ist, with its clock as it is now.
+    static Unit VideoOf(const TCustomTranscoder::InputStream &Ist, AVFrame *Picture);
+    static Unit AudioOf(const TCustomTranscoder::InputStream &Ist, const uint8_t *Samples, int Size);
+    static Unit CopyOf(const TCustomTranscoder::InputStream &Ist, AVPacket *Packet);
+    static Unit FlushOf(const TCustomTranscoder::InputStream &Ist);
+    // Takes references or copies of what the unit points at, so that it outlives the
+    // reading stage's next step.
+    void Keep();
 
     Unit() = default;
     Unit(Unit &&Other) noexcept;
@@ -36,6 +48,18 @@ struct Unit {
     Unit(const Unit &) = delete;
     Unit &operator=(const Unit &) = delete;
     ~Unit();
+
+private:
+    bool Kept = false;               // Picture and Packet are the unit's own
+    std::vector<uint8_t> KeptSamples;
+};
+
+// Where the reading stage hands its units: the queue to the output stage's thread, or
+// the output stage itself when the stages run in turn.
+class TUnitSink {
+public:
+    virtual ~TUnitSink() = default;
+    virtual void Take(Unit &&Work) = 0;
 };
 
 // A first-in first-out queue of at most Capacity items between two threads. Abort wakes
@@ -108,6 +132,14 @@ struct EncodeTask {
     EncodeTask(EncodeTask &&Other) noexcept;
     EncodeTask &operator=(EncodeTask &&Other) noexcept;
     ~EncodeTask();
+};
+
+// Where the output stage hands pictures to encode: the queue to the encoding stage's
+// thread, or the encoding stage itself when the stages run in turn.
+class TTaskSink {
+public:
+    virtual ~TTaskSink() = default;
+    virtual void Take(EncodeTask &&Task) = 0;
 };
 
 // Units queued between reading and output, pictures queued for the encoder: small, so
