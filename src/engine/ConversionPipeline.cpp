@@ -78,7 +78,7 @@ bool TCustomTranscoder::PipelineSuits() const
         if (ist->RateEmu || (ist->DecodingNeeded && ist->Decoder && ist->Decoder->codec_type == AVMEDIA_TYPE_SUBTITLE))
             return false;
     for (const auto &ost : Run->OutputStreams)
-        if (ost->SyncInput != Run->InputStreams[ost->SourceIndex].get())
+        if (ost->SyncIndex != ost->SourceIndex)
             return false;
     return true;
 }
@@ -88,10 +88,6 @@ void TCustomTranscoder::RunPipelined()
     RunPipeline pipeline;
     for (const auto &ist : Run->InputStreams)
         pipeline.Clocks.push_back(*ist);
-    for (auto &ost : Run->OutputStreams) {
-        pipeline.SyncInputs.push_back(ost->SyncInput);
-        ost->SyncInput = &pipeline.Clocks[ost->SyncInput->TableIndex];
-    }
     // Every stage logs; the owner hears one message at a time, as from a single thread.
     if (LogHook) {
         pipeline.OwnerLog = std::move(LogHook);
@@ -101,10 +97,10 @@ void TCustomTranscoder::RunPipelined()
         };
     }
     // The hand-overs outlive the threads that use them: they are joined in Ending.
-    std::vector<InputStream *> clocks;
+    Run->Clocks.clear();
     for (InputStream &clock : pipeline.Clocks)
-        clocks.push_back(&clock);
-    stages::TOutputStage output(*this, std::move(clocks));
+        Run->Clocks.push_back(&clock);
+    stages::TOutputStage output(*this);
     ToOutputThread handOver(pipeline.Units);
     ToEncoderThread encode(pipeline.Encoding);
     Stages = &pipeline;
@@ -117,11 +113,10 @@ void TCustomTranscoder::RunPipelined()
             Pipeline.AbortAndJoin();
             if (Pipeline.OwnerLog)
                 Engine.LogHook = std::move(Pipeline.OwnerLog);
-            for (size_t i = 0; i < Engine.Run->OutputStreams.size(); ++i)
-                Engine.Run->OutputStreams[i]->SyncInput = Pipeline.SyncInputs[i];
             Engine.Stages = nullptr;
             Engine.Run->Downstream = nullptr;
             Engine.Run->Encoding = nullptr;
+            Engine.Run->Clocks.clear();
         }
     } ending{*this, pipeline};
 
@@ -134,10 +129,10 @@ void TCustomTranscoder::RunPipelined()
 
 void TCustomTranscoder::RunInTurn()
 {
-    std::vector<InputStream *> clocks;
+    Run->Clocks.clear();
     for (const auto &ist : Run->InputStreams)
-        clocks.push_back(ist.get());
-    stages::TOutputStage output(*this, std::move(clocks));
+        Run->Clocks.push_back(ist.get());
+    stages::TOutputStage output(*this);
     stages::TOutputInTurn handOver(output);
     stages::TEncodeStage encoding(*this, Run->Writer.Slots());
     stages::TEncodeInTurn encode(encoding, Run->Writer);
@@ -149,6 +144,7 @@ void TCustomTranscoder::RunInTurn()
         {
             Run.Downstream = nullptr;
             Run.Encoding = nullptr;
+            Run.Clocks.clear();
         }
     } ending{*Run};
     output.Open();

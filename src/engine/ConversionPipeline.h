@@ -20,7 +20,6 @@ struct TCustomTranscoder::RunPipeline {
     stages::BoundedQueue<stages::EncodeTask> Encoding{stages::WaitingSlotLimit};
     // The output stage's copies of the input streams: their clocks follow the units.
     std::vector<InputStream> Clocks;
-    std::vector<InputStream *> SyncInputs;   // the output streams' own, put back at the end
     // The owner's log hook, called by one stage at a time through the engine's own.
     TLogHook OwnerLog;
     std::mutex LogLock;

@@ -66,7 +66,7 @@ struct TCustomTranscoder::OutputStream {
         int64_t PacketsTaken = 0;
         int64_t Microseconds = 0;
     } Pace;
-    InputStream *SyncInput = nullptr;
+    int32_t SyncIndex = 0;               // input-stream table index of the stream it is timed by
     int64_t SyncOpts = 0;                // video: next frame index; audio: samples encoded
     double SyncShift = 0;                // video: frames the input clock jumped at discontinuities
     int64_t RunningPts = 0;              // end of the last packet written, stream time base
@@ -125,6 +125,10 @@ struct TCustomTranscoder::TranscodeRun {
     int64_t BurnClockOffset = 0;
     // Every packet of the outputs reaches the muxers through it.
     stages::TWriter Writer;
+    // Per input stream, the clock the output side times itself by (set from the units it
+    // takes): the input streams themselves when the stages run in turn, the output
+    // stage's own copies when it runs on a thread of its own.
+    std::vector<InputStream *> Clocks;
     // Where the reading stage hands its units, while the stages run.
     stages::TUnitSink *Downstream = nullptr;
     // Where the output stage hands the pictures to encode, while the stages run.

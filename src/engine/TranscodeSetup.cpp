@@ -259,9 +259,9 @@ void TCustomTranscoder::ChooseSources()
             ist.Discard = 0;
             if (StreamMapCount) {
                 const StreamMap &map = StreamMaps[k];
-                ost.SyncInput = Run->InputStreams[Run->Files[map.SyncFile].StreamBase + map.SyncStream].get();
+                ost.SyncIndex = Run->Files[map.SyncFile].StreamBase + map.SyncStream;
             } else {
-                ost.SyncInput = &ist;
+                ost.SyncIndex = source;
             }
         }
 }
@@ -444,8 +444,10 @@ void TCustomTranscoder::LogStreamMapping()
     for (auto &ost : Run->OutputStreams) {
         const InputStream &source = *Run->InputStreams[ost->SourceIndex];
         LogHook(this, elInfo, Printf("  Stream #%d.%d -> #%d.%d", source.FileIndex, source.Index, ost->FileIndex, ost->Index));
-        if (ost->SyncInput != &source)
-            LogHook(this, elInfo, Printf(" [sync #%d.%d]", ost->SyncInput->FileIndex, ost->SyncInput->Index));
+        if (ost->SyncIndex != ost->SourceIndex) {
+            const InputStream &sync = *Run->InputStreams[ost->SyncIndex];
+            LogHook(this, elInfo, Printf(" [sync #%d.%d]", sync.FileIndex, sync.Index));
+        }
     }
 }
 

@@ -74,13 +74,11 @@ bool PaintBands(AVFrame *Picture, const int32_t Color[3], int Top, int Bottom, i
     return true;
 }
 
-// A picture of the output size that no encoder still holds. Reuse: its buffer may be
-// written again once nobody else holds it; a pipelined run takes a fresh one instead,
-// since the encoding stage lets go of it on another thread.
-bool MakeWritable(AVFrame *Picture, bool Reuse)
+// A picture of the output size that no encoder holds: a fresh buffer for every picture,
+// as the encoding stage may let go of the last one on another thread, where whether it
+// is still held cannot be told safely.
+bool MakeWritable(AVFrame *Picture)
 {
-    if (Reuse && ff.av_frame_is_writable(Picture))
-        return true;
     int format = Picture->format, width = Picture->width, height = Picture->height;
     ff.av_frame_unref(Picture);
     Picture->format = format;
@@ -128,7 +126,7 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
             Ost.PictTmp->height = enc->height;
         }
     }
-    if (!Ost.PictTmp || !MakeWritable(Ost.PictTmp, !Stages)) {
+    if (!Ost.PictTmp || !MakeWritable(Ost.PictTmp)) {
         if (LogHook)
             LogHook(this, elError, "error padding picture");
         return nullptr;

@@ -10,7 +10,7 @@ bool TOutputStage::Work(Unit &Input)
     if (Input.What == Unit::End)
         return false;
     Engine.WaitWhilePaused();
-    TCustomTranscoder::InputStream &clock = *Clocks[Input.Source];
+    TCustomTranscoder::InputStream &clock = *Engine.Run->Clocks[Input.Source];
     clock.Pts = Input.Pts;
     clock.NextPts = Input.NextPts;
     clock.Quality = Input.Quality;

@@ -11,19 +11,15 @@ namespace stages {
 
 class TOutputStage : public TStage<Unit> {
 public:
-    // Clocks: per input stream, the clock the output streams time themselves by; each
-    // unit sets its stream's clock to the reading stage's at the time it was made.
-    TOutputStage(TCustomTranscoder &Engine, std::vector<TCustomTranscoder::InputStream *> Clocks)
-        : Engine(Engine), Clocks(std::move(Clocks))
-    {
-    }
+    // Each unit sets its stream's clock among the run's Clocks to the reading stage's
+    // at the time it was made.
+    explicit TOutputStage(TCustomTranscoder &Engine) : Engine(Engine) {}
     bool Work(Unit &Input) override;
     // Every packet still waiting is written, in its turn.
     void Close() override;
 
 private:
     TCustomTranscoder &Engine;
-    std::vector<TCustomTranscoder::InputStream *> Clocks;
 };
 
 // The output stage taking each unit as the reading stage hands it over, on the same
