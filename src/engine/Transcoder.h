@@ -11,11 +11,12 @@
 //   EngineText.cpp             MediaErrorText, OpenErrorText: texts of library error codes
 //   OutputFiles.cpp            OpenOutputFile and the stream creators
 //   TranscodeSetup.cpp         Transcode: per-run records, stream mapping, codecs, headers
-//   TranscodeLoop.cpp          the read loop, OutputPacket, flushing
+//   TranscodeLoop.cpp          the read loop's choice of input, delivery to the outputs, flushing
 //   ConversionPipeline.cpp     the same run on three threads: reading, output, video encoding
 //   stages/                    the stages a run is made of (reading, output, encoding), the
 //                              units and queues between them, the one loop they all run,
-//                              and the writer (WriteFrame, the trailers)
+//                              the reading stage (OutputPacket, decoding) and the
+//                              writer (WriteFrame, the trailers)
 //   RunEnding.cpp              trailers and closing checked, the run's end messages,
 //                              removal of a failed run's output
 //   StopDeadline.cpp           how long a stopped run's encoders may go on giving packets
@@ -433,8 +434,6 @@ protected:
     TranscodeRun *Run = nullptr;
 
     // Work buffers kept for the engine's life (released by ReleaseWorkBuffers).
-    uint8_t *DecodedAudio = nullptr;       // decoded audio as signed 16-bit interleaved
-    int DecodedAudioSize = 0;
     uint8_t *AudioPadBuffer = nullptr;     // a block with inserted leading silence
     int AudioPadBufferSize = 0;
     uint8_t *SubtitleBuffer = nullptr;     // encoded subtitle, 65536 bytes
@@ -457,14 +456,8 @@ protected:
     void ReadLoop();
     // The next packet to read on one thread (false: the reading ends).
     bool ReadInTurn(stages::TReadPacket &Next);
-    void HandleReadPacket(int FileIndex, AVPacket *Packet);
     void ReportWhenDue();
     void EndOfInput(int FileIndex, int ReadResult);
-    void NoteReach(InputFile &File, const AVFormatContext *Context, const AVPacket *Packet);
-    // Ends every decoding stream: a run that reached its end drains the decoders, which
-    // flushes the encoders behind them; a stopped run decodes nothing more and flushes
-    // the encoders at once.
-    void DrainDecoders();
     // The stop's deadline has passed (StopDeadline.cpp). Any thread.
     bool StopDeadlinePassed() const;
     // The pictures still queued for the encoder of Ost are dropped: the deadline has
@@ -483,12 +476,6 @@ protected:
     void CloseRunCodecs();
     void ReleaseRun();
     int ChooseInputFile(double &MinOutputTime);
-    void CorrectTimestamps(int FileIndex, InputStream &Ist, AVPacket *Packet);
-    int OutputPacket(InputStream &Ist, AVPacket *Packet);
-    int DecodeAudioPacket(InputStream &Ist, AVPacket *Packet);
-    int DecodeVideoPacket(InputStream &Ist, AVPacket *Packet);
-    int DecodeSubtitlePacket(InputStream &Ist, AVPacket *Packet);
-    int ConvertDecodedAudio(InputStream &Ist, AVFrame *Frame, const uint8_t *&Samples);
     void DeliverAudio(InputStream &Ist, const uint8_t *Samples, int Size);
     void DeliverVideo(InputStream &Ist, AVFrame *Picture);
     void DeliverCopy(InputStream &Ist, AVPacket *Packet);
