@@ -9,6 +9,7 @@
 #include "DecodingTimes.h"
 #include "SubtitleBurn.h"
 #include "Transcoder.h"
+#include "stages/SoundStage.h"
 #include "stages/Writer.h"
 
 struct TCustomTranscoder::InputFile {
@@ -104,7 +105,7 @@ struct TCustomTranscoder::OutputStream {
 };
 
 struct TCustomTranscoder::TranscodeRun {
-    explicit TranscodeRun(TCustomTranscoder &Engine) : Writer(Engine) {}
+    explicit TranscodeRun(TCustomTranscoder &Engine) : Writer(Engine), Sound(Engine) {}
     std::vector<InputFile> Files;
     std::vector<std::unique_ptr<InputStream>> InputStreams;
     std::vector<std::unique_ptr<OutputStream>> OutputStreams;
@@ -125,6 +126,8 @@ struct TCustomTranscoder::TranscodeRun {
     int64_t BurnClockOffset = 0;
     // Every packet of the outputs reaches the muxers through it.
     stages::TWriter Writer;
+    // Every block of decoded sound reaches its encoders through it.
+    stages::TSoundStage Sound;
     // Per input stream, the clock the output side times itself by (set from the units it
     // takes): the input streams themselves when the stages run in turn, the output
     // stage's own copies when it runs on a thread of its own.

@@ -135,7 +135,7 @@ void TCustomTranscoder::DeliverAudio(InputStream &Ist, const uint8_t *Samples, i
 {
     for (auto &ost : Run->OutputStreams)
         if (ost->SourceIndex == Ist.TableIndex && ost->EncodingNeeded)
-            DoAudioOut(OutputFiles[ost->FileIndex], *ost, Ist, Samples, Size);
+            Run->Sound.DoAudioOut(OutputFiles[ost->FileIndex], *ost, Ist, Samples, Size);
 }
 
 void TCustomTranscoder::DeliverVideo(InputStream &Ist, AVFrame *Picture)
@@ -183,7 +183,7 @@ void TCustomTranscoder::FlushEncoders(InputStream &Ist)
             continue;
         AVCodecContext *enc = ost->Encoder;
         if (enc->codec_type == AVMEDIA_TYPE_AUDIO && enc->frame_size > 1) {
-            FlushAudioEncoder(*ost);
+            Run->Sound.FlushAudioEncoder(*ost);
         } else if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
             FlushVideoEncoder(*ost);
         }

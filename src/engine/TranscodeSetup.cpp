@@ -605,8 +605,6 @@ void TCustomTranscoder::ReleaseFileCodecs()
 
 void TCustomTranscoder::ReleaseWorkBuffers()
 {
-    ff.av_freep(&AudioPadBuffer);
-    AudioPadBufferSize = 0;
     ff.av_freep(&SubtitleBuffer);
     ReleaseTurnedPictures();
 }

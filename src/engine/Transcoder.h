@@ -15,12 +15,11 @@
 //   ConversionPipeline.cpp     the same run on three threads: reading, output, video encoding
 //   stages/                    the stages a run is made of (reading, output, encoding), the
 //                              units and queues between them, the one loop they all run,
-//                              the reading stage (OutputPacket, decoding) and the
-//                              writer (WriteFrame, the trailers)
+//                              the reading stage (OutputPacket, decoding), the sound
+//                              stage (DoAudioOut) and the writer (WriteFrame, the trailers)
 //   RunEnding.cpp              trailers and closing checked, the run's end messages,
 //                              removal of a failed run's output
 //   StopDeadline.cpp           how long a stopped run's encoders may go on giving packets
-//   AudioOutput.cpp            DoAudioOut
 //   VideoOutput.cpp            DoVideoOut, DoSubtitleOut
 //   ProgressReport.cpp         PrintReport, DoVideoStats
 //   FrameHooks.cpp             PreProcessVideoFrame and the hook stage
@@ -77,6 +76,7 @@ class TReadStage;
 class TOutputStage;
 class TEncodeStage;
 class TWriter;
+class TSoundStage;
 } // namespace stages
 class TFrameBitmap;
 
@@ -434,8 +434,6 @@ protected:
     TranscodeRun *Run = nullptr;
 
     // Work buffers kept for the engine's life (released by ReleaseWorkBuffers).
-    uint8_t *AudioPadBuffer = nullptr;     // a block with inserted leading silence
-    int AudioPadBufferSize = 0;
     uint8_t *SubtitleBuffer = nullptr;     // encoded subtitle, 65536 bytes
 
     void BuildRunRecords();
@@ -481,17 +479,10 @@ protected:
     void DeliverCopy(InputStream &Ist, AVPacket *Packet);
     void EmulateRate(InputStream &Ist);
     void FlushEncoders(InputStream &Ist);
-    void FlushAudioEncoder(OutputStream &Ost);
     void FlushVideoEncoder(OutputStream &Ost);
     void EncodePicture(OutputStream &Ost, AVFrame *Frame);
     void CountVideoPacket(OutputStream &Ost, const AVPacket *Packet);
     void KeepPassStatistics(OutputStream &Ost, AVPacket *Packet);
-    int ReceiveAudioPackets(OutputStream &Ost);
-    void DoAudioOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, const uint8_t *Samples, int Size);
-    bool CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, const uint8_t *&Samples, int &Size);
-    void EnsureAudioConverter(OutputStream &Ost, int InChannels, int InRate);
-    void EncodeAudioFrames(OutputStream &Ost, const uint8_t *const *Data, int Samples);
-    bool AudioFrameLimitReached(const OutputStream &Ost) const;
     void DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture);
     // Constant-rate pictures and the sound against them (ConstantRateSync.cpp).
     bool ConstantRateOutput(const OutputStream &Ost) const;
@@ -521,6 +512,7 @@ protected:
     friend class stages::TOutputStage;
     friend class stages::TEncodeStage;
     friend class stages::TWriter;
+    friend class stages::TSoundStage;
     RunPipeline *Stages = nullptr;   // set while a pipelined run goes on
     bool PipelineSuits() const;
     // The stages on three threads, or all in turn on the run's thread.

@@ -292,24 +292,6 @@ void TCustomTranscoder::KeepPassStatistics(OutputStream &Ost, AVPacket *Packet)
         Packet->duration = 1;
 }
 
-int TCustomTranscoder::ReceiveAudioPackets(OutputStream &Ost)
-{
-    AVCodecContext *enc = Ost.Encoder;
-    AVPacket *packet = Run->OutPacket;
-    int lastSize = 0;
-    int result;
-    while ((result = ff.avcodec_receive_packet(enc, packet)) >= 0) {
-        lastSize = packet->size;
-        Ost.Pace.PacketsTaken++;
-        AudioSize += packet->size;
-        packet->flags |= AV_PKT_FLAG_KEY;
-        WriteEncodedPacket(Ost, packet);
-    }
-    if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
-        throw TranscodeException("Audio encoding failed");
-    return lastSize;
-}
-
 void TCustomTranscoder::TimeEncodedPacket(const OutputStream &Ost, AVPacket *Packet)
 {
     Packet->stream_index = Ost.Index;
