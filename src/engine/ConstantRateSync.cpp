@@ -30,7 +30,7 @@ void TCustomTranscoder::AlignOutputClocks()
         for (auto &ost : Run->OutputStreams) {
             if (ost->FileIndex != i || !ConstantRateOutput(*ost))
                 continue;
-            const InputStream &source = *ost->SyncInput;
+            const InputStream &source = *Run->InputStreams[ost->SyncIndex];
             const AVStream *stream = source.Stream;
             if (stream->start_time != AV_NOPTS_VALUE && source.TimestampsUsable) {
                 // Where the input clock puts the first picture (µs), as DoVideoOut reads it.
@@ -47,13 +47,13 @@ void TCustomTranscoder::AlignOutputClocks()
 int64_t TCustomTranscoder::OutputClock(const OutputStream &Ost) const
 {
     const int64_t shift = Ost.FileIndex < static_cast<int>(Run->ClockShifts.size()) ? Run->ClockShifts[Ost.FileIndex] : 0;
-    return Ost.SyncInput->Pts - StartTime - shift;
+    return Run->Clocks[Ost.SyncIndex]->Pts - StartTime - shift;
 }
 
 int64_t TCustomTranscoder::PictureClock(const OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture) const
 {
     const int64_t time = Picture->best_effort_timestamp;
-    if (time == AV_NOPTS_VALUE || !Ist.TimestampsUsable || &Ist != Ost.SyncInput)
+    if (time == AV_NOPTS_VALUE || !Ist.TimestampsUsable || Ist.TableIndex != Ost.SyncIndex)
         return OutputClock(Ost);
     // The packets reached the decoder with the input's offset already added.
     const int64_t shift = Ost.FileIndex < static_cast<int>(Run->ClockShifts.size()) ? Run->ClockShifts[Ost.FileIndex] : 0;

@@ -7,120 +7,49 @@
 #include <utility>
 
 #include "EngineText.h"
+#include "stages/EncodeStage.h"
+#include "stages/OutputStage.h"
+#include "stages/ReadStage.h"
 
-using conversion_pipeline::EncodeTask;
-using conversion_pipeline::PacketSlot;
-using conversion_pipeline::Unit;
-
-namespace conversion_pipeline {
+using stages::EncodeTask;
+using stages::PacketSlot;
+using stages::Unit;
 
 namespace {
 
 // The reading stage leaves when the output stage has gone.
 struct StageAborted {};
 
-// The output stage waits for the head slot when this many slots are waiting.
-bool TooManyWaiting(SlotList &Slots) { return Slots.Waiting() > WaitingSlotLimit; }
+// Units for the output stage's thread: each keeps its own picture, samples or packet.
+class ToOutputThread : public stages::TUnitSink {
+public:
+    explicit ToOutputThread(stages::BoundedQueue<Unit> &Queue) : Queue(Queue) {}
+    void Take(Unit &&Work) override
+    {
+        Work.Keep();
+        if (!Queue.Push(std::move(Work)))
+            throw StageAborted();
+    }
+
+private:
+    stages::BoundedQueue<Unit> &Queue;
+};
+
+// Pictures for the encoding stage's thread.
+class ToEncoderThread : public stages::TTaskSink {
+public:
+    explicit ToEncoderThread(stages::BoundedQueue<EncodeTask> &Queue) : Queue(Queue) {}
+    void Take(EncodeTask &&Task) override
+    {
+        if (!Queue.Push(std::move(Task)))
+            throw TranscodeException("Video encoding failed");
+    }
+
+private:
+    stages::BoundedQueue<EncodeTask> &Queue;
+};
 
 } // namespace
-
-Unit::Unit(Unit &&Other) noexcept { *this = std::move(Other); }
-
-Unit &Unit::operator=(Unit &&Other) noexcept
-{
-    if (this == &Other)
-        return *this;
-    ff.av_frame_free(&Picture);
-    ff.av_packet_free(&Packet);
-    What = Other.What;
-    Source = Other.Source;
-    Pts = Other.Pts;
-    NextPts = Other.NextPts;
-    Quality = Other.Quality;
-    DecodedChannels = Other.DecodedChannels;
-    DecodedRate = Other.DecodedRate;
-    Picture = std::exchange(Other.Picture, nullptr);
-    Samples = std::move(Other.Samples);
-    Packet = std::exchange(Other.Packet, nullptr);
-    Error = std::move(Other.Error);
-    return *this;
-}
-
-Unit::~Unit()
-{
-    ff.av_frame_free(&Picture);
-    ff.av_packet_free(&Packet);
-}
-
-PacketSlot::~PacketSlot()
-{
-    for (Waiting &waiting : Packets)
-        ff.av_packet_free(&waiting.Packet);
-}
-
-EncodeTask::EncodeTask(EncodeTask &&Other) noexcept { *this = std::move(Other); }
-
-EncodeTask &EncodeTask::operator=(EncodeTask &&Other) noexcept
-{
-    if (this == &Other)
-        return *this;
-    ff.av_frame_free(&Picture);
-    Slot = std::exchange(Other.Slot, nullptr);
-    Picture = std::exchange(Other.Picture, nullptr);
-    return *this;
-}
-
-EncodeTask::~EncodeTask() { ff.av_frame_free(&Picture); }
-
-PacketSlot *SlotList::AddEncoderSlot(TCustomTranscoder::OutputStream *Ost)
-{
-    auto slot = std::make_unique<PacketSlot>();
-    slot->Ost = Ost;
-    slot->FromEncoder = true;
-    std::lock_guard lock(Guard);
-    Slots.push_back(std::move(slot));
-    return Slots.back().get();
-}
-
-PacketSlot *SlotList::DeferralSlot()
-{
-    std::lock_guard lock(Guard);
-    if (Slots.empty())
-        return nullptr;
-    if (!Slots.back()->FromEncoder)
-        return Slots.back().get();
-    auto slot = std::make_unique<PacketSlot>();
-    slot->Ready = true;
-    Slots.push_back(std::move(slot));
-    return Slots.back().get();
-}
-
-void SlotList::MarkReady(PacketSlot *Slot)
-{
-    std::lock_guard lock(Guard);
-    Slot->Ready = true;
-    HeadReady.notify_all();
-}
-
-std::unique_ptr<PacketSlot> SlotList::TakeHead(bool Wait)
-{
-    std::unique_lock lock(Guard);
-    if (Wait)
-        HeadReady.wait(lock, [this] { return Slots.empty() || Slots.front()->Ready; });
-    if (Slots.empty() || !Slots.front()->Ready)
-        return nullptr;
-    std::unique_ptr<PacketSlot> head = std::move(Slots.front());
-    Slots.pop_front();
-    return head;
-}
-
-size_t SlotList::Waiting()
-{
-    std::lock_guard lock(Guard);
-    return Slots.size();
-}
-
-} // namespace conversion_pipeline
 
 void TCustomTranscoder::RunPipeline::AbortAndJoin()
 {
@@ -149,7 +78,7 @@ bool TCustomTranscoder::PipelineSuits() const
         if (ist->RateEmu || (ist->DecodingNeeded && ist->Decoder && ist->Decoder->codec_type == AVMEDIA_TYPE_SUBTITLE))
             return false;
     for (const auto &ost : Run->OutputStreams)
-        if (ost->SyncInput != Run->InputStreams[ost->SourceIndex].get())
+        if (ost->SyncIndex != ost->SourceIndex)
             return false;
     return true;
 }
@@ -159,10 +88,6 @@ void TCustomTranscoder::RunPipelined()
     RunPipeline pipeline;
     for (const auto &ist : Run->InputStreams)
         pipeline.Clocks.push_back(*ist);
-    for (auto &ost : Run->OutputStreams) {
-        pipeline.SyncInputs.push_back(ost->SyncInput);
-        ost->SyncInput = &pipeline.Clocks[ost->SyncInput->TableIndex];
-    }
     // Every stage logs; the owner hears one message at a time, as from a single thread.
     if (LogHook) {
         pipeline.OwnerLog = std::move(LogHook);
@@ -171,6 +96,13 @@ void TCustomTranscoder::RunPipelined()
             pipeline.OwnerLog(Sender, Level, Text);
         };
     }
+    // The hand-overs outlive the threads that use them: they are joined in Ending.
+    Run->Clocks.clear();
+    for (InputStream &clock : pipeline.Clocks)
+        Run->Clocks.push_back(&clock);
+    stages::TOutputStage output(*this);
+    ToOutputThread handOver(pipeline.Units);
+    ToEncoderThread encode(pipeline.Encoding);
     Stages = &pipeline;
     RanPipelined = true;
     struct Ending {
@@ -181,40 +113,43 @@ void TCustomTranscoder::RunPipelined()
             Pipeline.AbortAndJoin();
             if (Pipeline.OwnerLog)
                 Engine.LogHook = std::move(Pipeline.OwnerLog);
-            for (size_t i = 0; i < Engine.Run->OutputStreams.size(); ++i)
-                Engine.Run->OutputStreams[i]->SyncInput = Pipeline.SyncInputs[i];
             Engine.Stages = nullptr;
+            Engine.Run->Downstream = nullptr;
+            Engine.Run->Encoding = nullptr;
+            Engine.Run->Clocks.clear();
         }
     } ending{*this, pipeline};
 
+    Run->Downstream = &handOver;
+    Run->Encoding = &encode;
     pipeline.Encoder = std::thread([this] { EncodingStage(); });
     pipeline.Reader = std::thread([this] { ReadingStage(); });
-    Unit unit;
-    while (pipeline.Units.Pop(unit) && unit.What != Unit::End) {
-        WaitWhilePaused();
-        HandleUnit(unit);
-        WriteWaitingPackets(false);
-        ReportWhenDue();
-    }
-    WriteWaitingPackets(true);
+    stages::RunStage(pipeline.Units, output);
 }
 
-void TCustomTranscoder::HandleUnit(Unit &Work)
+void TCustomTranscoder::RunInTurn()
 {
-    InputStream &clock = Stages->Clocks[Work.Source];
-    clock.Pts = Work.Pts;
-    clock.NextPts = Work.NextPts;
-    clock.Quality = Work.Quality;
-    clock.DecodedChannels = Work.DecodedChannels;
-    clock.DecodedRate = Work.DecodedRate;
-    switch (Work.What) {
-    case Unit::Video: DeliverVideo(clock, Work.Picture); break;
-    case Unit::Audio: DeliverAudio(clock, Work.Samples.data(), static_cast<int>(Work.Samples.size())); break;
-    case Unit::Copy: DeliverCopy(clock, Work.Packet); break;
-    case Unit::Flush: FlushEncoders(clock); break;
-    case Unit::Failure: std::rethrow_exception(Work.Error);
-    case Unit::End: break;
-    }
+    Run->Clocks.clear();
+    for (const auto &ist : Run->InputStreams)
+        Run->Clocks.push_back(ist.get());
+    stages::TOutputStage output(*this);
+    stages::TOutputInTurn handOver(output);
+    stages::TEncodeStage encoding(*this, Run->Writer.Slots());
+    stages::TEncodeInTurn encode(encoding, Run->Writer);
+    Run->Downstream = &handOver;
+    Run->Encoding = &encode;
+    struct Ending {
+        TranscodeRun &Run;
+        ~Ending()
+        {
+            Run.Downstream = nullptr;
+            Run.Encoding = nullptr;
+            Run.Clocks.clear();
+        }
+    } ending{*Run};
+    output.Open();
+    ReadLoop();
+    output.Close();
 }
 
 // ---------------------------------------------------------------------------- reading stage
@@ -223,12 +158,12 @@ void TCustomTranscoder::ReadingStage()
 {
     HelperThreadStarts(0);
     try {
-        ReadInput();
-        DrainDecoders();
+        stages::TReadStage reading(*this);
+        stages::RunStage([this](stages::TReadPacket &Next) { return ReadAhead(Next); }, reading);
         Unit end;
         end.What = Unit::End;
         Stages->Units.Push(std::move(end));
-    } catch (const conversion_pipeline::StageAborted &) {
+    } catch (const StageAborted &) {
     } catch (...) {
         Unit failure;
         failure.What = Unit::Failure;
@@ -238,207 +173,39 @@ void TCustomTranscoder::ReadingStage()
     HelperThreadEnds(0);
 }
 
-void TCustomTranscoder::ReadInput()
+// The one input is read straight on: the output streams' clocks, which would choose
+// between inputs, belong to the output stage.
+bool TCustomTranscoder::ReadAhead(stages::TReadPacket &Next)
 {
     AVFormatContext *input = InputFiles[0];
-    AVPacket *packet = Run->Packet;
-    while (!StopRequested) {
-        WaitWhilePaused();
-        if (StopRequested)
-            break;
-        if (int result = ff.av_read_frame(input, packet); result < 0) {
-            EndOfInput(0, result);
-            break;
-        }
-        if (input->pb)
-            Stages->BytesRead = std::max<int64_t>(0, ff.avio_seek(input->pb, 0, SEEK_CUR));
-        HandleReadPacket(0, packet);
+    WaitWhilePaused();
+    if (StopRequested)
+        return false;
+    if (int result = ff.av_read_frame(input, Run->Packet); result < 0) {
+        EndOfInput(0, result);
+        return false;
     }
-}
-
-// The clock of Ist as the output stage must see it with the unit.
-static Unit UnitOf(Unit::Kind What, const TCustomTranscoder::InputStream &Ist)
-{
-    Unit unit;
-    unit.What = What;
-    unit.Source = Ist.TableIndex;
-    unit.Pts = Ist.Pts;
-    unit.NextPts = Ist.NextPts;
-    unit.Quality = Ist.Quality;
-    unit.DecodedChannels = Ist.DecodedChannels;
-    unit.DecodedRate = Ist.DecodedRate;
-    return unit;
-}
-
-void TCustomTranscoder::HandOver(Unit &&Work)
-{
-    if (!Stages->Units.Push(std::move(Work)))
-        throw conversion_pipeline::StageAborted();
-}
-
-namespace {
-
-// Whether every plane of Picture lies in one of its own buffers: the frame stage may
-// point them at the engine's working copy, which the next picture overwrites.
-bool PlanesOwned(const AVFrame *Picture)
-{
-    for (int plane = 0; plane < AV_NUM_DATA_POINTERS && Picture->data[plane]; ++plane) {
-        bool inside = false;
-        for (const AVBufferRef *buffer : Picture->buf)
-            if (buffer && Picture->data[plane] >= buffer->data && Picture->data[plane] < buffer->data + buffer->size)
-                inside = true;
-        if (!inside)
-            return false;
-    }
+    Next.File = 0;
+    Next.Packet = Run->Packet;
     return true;
 }
 
-// A reference to Picture that stays valid after the reading stage moves on.
-AVFrame *KeptPicture(const AVFrame *Picture)
-{
-    AVFrame *kept = ff.av_frame_alloc();
-    if (!kept)
-        throw TranscodeException("av_mallocz fail");
-    bool made = PlanesOwned(Picture) ? ff.av_frame_ref(kept, Picture) >= 0 : [&] {
-        kept->format = Picture->format;
-        kept->width = Picture->width;
-        kept->height = Picture->height;
-        return ff.av_frame_get_buffer(kept, 0) >= 0 && ff.av_frame_copy(kept, Picture) >= 0 &&
-               ff.av_frame_copy_props(kept, Picture) >= 0;
-    }();
-    if (!made) {
-        ff.av_frame_free(&kept);
-        throw TranscodeException("av_mallocz fail");
-    }
-    return kept;
-}
-
-} // namespace
-
-void TCustomTranscoder::PassVideo(InputStream &Ist, AVFrame *Picture)
-{
-    if (!Stages)
-        return DeliverVideo(Ist, Picture);
-    Unit unit = UnitOf(Unit::Video, Ist);
-    unit.Picture = KeptPicture(Picture);
-    HandOver(std::move(unit));
-}
-
-void TCustomTranscoder::PassAudio(InputStream &Ist, const uint8_t *Samples, int Size)
-{
-    if (!Stages)
-        return DeliverAudio(Ist, Samples, Size);
-    Unit unit = UnitOf(Unit::Audio, Ist);
-    unit.Samples.assign(Samples, Samples + Size);
-    HandOver(std::move(unit));
-}
-
-void TCustomTranscoder::PassCopy(InputStream &Ist, AVPacket *Packet)
-{
-    if (!Stages)
-        return DeliverCopy(Ist, Packet);
-    Unit unit = UnitOf(Unit::Copy, Ist);
-    unit.Packet = ff.av_packet_clone(Packet);
-    if (!unit.Packet)
-        throw TranscodeException("av_mallocz fail");
-    HandOver(std::move(unit));
-}
-
-void TCustomTranscoder::PassFlush(InputStream &Ist)
-{
-    if (!Stages)
-        return FlushEncoders(Ist);
-    HandOver(UnitOf(Unit::Flush, Ist));
-}
+void TCustomTranscoder::HandOver(Unit &&Work) { Run->Downstream->Take(std::move(Work)); }
 
 // ---------------------------------------------------------------------------- encoding stage
 
 void TCustomTranscoder::EncodingStage()
 {
     HelperThreadStarts(1);
-    EncodeTask task;
-    while (Stages->Encoding.Pop(task)) {
-        EncodeOnStage(task);
-        task = EncodeTask();
-    }
+    stages::TEncodeStage encoding(*this, Run->Writer.Slots());
+    stages::RunStage(Stages->Encoding, encoding);
     HelperThreadEnds(1);
-}
-
-void TCustomTranscoder::EncodeOnStage(EncodeTask &Task)
-{
-    PacketSlot &slot = *Task.Slot;
-    OutputStream &ost = *slot.Ost;
-    try {
-        const int64_t start = ff.av_gettime_relative();
-        if (Task.Picture ? StopCutsOff(ost) : !FlushFitsStop(ost)) {
-            // Past a stop's deadline the pictures still queued are dropped, and a flush
-            // that would not fit is not begun (StopDeadline.cpp).
-        } else if (ff.avcodec_send_frame(ost.Encoder, Task.Picture) < 0) {
-            // A flush the encoder refuses has nothing to give, as in the single-threaded loop.
-            if (Task.Picture)
-                throw TranscodeException("Video encoding failed");
-        } else {
-            int result;
-            for (;;) {
-                AVPacket *packet = ff.av_packet_alloc();
-                if (!packet)
-                    throw TranscodeException("av_mallocz fail");
-                if ((result = ff.avcodec_receive_packet(ost.Encoder, packet)) < 0) {
-                    ff.av_packet_free(&packet);
-                    break;
-                }
-                slot.Packets.push_back({&ost, packet});
-                KeepPassStatistics(ost, packet);
-                ost.Pace.PacketsTaken++;
-            }
-            if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
-                throw TranscodeException("Video encoding failed");
-            if (Task.Picture)
-                ost.Pace.PicturesGiven++;
-            ost.Pace.Microseconds += ff.av_gettime_relative() - start;
-        }
-    } catch (...) {
-        slot.Error = std::current_exception();
-    }
-    Stages->Slots.MarkReady(&slot);
 }
 
 // ---------------------------------------------------------------------------- output stage
 
 void TCustomTranscoder::EncodeLater(OutputStream &Ost, AVFrame *Picture)
 {
-    PacketSlot *slot = Stages->Slots.AddEncoderSlot(&Ost);
-    if (!Stages->Encoding.Push(EncodeTask(slot, Picture)))
-        throw TranscodeException("Video encoding failed");
-}
-
-bool TCustomTranscoder::DeferPacket(OutputStream &Ost, const AVPacket *Packet)
-{
-    PacketSlot *slot = Stages->Slots.DeferralSlot();
-    if (!slot)
-        return false;
-    AVPacket *kept = ff.av_packet_clone(Packet);
-    if (!kept)
-        throw TranscodeException("av_mallocz fail");
-    slot->Packets.push_back({&Ost, kept});
-    return true;
-}
-
-void TCustomTranscoder::WriteWaitingPackets(bool All)
-{
-    for (;;) {
-        std::unique_ptr<PacketSlot> slot =
-            Stages->Slots.TakeHead(All || conversion_pipeline::TooManyWaiting(Stages->Slots));
-        if (!slot)
-            return;
-        if (slot->Error)
-            std::rethrow_exception(slot->Error);
-        for (PacketSlot::Waiting &waiting : slot->Packets) {
-            if (slot->FromEncoder) {
-                CountVideoPacket(*waiting.Ost, waiting.Packet);
-                TimeEncodedPacket(*waiting.Ost, waiting.Packet);
-            }
-            WriteStreamPacketNow(*waiting.Ost, waiting.Packet);
-        }
-    }
+    PacketSlot *slot = Run->Writer.AddEncoderSlot(&Ost);
+    Run->Encoding->Take(EncodeTask(slot, Picture));
 }

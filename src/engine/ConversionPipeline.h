@@ -6,148 +6,20 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <exception>
-#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "RunRecords.h"
-
-namespace conversion_pipeline {
-
-// What the reading stage hands to the output stage.
-struct Unit {
-    enum Kind { Video, Audio, Copy, Flush, End, Failure };
-    Kind What = End;
-    int Source = 0;                  // input-stream table index
-    // The input stream's clock as the reading stage left it for this unit.
-    int64_t Pts = 0, NextPts = 0;
-    float Quality = 0.0f;
-    int DecodedChannels = 0, DecodedRate = 0;
-    AVFrame *Picture = nullptr;      // Video: a reference of its own
-    std::vector<uint8_t> Samples;    // Audio: signed 16-bit interleaved
-    AVPacket *Packet = nullptr;      // Copy: a reference of its own
-    std::exception_ptr Error;        // Failure: what ended the reading stage
-
-    Unit() = default;
-    Unit(Unit &&Other) noexcept;
-    Unit &operator=(Unit &&Other) noexcept;
-    Unit(const Unit &) = delete;
-    Unit &operator=(const Unit &) = delete;
-    ~Unit();
-};
-
-// A first-in first-out queue of at most Capacity items between two threads. Abort wakes
-// both sides for good: Push and Pop then return false.
-template <typename Item>
-class BoundedQueue {
-public:
-    explicit BoundedQueue(size_t Capacity) : Capacity(Capacity) {}
-
-    bool Push(Item &&Value)
-    {
-        std::unique_lock lock(Guard);
-        Changed.wait(lock, [this] { return Aborted || Items.size() < Capacity; });
-        if (Aborted)
-            return false;
-        Items.push_back(std::move(Value));
-        Changed.notify_all();
-        return true;
-    }
-
-    bool Pop(Item &Value)
-    {
-        std::unique_lock lock(Guard);
-        Changed.wait(lock, [this] { return Aborted || !Items.empty(); });
-        if (Aborted)
-            return false;
-        Value = std::move(Items.front());
-        Items.pop_front();
-        Changed.notify_all();
-        return true;
-    }
-
-    void Abort()
-    {
-        std::lock_guard lock(Guard);
-        Aborted = true;
-        Changed.notify_all();
-    }
-
-private:
-    const size_t Capacity;
-    std::mutex Guard;
-    std::condition_variable Changed;
-    std::deque<Item> Items;
-    bool Aborted = false;
-};
-
-// Packets waiting for their turn at the muxer: those one picture (or the flush) gave the
-// video encoder, or those the output stage made while earlier pictures were still being
-// encoded.
-struct PacketSlot {
-    TCustomTranscoder::OutputStream *Ost = nullptr;   // the encoder's stream
-    bool FromEncoder = false;        // raw encoder packets, still to be counted and timed
-    bool Ready = false;              // guarded by the slot list's lock
-    struct Waiting {
-        TCustomTranscoder::OutputStream *Ost;
-        AVPacket *Packet;
-    };
-    std::vector<Waiting> Packets;
-    std::exception_ptr Error;
-    ~PacketSlot();
-};
-
-// A picture for the encoding stage; a null Picture flushes the encoder.
-struct EncodeTask {
-    PacketSlot *Slot = nullptr;
-    AVFrame *Picture = nullptr;
-    EncodeTask() = default;
-    EncodeTask(PacketSlot *Slot, AVFrame *Picture) : Slot(Slot), Picture(Picture) {}
-    EncodeTask(EncodeTask &&Other) noexcept;
-    EncodeTask &operator=(EncodeTask &&Other) noexcept;
-    ~EncodeTask();
-};
-
-// Units queued between reading and output, pictures queued for the encoder: small, so
-// that memory stays bounded (a few pictures each) whatever the file's length.
-constexpr size_t UnitQueueCapacity = 8;
-constexpr size_t WaitingSlotLimit = 8;
-
-// The slots in muxing order. The output stage adds at the tail and writes from the head;
-// the encoding stage fills the slots of its tasks.
-class SlotList {
-public:
-    PacketSlot *AddEncoderSlot(TCustomTranscoder::OutputStream *Ost);
-    // The slot at the tail for packets of the output stage, or null when nothing waits
-    // (the packet can be written at once).
-    PacketSlot *DeferralSlot();
-    void MarkReady(PacketSlot *Slot);
-    // The head slot when it is ready (Wait: waits for it), else null; the caller owns it.
-    std::unique_ptr<PacketSlot> TakeHead(bool Wait);
-    size_t Waiting();
-
-private:
-    std::mutex Guard;
-    std::condition_variable HeadReady;
-    std::deque<std::unique_ptr<PacketSlot>> Slots;
-};
-
-} // namespace conversion_pipeline
+#include "stages/Units.h"
 
 // One pipelined run's shared state; the threads are joined before it goes.
 struct TCustomTranscoder::RunPipeline {
-    conversion_pipeline::BoundedQueue<conversion_pipeline::Unit> Units{conversion_pipeline::UnitQueueCapacity};
-    conversion_pipeline::BoundedQueue<conversion_pipeline::EncodeTask> Encoding{conversion_pipeline::WaitingSlotLimit};
-    conversion_pipeline::SlotList Slots;
+    stages::BoundedQueue<stages::Unit> Units{stages::UnitQueueCapacity};
+    stages::BoundedQueue<stages::EncodeTask> Encoding{stages::WaitingSlotLimit};
     // The output stage's copies of the input streams: their clocks follow the units.
     std::vector<InputStream> Clocks;
-    std::vector<InputStream *> SyncInputs;   // the output streams' own, put back at the end
-    std::atomic<int64_t> BytesRead{0};       // of the input, as far as the reading stage got
     // The owner's log hook, called by one stage at a time through the engine's own.
     TLogHook OwnerLog;
     std::mutex LogLock;

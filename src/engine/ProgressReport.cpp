@@ -109,9 +109,9 @@ void TCustomTranscoder::PrintReport(bool Last)
             frameNumber = ost->FrameNumber;
             if (frameNumber < 1)
                 return;   // nothing to tell before the first picture
-            // A pipelined run's encoding stage may not have given a coded picture yet:
-            // there is no quality to tell until it has.
-            if (Stages && !ost->StreamCopy && ost->CodedPictures < 1)
+            // While the first pictures are still with the encoding stage, no coded
+            // picture has come back yet: there is no quality to tell until one has.
+            if (!ost->StreamCopy && ost->CodedPictures < 1 && Run->Writer.Slots().Waiting() > 0)
                 return;
             fps = seconds > 1.0f ? static_cast<int>(frameNumber / seconds + 0.5f) : 0;
             quality = CodedQuality(*ost);

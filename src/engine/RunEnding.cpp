@@ -41,21 +41,6 @@ std::string ClockText(double Seconds)
 
 } // namespace
 
-void TCustomTranscoder::WriteTrailers()
-{
-    for (int i = 0; i < OutputFileCount; ++i) {
-        AVFormatContext *output = OutputFiles[i];
-        int result = ff.av_write_trailer(output);
-        // The trailer may sit in the I/O buffer: only its flush tells whether it was written.
-        if (result >= 0 && output->pb) {
-            ff.avio_flush(output->pb);
-            result = output->pb->error;
-        }
-        if (result < 0)
-            throw TranscodeException(engine_text::ErrorText(output->url, result));
-    }
-}
-
 void TCustomTranscoder::CloseOutputFiles()
 {
     for (int i = 0; i < OutputFileCount; ++i) {

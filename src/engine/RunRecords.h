@@ -9,6 +9,8 @@
 #include "DecodingTimes.h"
 #include "SubtitleBurn.h"
 #include "Transcoder.h"
+#include "stages/SoundStage.h"
+#include "stages/Writer.h"
 
 struct TCustomTranscoder::InputFile {
     int32_t EofReached = 0;    // reading failed once; the file is no longer chosen
@@ -65,7 +67,7 @@ struct TCustomTranscoder::OutputStream {
         int64_t PacketsTaken = 0;
         int64_t Microseconds = 0;
     } Pace;
-    InputStream *SyncInput = nullptr;
+    int32_t SyncIndex = 0;               // input-stream table index of the stream it is timed by
     int64_t SyncOpts = 0;                // video: next frame index; audio: samples encoded
     double SyncShift = 0;                // video: frames the input clock jumped at discontinuities
     int64_t RunningPts = 0;              // end of the last packet written, stream time base
@@ -103,6 +105,7 @@ struct TCustomTranscoder::OutputStream {
 };
 
 struct TCustomTranscoder::TranscodeRun {
+    explicit TranscodeRun(TCustomTranscoder &Engine) : Writer(Engine), Sound(Engine) {}
     std::vector<InputFile> Files;
     std::vector<std::unique_ptr<InputStream>> InputStreams;
     std::vector<std::unique_ptr<OutputStream>> OutputStreams;
@@ -110,7 +113,6 @@ struct TCustomTranscoder::TranscodeRun {
     AVPacket *OutPacket = nullptr;       // packets made by encoders and stream copy
     AVFrame *Decoded = nullptr;          // the unit the decoders deliver
     int64_t LastReportTime = 0;
-    int64_t PacketsWritten = 0;          // media packets handed to the muxers
     // A copied turned video went where its turn is not stored (UprightPictures.cpp).
     bool TurnNotKept = false;
     // Per output file, how far its clock is moved (µs) so that its constant-rate pictures
@@ -122,4 +124,16 @@ struct TCustomTranscoder::TranscodeRun {
     // clock runs ahead of the source's own, which the subtitles are timed in.
     std::unique_ptr<TSubtitleBurn> Burn;
     int64_t BurnClockOffset = 0;
+    // Every packet of the outputs reaches the muxers through it.
+    stages::TWriter Writer;
+    // Every block of decoded sound reaches its encoders through it.
+    stages::TSoundStage Sound;
+    // Per input stream, the clock the output side times itself by (set from the units it
+    // takes): the input streams themselves when the stages run in turn, the output
+    // stage's own copies when it runs on a thread of its own.
+    std::vector<InputStream *> Clocks;
+    // Where the reading stage hands its units, while the stages run.
+    stages::TUnitSink *Downstream = nullptr;
+    // Where the output stage hands the pictures to encode, while the stages run.
+    stages::TTaskSink *Encoding = nullptr;
 };

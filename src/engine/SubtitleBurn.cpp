@@ -445,19 +445,17 @@ AVFrame *TCustomTranscoder::BurnSubtitles(OutputStream &Ost, const InputStream &
     if (!Run->Burn->Shows(sourceTime))
         return Final;
     // The picture may be the decoder's own or shared with other outputs: the text goes
-    // onto a copy of the output's size.
+    // onto a copy of the output's size, in a fresh buffer (the encoding stage may still
+    // hold the last one, or let go of it on another thread).
     if (!Ost.BurnFrame && !(Ost.BurnFrame = ff.av_frame_alloc()))
         throw TranscodeException("av_mallocz fail");
     AVFrame *target = Ost.BurnFrame;
-    if (target->format != Final->format || target->width != Final->width || target->height != Final->height ||
-        !ff.av_frame_is_writable(target) || Stages) {
-        ff.av_frame_unref(target);
-        target->format = Final->format;
-        target->width = Final->width;
-        target->height = Final->height;
-        if (ff.av_frame_get_buffer(target, 0) < 0)
-            throw TranscodeException("av_frame_get_buffer fail");
-    }
+    ff.av_frame_unref(target);
+    target->format = Final->format;
+    target->width = Final->width;
+    target->height = Final->height;
+    if (ff.av_frame_get_buffer(target, 0) < 0)
+        throw TranscodeException("av_frame_get_buffer fail");
     if (ff.av_frame_copy(target, Final) < 0)
         throw TranscodeException("av_frame_copy fail");
     target->color_range = Final->color_range;

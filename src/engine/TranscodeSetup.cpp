@@ -1,6 +1,7 @@
 // Transcode set-up: the per-run records, the choice of a source for every output stream,
 // copy or re-encode, scaling/cropping/padding preparation, two-pass statistics, codecs,
 // metadata maps and headers. The read loop follows in TranscodeLoop.cpp.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -72,7 +73,7 @@ AVFrame *NewPicture(AVPixelFormat Format, int Width, int Height)
 
 void TCustomTranscoder::Transcode()
 {
-    Run = new TranscodeRun;
+    Run = new TranscodeRun(*this);
     try {
         BuildRunRecords();
         ChooseSources();
@@ -101,14 +102,17 @@ void TCustomTranscoder::Transcode()
             ff.av_dump_format(OutputFiles[i], i, OutputFiles[i]->url, 1);
         WriteHeaders();
         WriteCoverPictures();
+        // What opening the inputs has read counts for the outputs' growth from the start.
+        for (int i = 0; i < InputFileCount; ++i)
+            if (AVIOContext *source = InputFiles[i]->pb)
+                Run->Writer.NoteInputRead(i, std::max<int64_t>(0, ff.avio_seek(source, 0, SEEK_CUR)));
         TimerStart = ff.av_gettime();
         Run->LastReportTime = TimerStart;
         RanPipelined = false;
         if (PipelineSuits()) {
             RunPipelined();
         } else {
-            ReadLoop();
-            DrainDecoders();
+            RunInTurn();
         }
         FinishRun();
     } catch (...) {
@@ -255,9 +259,9 @@ void TCustomTranscoder::ChooseSources()
             ist.Discard = 0;
             if (StreamMapCount) {
                 const StreamMap &map = StreamMaps[k];
-                ost.SyncInput = Run->InputStreams[Run->Files[map.SyncFile].StreamBase + map.SyncStream].get();
+                ost.SyncIndex = Run->Files[map.SyncFile].StreamBase + map.SyncStream;
             } else {
-                ost.SyncInput = &ist;
+                ost.SyncIndex = source;
             }
         }
 }
@@ -440,8 +444,10 @@ void TCustomTranscoder::LogStreamMapping()
     for (auto &ost : Run->OutputStreams) {
         const InputStream &source = *Run->InputStreams[ost->SourceIndex];
         LogHook(this, elInfo, Printf("  Stream #%d.%d -> #%d.%d", source.FileIndex, source.Index, ost->FileIndex, ost->Index));
-        if (ost->SyncInput != &source)
-            LogHook(this, elInfo, Printf(" [sync #%d.%d]", ost->SyncInput->FileIndex, ost->SyncInput->Index));
+        if (ost->SyncIndex != ost->SourceIndex) {
+            const InputStream &sync = *Run->InputStreams[ost->SyncIndex];
+            LogHook(this, elInfo, Printf(" [sync #%d.%d]", sync.FileIndex, sync.Index));
+        }
     }
 }
 
@@ -599,10 +605,6 @@ void TCustomTranscoder::ReleaseFileCodecs()
 
 void TCustomTranscoder::ReleaseWorkBuffers()
 {
-    ff.av_freep(&DecodedAudio);
-    DecodedAudioSize = 0;
-    ff.av_freep(&AudioPadBuffer);
-    AudioPadBufferSize = 0;
     ff.av_freep(&SubtitleBuffer);
     ReleaseTurnedPictures();
 }

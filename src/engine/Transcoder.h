@@ -11,13 +11,16 @@
 //   EngineText.cpp             MediaErrorText, OpenErrorText: texts of library error codes
 //   OutputFiles.cpp            OpenOutputFile and the stream creators
 //   TranscodeSetup.cpp         Transcode: per-run records, stream mapping, codecs, headers
-//   TranscodeLoop.cpp          the read loop, OutputPacket, flushing
+//   TranscodeLoop.cpp          the read loop's choice of input, delivery to the outputs, flushing
 //   ConversionPipeline.cpp     the same run on three threads: reading, output, video encoding
+//   stages/                    the stages a run is made of (reading, output, encoding), the
+//                              units and queues between them, the one loop they all run,
+//                              the reading stage (OutputPacket, decoding), the sound
+//                              stage (DoAudioOut) and the writer (WriteFrame, the trailers)
 //   RunEnding.cpp              trailers and closing checked, the run's end messages,
 //                              removal of a failed run's output
 //   StopDeadline.cpp           how long a stopped run's encoders may go on giving packets
-//   AudioOutput.cpp            DoAudioOut
-//   VideoOutput.cpp            DoVideoOut, DoSubtitleOut, WriteFrame
+//   VideoOutput.cpp            DoVideoOut, DoSubtitleOut
 //   ProgressReport.cpp         PrintReport, DoVideoStats
 //   FrameHooks.cpp             PreProcessVideoFrame and the hook stage
 //   SourceValues.cpp           which values output streams take from the opened inputs
@@ -65,10 +68,16 @@
 
 class TCustomTranscoder;
 class TTranscodeThread;
-namespace conversion_pipeline {
+namespace stages {
 struct Unit;
 struct EncodeTask;
-} // namespace conversion_pipeline
+struct TReadPacket;
+class TReadStage;
+class TOutputStage;
+class TEncodeStage;
+class TWriter;
+class TSoundStage;
+} // namespace stages
 class TFrameBitmap;
 
 // The engine's exception: a message only.
@@ -425,10 +434,6 @@ protected:
     TranscodeRun *Run = nullptr;
 
     // Work buffers kept for the engine's life (released by ReleaseWorkBuffers).
-    uint8_t *DecodedAudio = nullptr;       // decoded audio as signed 16-bit interleaved
-    int DecodedAudioSize = 0;
-    uint8_t *AudioPadBuffer = nullptr;     // a block with inserted leading silence
-    int AudioPadBufferSize = 0;
     uint8_t *SubtitleBuffer = nullptr;     // encoded subtitle, 65536 bytes
 
     void BuildRunRecords();
@@ -445,15 +450,12 @@ protected:
     void TakeSubtitleHeader(OutputStream &Ost);
     void ApplyMetaDataMaps();
     void WriteHeaders();
+    // The run on one thread: reads until the end, then drains the decoders.
     void ReadLoop();
-    void HandleReadPacket(int FileIndex, AVPacket *Packet);
+    // The next packet to read on one thread (false: the reading ends).
+    bool ReadInTurn(stages::TReadPacket &Next);
     void ReportWhenDue();
     void EndOfInput(int FileIndex, int ReadResult);
-    void NoteReach(InputFile &File, const AVFormatContext *Context, const AVPacket *Packet);
-    // Ends every decoding stream: a run that reached its end drains the decoders, which
-    // flushes the encoders behind them; a stopped run decodes nothing more and flushes
-    // the encoders at once.
-    void DrainDecoders();
     // The stop's deadline has passed (StopDeadline.cpp). Any thread.
     bool StopDeadlinePassed() const;
     // The pictures still queued for the encoder of Ost are dropped: the deadline has
@@ -466,36 +468,22 @@ protected:
     bool FlushFitsStop(const OutputStream &Ost) const;
     // Trailers, the last report, closing; the run's end message.
     void FinishRun();
-    void WriteTrailers();
     void CloseOutputFiles();
     std::string NothingReadMessage() const;
     std::string ShortInputMessage() const;
     void CloseRunCodecs();
     void ReleaseRun();
     int ChooseInputFile(double &MinOutputTime);
-    void CorrectTimestamps(int FileIndex, InputStream &Ist, AVPacket *Packet);
-    int OutputPacket(InputStream &Ist, AVPacket *Packet);
-    int DecodeAudioPacket(InputStream &Ist, AVPacket *Packet);
-    int DecodeVideoPacket(InputStream &Ist, AVPacket *Packet);
-    int DecodeSubtitlePacket(InputStream &Ist, AVPacket *Packet);
-    int ConvertDecodedAudio(InputStream &Ist, AVFrame *Frame, const uint8_t *&Samples);
     void DeliverAudio(InputStream &Ist, const uint8_t *Samples, int Size);
     void DeliverVideo(InputStream &Ist, AVFrame *Picture);
     void DeliverCopy(InputStream &Ist, AVPacket *Packet);
     void EmulateRate(InputStream &Ist);
     void FlushEncoders(InputStream &Ist);
-    void FlushAudioEncoder(OutputStream &Ost);
     void FlushVideoEncoder(OutputStream &Ost);
-    int EncodePicture(OutputStream &Ost, AVFrame *Frame);
+    void EncodePicture(OutputStream &Ost, AVFrame *Frame);
     void CountVideoPacket(OutputStream &Ost, const AVPacket *Packet);
     void KeepPassStatistics(OutputStream &Ost, AVPacket *Packet);
-    int ReceivePackets(OutputStream &Ost, bool Video);
-    void DoAudioOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, const uint8_t *Samples, int Size);
-    bool CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, const uint8_t *&Samples, int &Size);
-    void EnsureAudioConverter(OutputStream &Ost, int InChannels, int InRate);
-    void EncodeAudioFrames(OutputStream &Ost, const uint8_t *const *Data, int Samples);
-    bool AudioFrameLimitReached(const OutputStream &Ost) const;
-    void DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture, int &FrameSize);
+    void DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture);
     // Constant-rate pictures and the sound against them (ConstantRateSync.cpp).
     bool ConstantRateOutput(const OutputStream &Ost) const;
     void AlignOutputClocks();
@@ -505,15 +493,11 @@ protected:
     int64_t PictureClock(const OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture) const;
     AVFrame *PreparePicture(OutputStream &Ost, AVFrame *Picture);
     void DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle, int64_t Pts);
-    void WriteFrame(AVFormatContext *Output, AVPacket *Packet, AVCodecContext *Encoder);
     void TimeEncodedPacket(const OutputStream &Ost, AVPacket *Packet);
     void WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet);
-    void WriteStreamPacket(OutputStream &Ost, AVPacket *Packet);
-    void WriteStreamPacketNow(OutputStream &Ost, AVPacket *Packet);
     // The longest time one picture may stand for (µs): a longer jump of the clock is a
     // discontinuity, not a gap to fill. The dts_delta_threshold, at least a second.
     int64_t LongestFrameDuration() const;
-    void CheckOutputGrowth(OutputStream &Ost, const AVPacket *Packet);
     void PrintReport(bool Last);
 
 
@@ -524,26 +508,24 @@ public:
     std::atomic<bool> RanPipelined{false};
 
 protected:
+    friend class stages::TReadStage;
+    friend class stages::TOutputStage;
+    friend class stages::TEncodeStage;
+    friend class stages::TWriter;
+    friend class stages::TSoundStage;
     RunPipeline *Stages = nullptr;   // set while a pipelined run goes on
     bool PipelineSuits() const;
+    // The stages on three threads, or all in turn on the run's thread.
     void RunPipelined();
-    void HandleUnit(conversion_pipeline::Unit &Work);
+    void RunInTurn();
     void ReadingStage();
-    void ReadInput();
-    void HandOver(conversion_pipeline::Unit &&Work);
-    // Where decoded units go: straight to the output, or to the output stage's queue.
-    void PassVideo(InputStream &Ist, AVFrame *Picture);
-    void PassAudio(InputStream &Ist, const uint8_t *Samples, int Size);
-    void PassCopy(InputStream &Ist, AVPacket *Packet);
-    void PassFlush(InputStream &Ist);
+    // The next packet of the one input for the reading stage's thread.
+    bool ReadAhead(stages::TReadPacket &Next);
+    // A unit of the reading stage goes to the output stage, which the run has wired.
+    void HandOver(stages::Unit &&Work);
     void EncodingStage();
-    void EncodeOnStage(conversion_pipeline::EncodeTask &Task);
     // Picture (taken; null flushes) goes to the encoding stage, its packets to a slot.
     void EncodeLater(OutputStream &Ost, AVFrame *Picture);
-    // Keeps the packet for later when earlier ones wait; false when it may go now.
-    bool DeferPacket(OutputStream &Ost, const AVPacket *Packet);
-    // Writes the waiting packets whose turn has come (All: waits for every one).
-    void WriteWaitingPackets(bool All);
     // Called on each helper thread of a pipelined run as it starts and before it ends
     // (Stage 0 reads, 1 encodes), so that an owner can take the libraries' messages
     // from that thread as the run's.

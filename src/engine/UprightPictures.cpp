@@ -48,20 +48,14 @@ AVFrame *TCustomTranscoder::TurnUpright(InputStream &Ist, AVFrame *Picture)
         }
         return Picture;
     }
-    // The buffer is reused while its size and format stay and no encoder still holds it;
-    // a pipelined run takes a fresh one, since the later stages let go of it on their
-    // own threads.
-    if (TurnBuffer->format != Picture->format || TurnBuffer->width != width || TurnBuffer->height != height ||
-        Stages) {
-        ff.av_frame_unref(TurnBuffer);
-        TurnBuffer->format = Picture->format;
-        TurnBuffer->width = width;
-        TurnBuffer->height = height;
-        if (ff.av_frame_get_buffer(TurnBuffer, 0) < 0)
-            throw TranscodeException("av_mallocz fail");
-    } else if (ff.av_frame_make_writable(TurnBuffer) < 0) {
+    // A fresh buffer for every picture: the later stages may still hold the last one, or
+    // let go of it on their own threads.
+    ff.av_frame_unref(TurnBuffer);
+    TurnBuffer->format = Picture->format;
+    TurnBuffer->width = width;
+    TurnBuffer->height = height;
+    if (ff.av_frame_get_buffer(TurnBuffer, 0) < 0)
         throw TranscodeException("av_mallocz fail");
-    }
     picture_rotation::Turn(Picture, TurnBuffer, turn);
     if (ff.av_frame_ref(TurnedView, TurnBuffer) < 0 || ff.av_frame_copy_props(TurnedView, Picture) < 0)
         throw TranscodeException("av_mallocz fail");

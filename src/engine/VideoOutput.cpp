@@ -74,13 +74,11 @@ bool PaintBands(AVFrame *Picture, const int32_t Color[3], int Top, int Bottom, i
     return true;
 }
 
-// A picture of the output size that no encoder still holds. Reuse: its buffer may be
-// written again once nobody else holds it; a pipelined run takes a fresh one instead,
-// since the encoding stage lets go of it on another thread.
-bool MakeWritable(AVFrame *Picture, bool Reuse)
+// A picture of the output size that no encoder holds: a fresh buffer for every picture,
+// as the encoding stage may let go of the last one on another thread, where whether it
+// is still held cannot be told safely.
+bool MakeWritable(AVFrame *Picture)
 {
-    if (Reuse && ff.av_frame_is_writable(Picture))
-        return true;
     int format = Picture->format, width = Picture->width, height = Picture->height;
     ff.av_frame_unref(Picture);
     Picture->format = format;
@@ -128,7 +126,7 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
             Ost.PictTmp->height = enc->height;
         }
     }
-    if (!Ost.PictTmp || !MakeWritable(Ost.PictTmp, !Stages)) {
+    if (!Ost.PictTmp || !MakeWritable(Ost.PictTmp)) {
         if (LogHook)
             LogHook(this, elError, "error padding picture");
         return nullptr;
@@ -165,11 +163,9 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
     return target;
 }
 
-void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture,
-                                   int &FrameSize)
+void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture)
 {
     (void)Output;
-    FrameSize = 0;
     AVCodecContext *enc = Ost.Encoder;
     int64_t repeats = 1;
     double timeBase = av_q2d(enc->time_base);
@@ -252,8 +248,7 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
         if (!MeThreshold)
             frame->pict_type = AV_PICTURE_TYPE_NONE;
         frame->pts = Ost.SyncOpts;
-        if (int size = EncodePicture(Ost, frame))
-            FrameSize = size;
+        EncodePicture(Ost, frame);
         Ost.SyncOpts++;
         Ost.FrameNumber++;
     }
@@ -266,37 +261,18 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
     }
 }
 
-// Encodes the picture in Frame (whose reference it takes): here, or on the encoding stage
-// of a pipelined run. The size of the last packet it gave, 0 when it gave none or when
-// the encoding stage has it.
-int TCustomTranscoder::EncodePicture(OutputStream &Ost, AVFrame *Frame)
+// Hands the picture in Frame (whose reference it takes) to the encoding stage; its
+// packets are written in their turn.
+void TCustomTranscoder::EncodePicture(OutputStream &Ost, AVFrame *Frame)
 {
-    if (Stages) {
-        AVFrame *picture = ff.av_frame_alloc();
-        if (!picture)
-            throw TranscodeException("av_mallocz fail");
-        ff.av_frame_move_ref(picture, Frame);
-        EncodeLater(Ost, picture);
-        return 0;
-    }
-    const int64_t start = ff.av_gettime_relative();
-    int result = ff.avcodec_send_frame(Ost.Encoder, Frame);
-    ff.av_frame_unref(Frame);
-    if (result < 0)
-        throw TranscodeException("Video encoding failed");
-    Ost.Pace.PicturesGiven++;
-    const int size = ReceivePackets(Ost, true);
-    Ost.Pace.Microseconds += ff.av_gettime_relative() - start;
-    return size;
+    AVFrame *picture = ff.av_frame_alloc();
+    if (!picture)
+        throw TranscodeException("av_mallocz fail");
+    ff.av_frame_move_ref(picture, Frame);
+    EncodeLater(Ost, picture);
 }
 
-void TCustomTranscoder::FlushVideoEncoder(OutputStream &Ost)
-{
-    if (Stages)
-        return EncodeLater(Ost, nullptr);
-    if (FlushFitsStop(Ost) && ff.avcodec_send_frame(Ost.Encoder, nullptr) >= 0)
-        ReceivePackets(Ost, true);
-}
+void TCustomTranscoder::FlushVideoEncoder(OutputStream &Ost) { EncodeLater(Ost, nullptr); }
 
 // What the report and the statistics file keep of every coded picture.
 void TCustomTranscoder::CountVideoPacket(OutputStream &Ost, const AVPacket *Packet)
@@ -316,29 +292,6 @@ void TCustomTranscoder::KeepPassStatistics(OutputStream &Ost, AVPacket *Packet)
         Packet->duration = 1;
 }
 
-int TCustomTranscoder::ReceivePackets(OutputStream &Ost, bool Video)
-{
-    AVCodecContext *enc = Ost.Encoder;
-    AVPacket *packet = Run->OutPacket;
-    int lastSize = 0;
-    int result;
-    while ((result = ff.avcodec_receive_packet(enc, packet)) >= 0) {
-        lastSize = packet->size;
-        Ost.Pace.PacketsTaken++;
-        if (Video) {
-            CountVideoPacket(Ost, packet);
-            KeepPassStatistics(Ost, packet);
-        } else {
-            AudioSize += packet->size;
-            packet->flags |= AV_PKT_FLAG_KEY;
-        }
-        WriteEncodedPacket(Ost, packet);
-    }
-    if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
-        throw TranscodeException(Video ? "Video encoding failed" : "Audio encoding failed");
-    return lastSize;
-}
-
 void TCustomTranscoder::TimeEncodedPacket(const OutputStream &Ost, AVPacket *Packet)
 {
     Packet->stream_index = Ost.Index;
@@ -348,7 +301,7 @@ void TCustomTranscoder::TimeEncodedPacket(const OutputStream &Ost, AVPacket *Pac
 void TCustomTranscoder::WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet)
 {
     TimeEncodedPacket(Ost, Packet);
-    WriteStreamPacket(Ost, Packet);
+    Run->Writer.WriteStreamPacket(Ost, Packet);
     ff.av_packet_unref(Packet);
 }
 
@@ -356,65 +309,6 @@ int64_t TCustomTranscoder::LongestFrameDuration() const
 {
     double threshold = std::isfinite(DtsDeltaThreshold) ? std::clamp(double(DtsDeltaThreshold), 1.0, 1e6) : 10.0;
     return static_cast<int64_t>(threshold * AV_TIME_BASE);
-}
-
-// No input may make the engine write without end: a video output whose time runs beyond
-// what the input bytes read so far can hold at the lowest real bit rate comes from
-// damaged timestamps, and the run fails rather than fill the disk.
-void TCustomTranscoder::CheckOutputGrowth(OutputStream &Ost, const AVPacket *Packet)
-{
-    if (Ost.Stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO)
-        return;
-    int64_t start = Packet->pts != AV_NOPTS_VALUE ? Packet->pts : Packet->dts;
-    if (start == AV_NOPTS_VALUE)
-        return;
-    if (Ost.FirstStart == AV_NOPTS_VALUE)
-        Ost.FirstStart = start;
-    double reached = (static_cast<double>(start) - static_cast<double>(Ost.FirstStart) +
-                      static_cast<double>(Packet->duration)) * av_q2d(Ost.Stream->time_base);
-    if (reached <= media_limits::OutputTimeMargin)
-        return;
-    int64_t bytesRead = 0;
-    for (int i = 0; i < InputFileCount; ++i) {
-        if (!InputFiles[i]->pb)
-            return;
-        // A pipelined run reads on another thread, which tells how far it got.
-        bytesRead += Stages ? Stages->BytesRead.load()
-                            : std::max<int64_t>(0, ff.avio_seek(InputFiles[i]->pb, 0, SEEK_CUR));
-    }
-    double holds = bytesRead * 8.0 / media_limits::MinInputBitsPerSecond + media_limits::OutputTimeMargin;
-    if (reached > holds)
-        throw TranscodeException(Printf("Output stream #%d.%d reached %.0f s, more than the %lld bytes read from the "
-                                        "input can hold: its timestamps are damaged",
-                                        Ost.FileIndex, Ost.Index, reached, static_cast<long long>(bytesRead)));
-}
-
-// Every packet of an output stream goes through here. Muxers refuse a decoding time that
-// does not increase ("non monotonically increasing dts"): a source whose timestamps step
-// back a little (an overlap where recordings were spliced) must not fail the whole
-// conversion, so such a packet is moved just behind the previous one.
-void TCustomTranscoder::WriteStreamPacket(OutputStream &Ost, AVPacket *Packet)
-{
-    // In a pipelined run, pictures handed to the encoder before this packet come first.
-    if (Stages && DeferPacket(Ost, Packet))
-        return;
-    WriteStreamPacketNow(Ost, Packet);
-}
-
-void TCustomTranscoder::WriteStreamPacketNow(OutputStream &Ost, AVPacket *Packet)
-{
-    CheckOutputGrowth(Ost, Packet);
-    if (Packet->dts != AV_NOPTS_VALUE) {
-        if (Ost.LastDts != AV_NOPTS_VALUE && Packet->dts <= Ost.LastDts)
-            Packet->dts = Ost.LastDts + 1;
-        if (Packet->pts != AV_NOPTS_VALUE && Packet->pts < Packet->dts)
-            Packet->pts = Packet->dts;
-        Ost.LastDts = Packet->dts;
-    }
-    int64_t start = Packet->pts != AV_NOPTS_VALUE ? Packet->pts : Packet->dts;
-    if (start != AV_NOPTS_VALUE)
-        Ost.RunningPts = std::max(Ost.RunningPts, start + Packet->duration);
-    WriteFrame(OutputFiles[Ost.FileIndex], Packet, Ost.Encoder);
 }
 
 void TCustomTranscoder::DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle,
@@ -450,19 +344,7 @@ void TCustomTranscoder::DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost
             packet->duration = ff.av_rescale_q(Subtitle->end_display_time - Subtitle->start_display_time, Milliseconds,
                                                Ost.Stream->time_base);
         packet->dts = packet->pts;
-        WriteStreamPacket(Ost, packet);
+        Run->Writer.WriteStreamPacket(Ost, packet);
         ff.av_packet_unref(packet);
     }
-}
-
-void TCustomTranscoder::WriteFrame(AVFormatContext *Output, AVPacket *Packet, AVCodecContext *Encoder)
-{
-    (void)Encoder;   // no bitstream-filter chain is ever set up
-    int result = ff.av_interleaved_write_frame(Output, Packet);
-    // A failed write of the buffered bytes (a full disk) shows in the I/O context.
-    if (result >= 0 && Output->pb && Output->pb->error < 0)
-        result = Output->pb->error;
-    if (result < 0)
-        throw TranscodeException(engine_text::ErrorText("av_interleaved_write_frame()", result));
-    Run->PacketsWritten++;
 }

@@ -21,7 +21,7 @@ public:
         ff.avformat_alloc_output_context2(&Output, nullptr, "nut", nullptr);
         OutputFiles[0] = Output;
         OutputFileCount = 1;
-        Run = new TranscodeRun;
+        Run = new TranscodeRun(*this);
         TimerStart = ff.av_gettime();
         LogHook = [this](TCustomTranscoder *, int Level, const std::string &Text) {
             Lines.push_back(std::to_string(Level) + " " + Text);

@@ -1,5 +1,8 @@
-// Audio output: drift correction on the decoded signed 16-bit samples, conversion to the
-// encoder's format, layout and rate, framing through the FIFO, encoding and writing.
+// The sound stage: drift correction on the decoded signed 16-bit samples, conversion to
+// the encoder's format, layout and rate, framing through the FIFO, encoding and handing
+// the packets to the writer.
+#include "stages/SoundStage.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +12,8 @@
 #include "RunRecords.h"
 
 using engine_text::Printf;
+
+namespace stages {
 
 namespace {
 
@@ -29,7 +34,9 @@ bool PlacesSoundByPosition(const AVOutputFormat *Format)
 
 } // namespace
 
-void TCustomTranscoder::EnsureAudioConverter(OutputStream &Ost, int InChannels, int InRate)
+TSoundStage::~TSoundStage() { ff.av_freep(&AudioPadBuffer); }
+
+void TSoundStage::EnsureAudioConverter(OutputStream &Ost, int InChannels, int InRate)
 {
     AVCodecContext *enc = Ost.Encoder;
     if (!Ost.AudioResample && enc->sample_fmt == AV_SAMPLE_FMT_S16)
@@ -57,24 +64,24 @@ void TCustomTranscoder::EnsureAudioConverter(OutputStream &Ost, int InChannels, 
 
 // Keeps the output in step with the input clock: drops leading samples, puts silence in
 // front, or asks the resampler to stretch. False when nothing of the block is left.
-bool TCustomTranscoder::CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, const uint8_t *&Samples, int &Size)
+bool TSoundStage::CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, const uint8_t *&Samples, int &Size)
 {
     AVCodecContext *enc = Ost.Encoder;
     int encRate = enc->sample_rate;
     int decRate = Ist.DecodedRate, decChannels = Ist.DecodedChannels;
-    double ipts = static_cast<double>(OutputClock(Ost)) / 1000000.0;
+    double ipts = static_cast<double>(Engine.OutputClock(Ost)) / 1000000.0;
     int fifoSamples = Ost.Fifo ? ff.av_audio_fifo_size(Ost.Fifo) : 0;
     // Where the file keeps no times, the first block is cut or led by silence so that it
     // starts at time zero, as with a synchronising method; the silence the encoder puts
     // in front of the sound (its priming) counts as played.
     // A cut longer than a block goes on in the next blocks.
-    const bool placeFirst = AudioSyncMethod == 0 && Ist.IsStart &&
-                            PlacesSoundByPosition(OutputFiles[Ost.FileIndex]->oformat);
+    const bool placeFirst = Engine.AudioSyncMethod == 0 && Ist.IsStart &&
+                            PlacesSoundByPosition(Engine.OutputFiles[Ost.FileIndex]->oformat);
     if (placeFirst && !Ost.ClockStarted) {
         Ost.ClockStarted = true;
         Ost.SyncOpts = std::max(enc->initial_padding, 0);
     }
-    if (AudioSyncMethod == 0 && !placeFirst) {
+    if (Engine.AudioSyncMethod == 0 && !placeFirst) {
         // The samples follow the input clock, but once queued they keep their times: a
         // clock that steps back (an overlap at a splice) does not move later samples
         // onto times already given, which muxers refuse.
@@ -89,13 +96,13 @@ bool TCustomTranscoder::CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, c
     int64_t byteDelta = static_cast<int64_t>(idelta) * sampleBytes;
     if (std::fabs(delta) <= 50)
         return true;
-    if (Ist.IsStart || std::fabs(delta) > AudioDriftThreshold * encRate) {
+    if (Ist.IsStart || std::fabs(delta) > Engine.AudioDriftThreshold * encRate) {
         if (byteDelta < 0) {
             byteDelta = std::max<int64_t>(byteDelta, -Size);
             Size += static_cast<int>(byteDelta);
             Samples -= byteDelta;
-            if (Verbose > elDebug && LogHook)
-                LogHook(this, elInfo, Printf("discarding %d audio samples", static_cast<int>(-delta)));
+            if (Engine.Verbose > elDebug && Engine.LogHook)
+                Engine.LogHook(&Engine, elInfo, Printf("discarding %d audio samples", static_cast<int>(-delta)));
             if (Size == 0)
                 return false;
             Ist.IsStart = 0;
@@ -117,14 +124,14 @@ bool TCustomTranscoder::CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, c
         std::memcpy(AudioPadBuffer + byteDelta, Samples, Size);
         Samples = AudioPadBuffer;
         Size = padded;
-        if (Verbose > elDebug && LogHook)
-            LogHook(this, elInfo, Printf("adding %d audio samples of silence", static_cast<int>(delta)));
+        if (Engine.Verbose > elDebug && Engine.LogHook)
+            Engine.LogHook(&Engine, elInfo, Printf("adding %d audio samples of silence", static_cast<int>(delta)));
         return true;
     }
-    if (AudioSyncMethod > 1) {
-        int compensation = std::clamp(static_cast<int>(delta), -AudioSyncMethod, AudioSyncMethod);
-        if (Verbose > elDebug && LogHook)
-            LogHook(this, elInfo, Printf("compensating audio timestamp drift:%.2f compensation:%d in:%d", delta,
+    if (Engine.AudioSyncMethod > 1) {
+        int compensation = std::clamp(static_cast<int>(delta), -Engine.AudioSyncMethod, Engine.AudioSyncMethod);
+        if (Engine.Verbose > elDebug && Engine.LogHook)
+            Engine.LogHook(&Engine, elInfo, Printf("compensating audio timestamp drift:%.2f compensation:%d in:%d", delta,
                                     compensation, encRate));
         if (Ost.Resample)
             ff.swr_set_compensation(Ost.Resample, compensation, encRate);
@@ -132,7 +139,7 @@ bool TCustomTranscoder::CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, c
     return true;
 }
 
-void TCustomTranscoder::DoAudioOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, const uint8_t *Samples,
+void TSoundStage::DoAudioOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, const uint8_t *Samples,
                                    int Size)
 {
     (void)Output;
@@ -180,7 +187,7 @@ bool PrepareAudioFrame(AVFrame *Frame, const AVCodecContext *Encoder, int Sample
 
 } // namespace
 
-void TCustomTranscoder::EncodeAudioFrames(OutputStream &Ost, const uint8_t *const *Data, int Samples)
+void TSoundStage::EncodeAudioFrames(OutputStream &Ost, const uint8_t *const *Data, int Samples)
 {
     AVCodecContext *enc = Ost.Encoder;
     AVFrame *frame = Ost.AudioFrame;
@@ -207,7 +214,7 @@ void TCustomTranscoder::EncodeAudioFrames(OutputStream &Ost, const uint8_t *cons
         if (result < 0)
             throw TranscodeException("Audio encoding failed");
         Ost.FrameNumber++;
-        ReceivePackets(Ost, false);
+        ReceiveAudioPackets(Ost);
         return;
     }
     if (ff.av_audio_fifo_write(Ost.Fifo, reinterpret_cast<void **>(const_cast<uint8_t **>(Data)), Samples) < Samples)
@@ -220,18 +227,18 @@ void TCustomTranscoder::EncodeAudioFrames(OutputStream &Ost, const uint8_t *cons
         if (ff.avcodec_send_frame(enc, frame) < 0)
             throw TranscodeException("Audio encoding failed");
         Ost.FrameNumber++;
-        ReceivePackets(Ost, false);
+        ReceiveAudioPackets(Ost);
         Ost.SyncOpts += enc->frame_size;
     }
 }
 
 // The audio frame limit (aframes) counts the frames given to the encoder.
-bool TCustomTranscoder::AudioFrameLimitReached(const OutputStream &Ost) const
+bool TSoundStage::AudioFrameLimitReached(const OutputStream &Ost) const
 {
-    return Ost.FrameNumber >= MaxFrames[AVMEDIA_TYPE_AUDIO];
+    return Ost.FrameNumber >= Engine.MaxFrames[AVMEDIA_TYPE_AUDIO];
 }
 
-void TCustomTranscoder::FlushAudioEncoder(OutputStream &Ost)
+void TSoundStage::FlushAudioEncoder(OutputStream &Ost)
 {
     AVCodecContext *enc = Ost.Encoder;
     // Samples still inside the resampler belong to the end of the stream.
@@ -247,7 +254,7 @@ void TCustomTranscoder::FlushAudioEncoder(OutputStream &Ost)
             if (ff.avcodec_send_frame(enc, Ost.AudioFrame) < 0)
                 throw TranscodeException("Audio encoding failed");
             Ost.FrameNumber++;
-            ReceivePackets(Ost, false);
+            ReceiveAudioPackets(Ost);
             Ost.SyncOpts += enc->frame_size;
         }
     }
@@ -258,10 +265,30 @@ void TCustomTranscoder::FlushAudioEncoder(OutputStream &Ost)
         Ost.AudioFrame->pts = Ost.SyncOpts;
         if (ff.avcodec_send_frame(enc, Ost.AudioFrame) >= 0) {
             Ost.FrameNumber++;
-            ReceivePackets(Ost, false);
+            ReceiveAudioPackets(Ost);
             Ost.SyncOpts += left;
         }
     }
     if (ff.avcodec_send_frame(enc, nullptr) >= 0)
-        ReceivePackets(Ost, false);
+        ReceiveAudioPackets(Ost);
 }
+
+int TSoundStage::ReceiveAudioPackets(OutputStream &Ost)
+{
+    AVCodecContext *enc = Ost.Encoder;
+    AVPacket *packet = Engine.Run->OutPacket;
+    int lastSize = 0;
+    int result;
+    while ((result = ff.avcodec_receive_packet(enc, packet)) >= 0) {
+        lastSize = packet->size;
+        Ost.Pace.PacketsTaken++;
+        Engine.AudioSize += packet->size;
+        packet->flags |= AV_PKT_FLAG_KEY;
+        Engine.WriteEncodedPacket(Ost, packet);
+    }
+    if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
+        throw TranscodeException("Audio encoding failed");
+    return lastSize;
+}
+
+} // namespace stages

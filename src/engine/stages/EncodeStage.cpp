@@ -1,0 +1,49 @@
+// The video-encoding stage: one picture (or the flush) at a time, its packets kept in
+// its slot for the output stage.
+#include "stages/EncodeStage.h"
+
+#include "RunRecords.h"
+
+namespace stages {
+
+bool TEncodeStage::Work(EncodeTask &Task)
+{
+    PacketSlot &slot = *Task.Slot;
+    TCustomTranscoder::OutputStream &ost = *slot.Ost;
+    try {
+        const int64_t start = ff.av_gettime_relative();
+        if (Task.Picture ? Engine.StopCutsOff(ost) : !Engine.FlushFitsStop(ost)) {
+            // Past a stop's deadline the pictures still queued are dropped, and a flush
+            // that would not fit is not begun (StopDeadline.cpp).
+        } else if (ff.avcodec_send_frame(ost.Encoder, Task.Picture) < 0) {
+            // A flush the encoder refuses has nothing to give, as in the single-threaded loop.
+            if (Task.Picture)
+                throw TranscodeException("Video encoding failed");
+        } else {
+            int result;
+            for (;;) {
+                AVPacket *packet = ff.av_packet_alloc();
+                if (!packet)
+                    throw TranscodeException("av_mallocz fail");
+                if ((result = ff.avcodec_receive_packet(ost.Encoder, packet)) < 0) {
+                    ff.av_packet_free(&packet);
+                    break;
+                }
+                slot.Packets.push_back({&ost, packet});
+                Engine.KeepPassStatistics(ost, packet);
+                ost.Pace.PacketsTaken++;
+            }
+            if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
+                throw TranscodeException("Video encoding failed");
+            if (Task.Picture)
+                ost.Pace.PicturesGiven++;
+            ost.Pace.Microseconds += ff.av_gettime_relative() - start;
+        }
+    } catch (...) {
+        slot.Error = std::current_exception();
+    }
+    Slots.MarkReady(&slot);
+    return true;
+}
+
+} // namespace stages
