@@ -131,6 +131,11 @@ void TBatchProgress::SetSharing(bool FilesShare)
     FToldSharing = FSharing = FilesShare ? 1.0 : 0.0;
 }
 
+void TBatchProgress::SetCodecThreadsShared()
+{
+    FToldSharing = FSharing = 0.5;
+}
+
 double TBatchProgress::SharingOf(double Running) const
 {
     return std::pow(std::max(Running, 1.0), FSharing);
@@ -176,6 +181,12 @@ void TBatchProgress::LearnHeldDone(const TFile &File, int64_t EndMs)
     const double rate = AloneRate(File) / SharingOf(File.RunningBeside);
     const TTailReport &then = File.Tail.front();
     if (rate <= 0 || then.GivenMs <= then.WrittenMs)
+        return;
+    // Only a file whose held pictures took a while to code, seen from well before its
+    // end, tells: a small fast file codes its held pictures at once, whatever a large one
+    // will take for its own.
+    const double heldWallMs = static_cast<double>(then.GivenMs - then.WrittenMs) / rate;
+    if (heldWallMs < 1000 || EndMs - then.WallMs < HeldTailMs / 2)
         return;
     const double position = static_cast<double>(File.DurationMs) - rate * static_cast<double>(EndMs - then.WallMs);
     const double done = (position - static_cast<double>(then.WrittenMs)) / static_cast<double>(then.GivenMs - then.WrittenMs);

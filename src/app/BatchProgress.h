@@ -74,6 +74,10 @@ public:
     // it saw (a file with codec threads of its own may still go faster alone, its
     // reading and decoding no longer sharing the cores).
     void SetSharing(bool FilesShare);
+    // Files of one machine whose codec threads were each set for a share of its cores: a
+    // file left alone still goes somewhat faster (its reading, decoding and picture work
+    // get cores of their own; about 1.4x for two on two cores), as a first guess.
+    void SetCodecThreadsShared();
 
     // A file joins the batch (after those planned before it). A duration of 0 or less is
     // unknown and counts as the batch's known files do on average; so does a cost (the

@@ -226,9 +226,9 @@ void TConversionBatch::Start(TBatchRequest NewRequest)
             if (Files.Row(row).Checked)
                 Files.MarkWaiting(row);
     FProgress.Begin(TBatchClock::now(), Simultaneous);
-    // Each conversion's codec threads are set for its share of the cores when it starts
-    // (below): one left alone goes no faster.
-    FProgress.SetSharing(false);
+    // Each conversion's codec threads are set for its share of the cores when it starts:
+    // one left alone goes only somewhat faster (how much, the batch learns as it goes).
+    FProgress.SetCodecThreadsShared();
     Reserved.clear();
     Handled.clear();
     int planned = 0;

@@ -218,9 +218,9 @@ int TBatch::Run()
     EnsureSignalWatcher();
     const int count = static_cast<int>(Request.Files.size());
     Pace.Begin(Now(), Jobs);
-    // Each file's codec threads are set for its share of the cores (--threads): one left
-    // alone goes no faster.
-    Pace.SetSharing(false);
+    // Each conversion's codec threads are set for its share of the cores when it starts:
+    // one left alone goes only somewhat faster (how much, the batch learns as it goes).
+    Pace.SetCodecThreadsShared();
     for (int index = 0; index < count; ++index)
         Pace.Plan(index, 0);
     const int chunk = std::max(MinTasksAtOnce, 2 * Jobs);
