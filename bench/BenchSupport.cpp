@@ -81,10 +81,10 @@ bool BareConversion(const std::string &Source, const std::string &Target, const 
         s.Decoder = ff.avcodec_alloc_context3(decoder);
         ff.avcodec_parameters_to_context(s.Decoder, in->codecpar);
         s.Decoder->pkt_timebase = in->time_base;
-        s.Decoder->thread_count = 1;
+        s.Decoder->thread_count = Settings.Threads;
         ff.avcodec_open2(s.Decoder, decoder, nullptr);
         s.Encoder = ff.avcodec_alloc_context3(encoder);
-        s.Encoder->thread_count = 1;
+        s.Encoder->thread_count = Settings.Threads;
         if (video) {
             s.Encoder->width = in->codecpar->width;
             s.Encoder->height = in->codecpar->height;

@@ -47,6 +47,7 @@ struct BareSettings {
     std::vector<std::pair<std::string, std::string>> VideoOptions;   // private options ("crf")
     std::vector<std::pair<std::string, std::string>> MuxerOptions;   // ("movflags")
     int64_t AudioBitRate = 0;                                        // 0: the encoder's default
+    int Threads = 1;                                                 // each codec's threads
 };
 
 bool BareConversion(const std::string &Source, const std::string &Target, const BareSettings &Settings);

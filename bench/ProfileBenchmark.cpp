@@ -3,7 +3,8 @@
 // way the window does (the profile's option step, the task options applied to an
 // engine), against a bare loop that decodes and encodes with libx264 and AAC under the
 // same settings: CRF 23, 4:2:0 8-bit pictures, 160 kbit/s audio, index in front, every
-// codec on one thread.
+// codec on one thread; then the same with two threads per codec, where the CPU time over
+// the wall time shows how busy two cores are kept.
 //
 //   profile_benchmark [runs]      (default 3 runs of each; medians are reported)
 #include <cstdio>
@@ -59,9 +60,17 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the profile no longer states the bare loop's settings:\n%s\n", options.ExtraOptions.c_str());
         return 1;
     }
-    const bool compared = bench::CompareRuns(
-        "1920x1080, 10 s, MPEG-4 + AAC (mp4) -> \"" + std::string(Profile) + "\" (H.264 CRF 23 + AAC)", runs,
-        [&] { return bench::BareConversion(source, folder + "/bare.mp4", bare); },
+    const std::string title =
+        "1920x1080, 10 s, MPEG-4 + AAC (mp4) -> \"" + std::string(Profile) + "\" (H.264 CRF 23 + AAC)";
+    bool compared = bench::CompareRuns(
+        title + ", one thread per codec", runs, [&] { return bench::BareConversion(source, folder + "/bare.mp4", bare); },
         [&] { return bench::ProfileConversion(source, options); });
+    // The engine's threads option, as the window sets it, before the input opens.
+    bare.Threads = 2;
+    compared = bench::CompareRuns(
+                   title + ", two threads per codec", runs,
+                   [&] { return bench::BareConversion(source, folder + "/bare.mp4", bare); },
+                   [&] { return bench::ProfileConversion(source, options, {{"threads", "2"}}); }) &&
+               compared;
     return compared ? 0 : 1;
 }
