@@ -20,7 +20,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(Converter.InitLibraries(testing_support::CommonFolder()));
-        Folder = testing_support::ScratchFolder("frame_picture");
+        // One folder per test: ctest runs the tests in processes of their own, at once.
+        Folder = testing_support::ScratchFolder(std::string("frame_picture_") +
+                                                testing::UnitTest::GetInstance()->current_test_info()->name());
     }
 
     std::string Clip(const std::string &Name, ClipSpec Recipe)
