@@ -79,9 +79,13 @@ TEST(CliPace, JsonProgressCarriesEachFilesSpeedAndRemainingTimeFromItsOwnStart)
         const double speed = std::stod(seen.Speed);
         ASSERT_GT(speed, 0);
         ++known[seen.Index];
-        // The rest of the file at the speed shown (rounded to hundredths).
+        // The rest of the file at the speed shown (rounded to hundredths), less a share of
+        // the pictures the encoder holds already (at most a look-ahead of 40 pictures at
+        // 25 a second): the output time written trails them.
         const double expectedEta = (seen.TotalMs - seen.TimeMs) / speed;
-        EXPECT_NEAR(std::stod(seen.Eta), expectedEta, 0.01 * expectedEta + 5) << seen.Speed;
+        constexpr double LongestHeldMs = 1600;
+        EXPECT_LE(std::stod(seen.Eta), expectedEta * 1.01 + 5) << seen.Speed;
+        EXPECT_GE(std::stod(seen.Eta), (seen.TotalMs - seen.TimeMs - LongestHeldMs) / speed * 0.99 - 5) << seen.Speed;
         // The second file's speed counts from its own start (when the first ended), not
         // from the batch's: counted from the batch's start it would come out several
         // times slower. The bounds leave room for a busy machine.
