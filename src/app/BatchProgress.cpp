@@ -103,26 +103,16 @@ void TBatchProgress::Started(int Id, TBatchClock::time_point Now)
     TFile *file = Find(Id);
     if (!file)
         return;
-    file->Stage = TStage::Running;
-    file->Outcome = TRowState::Running;
-    file->StartedAt = Now;
-    file->ReportedAt = Now;
-    file->WallMs = 0;
-    file->OutputMs = 0;
-    file->Size = 0;
-    file->Percent = 0;
-    file->AloneOutput = 0;
-    file->Recent.clear();
-    file->Fit = {};
-    file->Tail.clear();
-    file->GivenMs = 0;
-    file->LastWrittenMs = 0;
-    file->PicturesTell = false;
-    file->RunningBeside = 0;
-    file->EarlierRaw = 0;
-    file->EarlierRunning = 0;
-    file->SharingSeen = false;
-    file->ToldLeftMs = -1;
+    // A run starts from nothing: only what was planned of the file stays.
+    TFile started;
+    started.Id = file->Id;
+    started.DurationMs = file->DurationMs;
+    started.Cost = file->Cost;
+    started.Stage = TStage::Running;
+    started.Outcome = TRowState::Running;
+    started.StartedAt = Now;
+    started.ReportedAt = Now;
+    *file = std::move(started);
     Advance();
 }
 
@@ -150,8 +140,7 @@ double TBatchProgress::Sharers() const
 // faster fewer files go on this machine, n files each at 1 / n^sharing of the pace alone.
 void TBatchProgress::LearnSharing(const TFile &File)
 {
-    if (File.EarlierRunning == File.RunningBeside || File.EarlierRunning < 1 || File.EarlierRaw <= 0 ||
-        File.SharingSeen)
+    if (File.EarlierRunning == File.RunningBeside || File.EarlierRunning < 1 || File.EarlierRaw <= 0)
         return;
     const double raw = RawRate(File);
     if (raw <= 0)
@@ -167,10 +156,6 @@ int TBatchProgress::RunningCount() const
         std::count_if(Files.begin(), Files.end(), [](const TFile &File) { return File.Stage == TStage::Running; }));
 }
 
-// The slope of a least-squares line through the recent reports: the output arrives in
-// bursts (the muxer interleaves, the machine is busy now and then), which a line through
-// all of them smooths where the first and last alone would swing. The file's start is
-// not one of the points: opening it and filling the encoder are not its pace.
 // A file that ended shows how much of its held pictures' coding was done: from a report
 // a few seconds before its end, at the pace it went, the work it had left then puts it
 // somewhere between the output written and the pictures handed over.
@@ -178,7 +163,7 @@ void TBatchProgress::LearnHeldDone(const TFile &File, int64_t EndMs)
 {
     if (File.Tail.empty() || File.DurationMs <= 0)
         return;
-    const double rate = AloneRate(File) / SharingOf(File.RunningBeside);
+    const double rate = BesideRate(File);
     const TTailReport &then = File.Tail.front();
     if (rate <= 0 || then.GivenMs <= then.WrittenMs)
         return;
@@ -200,6 +185,10 @@ bool TBatchProgress::Settled(const TFile &File)
     return File.Recent.size() >= 3 && File.WallMs - File.Recent.front().first >= PaceAfterMs;
 }
 
+// The slope of a least-squares line through the recent reports: the output arrives in
+// bursts (the muxer interleaves, the machine is busy now and then), which a line through
+// all of them smooths where the first and last alone would swing. The file's start is
+// not one of the points: opening it and filling the encoder are not its pace.
 double TBatchProgress::RawRate(const TFile &File)
 {
     // A line needs a few reports over a second or more.
@@ -231,6 +220,11 @@ double TBatchProgress::AloneRate(const TFile &File) const
         return raw * SharingOf(File.RunningBeside);
     // Before a line can be drawn, the file's mean pace.
     return File.WallMs > 0 ? File.AloneOutput / static_cast<double>(File.WallMs) : 0.0;
+}
+
+double TBatchProgress::BesideRate(const TFile &File) const
+{
+    return AloneRate(File) / SharingOf(File.RunningBeside);
 }
 
 void TBatchProgress::TPictureFit::Add(double Given, double Written)
@@ -326,7 +320,7 @@ TFilePace TBatchProgress::Report(int Id, int64_t OutputMs, int64_t TotalMs, int6
         // its last report, as a file left alone may go faster than it did beside others
         // by an amount only its reports show.
         if (file->RunningBeside > 0 && file->WallMs > 0) {
-            file->EarlierRaw = AloneRate(*file) / SharingOf(file->RunningBeside);
+            file->EarlierRaw = BesideRate(*file);
             file->EarlierRunning = file->RunningBeside;
             file->SharingSeen = false;
             file->Recent.assign(1, {file->WallMs, static_cast<double>(file->OutputMs)});

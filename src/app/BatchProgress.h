@@ -190,6 +190,9 @@ private:
     // The output time per wall time its recent reports show, beside the files running
     // with it; -1 while too few to draw a line through.
     static double RawRate(const TFile &File);
+    // Its pace as it goes now, beside the files running with it: the recent line, or
+    // before one can be drawn, the pace it had, as it would be beside these files.
+    double BesideRate(const TFile &File) const;
     // Where a report puts the file: its output time, or where the pictures handed over put it.
     int64_t Position(TFile &File, int64_t OutputMs, int64_t TotalMs, int64_t Pictures) const;
     void LearnHeldDone(const TFile &File, int64_t EndMs);
