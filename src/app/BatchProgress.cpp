@@ -123,7 +123,11 @@ void TBatchProgress::SetSharing(bool FilesShare)
 
 void TBatchProgress::SetCodecThreadsShared()
 {
-    FToldSharing = FSharing = 0.5;
+    // 2^0.15: about 1.1x for a file left alone of two. On a quiet machine a file whose
+    // codec threads were set for its share gains little alone (1.0x measured for H.264
+    // and VP9 on two cores); on a machine busy with other programs it gains more, which
+    // the batch sees once the files beside it change.
+    FToldSharing = FSharing = 0.15;
 }
 
 double TBatchProgress::SharingOf(double Running) const
@@ -258,8 +262,10 @@ int64_t TBatchProgress::Position(TFile &File, int64_t OutputMs, int64_t TotalMs,
         return OutputMs;
     // An output time that stepped back shows the earlier ones were a stream ahead of the
     // pictures: they would bend the fit.
-    if (OutputMs < File.LastWrittenMs)
+    if (OutputMs < File.LastWrittenMs) {
         File.Fit = {};
+        File.PicturesTell = false;   // the held pictures are to be added again, once fitted
+    }
     File.LastWrittenMs = OutputMs;
     File.Fit.Add(static_cast<double>(Pictures), static_cast<double>(OutputMs));
     const double perPicture = File.Fit.MsPerPicture();
@@ -283,6 +289,8 @@ bool TBatchProgress::PaceKnown(const TFile &File) const
         return false;
     // The output time alone trails the work by the pictures the encoder holds.
     if (File.Fit.Moving() && File.Fit.MsPerPicture() <= 0)
+        return false;
+    if (File.SteppedBack && RawRate(File) < 0)
         return false;
     if (File.WallMs >= PaceAfterMs)
         return true;
@@ -329,7 +337,10 @@ TFilePace TBatchProgress::Report(int Id, int64_t OutputMs, int64_t TotalMs, int6
     }
     file->AloneOutput += gained;
     if (gained < 0) {
-        // The reports ahead of this one were ahead of the file: they do not count.
+        // The reports ahead of this one were ahead of the file: they do not count, and
+        // its pace is not told again until a line can be drawn through the reports
+        // since (its mean pace from the start would now be near nothing).
+        file->SteppedBack = true;
         std::erase_if(file->Recent, [&](const auto &Point) { return Point.second > static_cast<double>(reached); });
     }
     file->OutputMs = reached;
@@ -345,6 +356,8 @@ TFilePace TBatchProgress::Report(int Id, int64_t OutputMs, int64_t TotalMs, int6
     const int64_t window = std::max(RecentPaceMs, file->WallMs / 2);
     while (file->Recent.size() > 2 && file->Recent[1].first <= file->WallMs - window)
         file->Recent.pop_front();
+    if (file->SteppedBack && RawRate(*file) >= 0)
+        file->SteppedBack = false;
     if (file->EarlierRaw > 0 && !file->SharingSeen && Settled(*file)) {
         LearnSharing(*file);
         file->SharingSeen = true;

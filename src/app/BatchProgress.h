@@ -75,8 +75,8 @@ public:
     // reading and decoding no longer sharing the cores).
     void SetSharing(bool FilesShare);
     // Files of one machine whose codec threads were each set for a share of its cores: a
-    // file left alone still goes somewhat faster (its reading, decoding and picture work
-    // get cores of their own; about 1.4x for two on two cores), as a first guess.
+    // file left alone goes a little faster (its reading, decoding and picture work get
+    // cores of their own), as a first guess.
     void SetCodecThreadsShared();
 
     // A file joins the batch (after those planned before it). A duration of 0 or less is
@@ -174,6 +174,7 @@ private:
         int EarlierRunning = 0;
         bool SharingSeen = false;
         bool PicturesTell = false;     // the position follows the pictures handed over
+        bool SteppedBack = false;      // a report was behind an earlier one, and no line drawn since
         int64_t ToldLeftMs = -1;       // the own time left the last report gave
     };
     int RunningCount() const;

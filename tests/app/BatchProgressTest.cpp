@@ -103,6 +103,40 @@ TEST_F(BatchAccounting, ProgressNeverGoesBack)
     EXPECT_EQ(Progress.Percent(), 55);
 }
 
+// A large file's first reports are its sound, written while the video encoder fills its
+// look-ahead; then the first picture comes out and the output time falls back to nearly
+// nothing, after five seconds of running. Its mean pace from the start is then near zero:
+// told as it was, "80 minutes left" for a ten-second file. The pace waits for a line
+// through the reports since, and then follows the file.
+TEST_F(BatchAccounting, AFileWhoseReportsFallFarBackIsNotToldAWildTime)
+{
+    Progress.SetSlots(1);
+    Progress.Plan(0, 10000);
+    Progress.Started(0, Start);
+    struct TEarly {
+        std::chrono::milliseconds At;
+        int64_t OutputMs, Pictures;
+    };
+    for (const TEarly &report : {TEarly{1300ms, 394, 12}, TEarly{2400ms, 928, 25}, TEarly{3000ms, 1207, 32},
+                                 TEarly{3500ms, 1439, 38}})
+        Progress.Report(0, report.OutputMs, 10000, 0, Start + report.At, report.Pictures);
+    constexpr double Speed = 0.3;   // from the first picture on
+    bool toldAgain = false;
+    for (int64_t at = 5200; at <= 12000; at += 500) {
+        const int64_t output = 10 + std::llround(Speed * static_cast<double>(at - 5200));
+        const TFilePace pace = Progress.Report(0, output, 10000, 0, Start + std::chrono::milliseconds(at),
+                                               42 + output / 40);
+        SCOPED_TRACE("at " + std::to_string(at) + " ms told " + std::to_string(pace.RemainingMs) + " ms");
+        const double trueLeft = static_cast<double>(10000 - output) / Speed;
+        if (!pace.Estimating()) {
+            EXPECT_LT(static_cast<double>(pace.RemainingMs), 2 * trueLeft);
+            EXPECT_GT(static_cast<double>(pace.RemainingMs), 0.5 * trueLeft);
+        }
+        toldAgain = toldAgain || !pace.Estimating();
+    }
+    EXPECT_TRUE(toldAgain) << "the pace is told again once the reports since the fall show it";
+}
+
 TEST_F(BatchAccounting, UnknownDurationsCountAsTheAverage)
 {
     Progress.Plan(0, 20000);
