@@ -1,6 +1,7 @@
-// What a row of the file list shows for a source file: the quick probe's frame size,
-// frame rate and duration, in the texts the list uses. The window fills its rows with
-// it and the command line describes its sources with it.
+// What a row of the file list holds for a source file: the quick probe's frame size,
+// frame rate and duration as numbers, and the texts the list shows for them, made from
+// the numbers when shown. The window fills its rows with it and the command line
+// describes its sources with it.
 #pragma once
 
 #include <cstdint>
@@ -25,11 +26,16 @@ std::string DurationText(int64_t DurationUs);
 // A rate that is not known (Num or Den not positive) gives " ".
 std::string FrameRateText(int32_t Num, int32_t Den, std::string_view DecimalPoint);
 
+// The three probe columns of a row. A row the probe could not read shows nothing in
+// them; a file without pictures shows " " for its size and rate.
+std::string VideoSizeColumn(const TFileRow &Row);                                // "640x480"
+std::string FrameRateColumn(const TFileRow &Row, std::string_view DecimalPoint); // "29.97"
+std::string DurationColumn(const TFileRow &Row);                                 // "01:02:05", "Unknown"
+
 // The row for Path: checked, "Error" in "Progress" when the probe cannot read the file
 // (its Message then holds the probe's ProbeError), otherwise the probed size, rate and duration
 // and OutputExtension in "Output". Runs the probe on the calling thread.
-TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::string &OutputExtension,
-                      std::string_view DecimalPoint);
+TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::string &OutputExtension);
 
 // True for a row whose file the probe could not read.
 bool ProbeFailed(const TFileRow &Row);

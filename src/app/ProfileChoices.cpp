@@ -1,4 +1,5 @@
 #include "ProfileChoices.h"
+#include "QtText.h"
 
 #include <QCoreApplication>
 
@@ -117,9 +118,8 @@ std::string NotAppliedHint(const TheAVCodec &Profile, std::string_view Why)
 {
     if (Why.empty())
         return {};
-    return QCoreApplication::translate("ProfileChoices", "\"%1\" does not use this choice: %2.")
-        .arg(QString::fromStdString(std::string(NameWithoutExtension(Profile.DisplayName))), ChoiceNotAppliedShown(Why))
-        .toStdString();
+    return StdStringOf(QCoreApplication::translate("ProfileChoices", "\"%1\" does not use this choice: %2.")
+        .arg(QStringOf(std::string(NameWithoutExtension(Profile.DisplayName))), ChoiceNotAppliedShown(Why)));
 }
 
 TProfileChoices::TProfileChoices()

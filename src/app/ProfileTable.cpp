@@ -201,6 +201,12 @@ const TheAVCodec *FindProfileById(std::string_view Id)
     return found == ProfileTable.end() ? nullptr : &*found;
 }
 
+const TheAVCodec *FindProfileByIdOrName(std::string_view IdOrDisplayName)
+{
+    const TheAVCodec *byId = FindProfileById(IdOrDisplayName);
+    return byId ? byId : FindProfile(IdOrDisplayName);
+}
+
 const Quality *FindQuality(std::string_view DisplayName)
 {
     return FindByDisplayName(QualityTable, DisplayName);

@@ -192,13 +192,13 @@ TEST_P(GoldenOutputTest, PacketsMatchTheTable)
 
     std::atomic<bool> ended{false}, finished{false};
     std::string message;
-    converter.OnTerminate = [&](int Index, bool Finished, bool, const std::string &Message) {
+    converter.OnTerminate = [&](int Index, const TTaskResult &Result) {
         if (Index == -1) {
             ended = true;
             return;
         }
-        message = Message;
-        finished = Finished;
+        message = Result.Message;
+        finished = Result.Finished;
     };
     converter.StartTasks(1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
