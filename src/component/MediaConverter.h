@@ -1,6 +1,10 @@
 // The conversion component: a list of conversion tasks (one engine each), run one after
 // another or several at once, reporting through five events with the task's index.
 //
+// How a task ended reaches its owner as one record (TaskResult.h): OnTerminate hands it
+// at the end of a run, and CreateTask and SetTaskOutput fill it when a task cannot be set
+// up. Owners read nothing else to learn a task's end.
+//
 // Threads. With StartTasks(n > 0) every task runs on a worker thread of its own and the
 // events come on that thread; with StartTasks(n <= 0) the tasks run one at a time inside
 // a 100 ms one-shot timer on the component's thread (which needs a running event loop),
