@@ -157,8 +157,9 @@ TOutputOptions PreparedOptions(const Output &Wanted, const std::string &SourcePa
         choices.ComboLetterBox.ItemIndex = Wanted.LetterBox ? 1 : 0;
         TFileRow row;
         row.FileName = SourcePath;
-        row.VideoSize = "160x120";
-        row.Duration = "00:00:02";
+        row.Width = 160;
+        row.Height = 120;
+        row.DurationUs = 2000000;
         TQueueSettings settings;
         PrepareTaskOutput(row, choices, settings, options);
     }

@@ -29,7 +29,7 @@ TEST(FileRowTexts, DurationsAndFrameRates)
     EXPECT_EQ(FormatDuration(":", 3725), "01:02:05");
     EXPECT_EQ(FormatDuration(":", 360000), "100:00:00");
     EXPECT_EQ(FormatDuration(":", 0), "00:00:00");
-    EXPECT_EQ(DurationText(2'500'000), "00:00:02");
+    EXPECT_EQ(DurationText(2'500'000), "00:00:03");   // the nearest second, halves up
     EXPECT_EQ(DurationText(-1), "Unknown");
     EXPECT_EQ(DurationText(INT64_MIN), "Unknown");
 
