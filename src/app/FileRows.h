@@ -16,9 +16,9 @@ class TMediaProbe;
 // 3725 -> "01:02:05", 360000 -> "100:00:00".
 std::string FormatDuration(std::string_view Separator, int64_t Seconds);
 
-// The "Duration" column for a duration in microseconds, to the nearest second (halves to
-// the even second): 4999000 -> "00:00:05"; "Unknown" when the duration is not known
-// (negative).
+// The "Duration" column for a duration in microseconds, to the nearest second (halves
+// up, as every duration the program shows): 4999000 -> "00:00:05"; "Unknown" when the
+// duration is not known (negative).
 std::string DurationText(int64_t DurationUs);
 
 // Num/Den rounded to two decimals (halves to even) in the shortest form with the given
