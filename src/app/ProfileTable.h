@@ -31,16 +31,17 @@ struct TheAVCodec {
     std::string_view Id;           // "mp4-h264"; empty for the rows never offered
 };
 
-// Bit rates of the five quality levels "Highest" .. "Lowest" as decimal text: video in
-// kbit/s (0 for audio-only profiles), audio in kbit/s, or bit/s for the AMR profiles.
-// Today's video encoders are steered by a constant-quality value instead of a bit rate:
-// their VideoRates hold those values and VideoUnit names them (" CRF"), which is how the
-// items of their video "bit-rate" list end.
+// Bit rates of the five quality levels "Highest" .. "Lowest" as numbers in the unit of the
+// profile's rate lists: video in kbit/s (0 for audio-only profiles), audio in kbit/s, or
+// bit/s for the AMR profiles. A level selects the list item with that number. Today's
+// video encoders are steered by a constant-quality value instead of a bit rate: their
+// VideoRates hold those values and VideoUnit names them (" CRF"), which is how the items
+// of their video "bit-rate" list end.
 struct Quality {
     std::string_view DisplayName;
     std::string_view Extension;
-    std::array<std::string_view, 5> VideoRates;
-    std::array<std::string_view, 5> AudioRates;
+    std::array<int32_t, 5> VideoRates;
+    std::array<int32_t, 5> AudioRates;
     int32_t TypeId;
     std::string_view VideoUnit = " Kbps";
 };
