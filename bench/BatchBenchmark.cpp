@@ -43,7 +43,7 @@ double RunBatch(const std::vector<std::string> &Sources, const std::string &Outp
     choices.SelectOutputFormat("MP4 - MPEG4 Video (*.mp4)");
     choices.ApplyQualityPreset();
     for (const std::string &source : Sources)
-        files.Append(DescribeFile(converter.MediaProbe(), source, choices.OutputExtension, "."));
+        files.Append(DescribeFile(converter.MediaProbe(), source, choices.OutputExtension));
     TConversionBatch batch(converter, files);
     TBatchRequest request;
     request.Choices = choices;

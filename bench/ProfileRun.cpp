@@ -17,7 +17,7 @@ bool PrepareProfileOptions(std::string_view Profile, const std::string &Source, 
         return false;
     choices.ApplyQualityPreset();
     TMediaProbe probe;
-    const TFileRow row = DescribeFile(probe, Source, choices.OutputExtension, ".");
+    const TFileRow row = DescribeFile(probe, Source, choices.OutputExtension);
     TQueueSettings settings;
     PrepareTaskOutput(row, choices, settings, Options);
     Options.FileName = Target;

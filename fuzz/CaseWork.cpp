@@ -64,7 +64,7 @@ ConversionResult ConvertTo(const char *Profile, const std::string &Source, const
     choices.SelectOutputFormat(Profile);
     choices.ApplyQualityPreset();
     TMediaProbe probe;
-    const TFileRow row = DescribeFile(probe, Source, choices.OutputExtension, ".");
+    const TFileRow row = DescribeFile(probe, Source, choices.OutputExtension);
     TQueueSettings settings;
     settings.OutputFolder = Folder;   // apart from the source: the same extension must not name it
     settings.Overwrite = true;

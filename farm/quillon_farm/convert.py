@@ -57,9 +57,12 @@ class LeaseLost(Exception):
     pass
 
 
-def end_event(index, file, worker, status, message='', output=''):
+def end_event(index, file, worker, status, message='', output='', input_ended_early=False):
+    """A file's end as quillon-cli reports it (input_ended_early: "Done" although the
+    source stopped well before its stated length; the message says where), with the
+    worker that converted it."""
     return {'event': 'end', 'index': index, 'file': file, 'output': output, 'status': status,
-            'message': message, 'worker': worker}
+            'message': message, 'input_ended_early': input_ended_early is True, 'worker': worker}
 
 
 def progress_values(values):
@@ -116,8 +119,8 @@ class TaskRun:
         self.task_id = task.request.id
         self.record = BatchRecord(self.client, job.batch)
 
-    def end(self, status, message='', output=''):
-        return end_event(self.job.index, self.job.file, self.worker, status, message, output)
+    def end(self, status, message='', output='', input_ended_early=False):
+        return end_event(self.job.index, self.job.file, self.worker, status, message, output, input_ended_early)
 
     def publish(self, event):
         try:
@@ -194,7 +197,8 @@ class TaskRun:
             try:
                 state = self.record.state(self.job.index) or {}
                 state.update(state=outcome['status'], worker=self.worker, output=outcome.get('output', ''),
-                             message=outcome.get('message', ''))
+                             message=outcome.get('message', ''),
+                             input_ended_early=outcome.get('input_ended_early') is True)
                 state.setdefault('attempts', 0)
                 state.setdefault('reasons', [])
                 self.record.set_state(self.job.index, state)
@@ -232,7 +236,8 @@ class TaskRun:
             return json.loads(recorded)
         state = self.record.state(self.job.index) if self.job.batch else None
         if state and state.get('state') in FINAL:
-            return self.end(state['state'], state.get('message', ''), state.get('output', ''))
+            return self.end(state['state'], state.get('message', ''), state.get('output', ''),
+                            state.get('input_ended_early') is True)
         return None
 
     def claim(self):
@@ -354,9 +359,10 @@ class TaskRun:
             return self.end(FAIL, self.named(message, source, staging))
         status_text = ended.get('status') if ended.get('status') in (DONE, FAIL, ABORT) else FAIL
         message = self.named(str(ended.get('message', '')), source, staging)
+        early = status_text == DONE and ended.get('input_ended_early') is True
         if not ended.get('output') or not staging.holds_data():
-            return self.end(status_text, message)
-        return self.put_in_place(lease, folder, reservation, staging, status_text, message)
+            return self.end(status_text, message, input_ended_early=early)
+        return self.put_in_place(lease, folder, reservation, staging, status_text, message, early)
 
     def named(self, message, source, staging):
         """quillon-cli's message with the file's and the output's names for the paths
@@ -368,7 +374,7 @@ class TaskRun:
         folder = self.job.output_folder
         return (folder if folder.endswith('/') else folder + '/') + name
 
-    def put_in_place(self, lease, folder, reservation, staging, status, message):
+    def put_in_place(self, lease, folder, reservation, staging, status, message, input_ended_early=False):
         """Moves the output to its name, while the lease is still ours (fencing: its
         token is checked just before, and the lease then has time left for the rename)."""
         while True:
@@ -389,7 +395,7 @@ class TaskRun:
             staging.move_to(folder, reservation.name)
         except OSError as error:
             return self.end(FAIL, f'cannot put the output in "{self.job.output_folder}": {error.strerror}')
-        return self.end(status, message, self.shown_output(reservation))
+        return self.end(status, message, self.shown_output(reservation), input_ended_early)
 
     def follow(self, conversion):
         """Publishes the progress events (a few a second at most); returns the end event."""

@@ -174,6 +174,7 @@ class JsonReporter:
     def end(self, index, file, outcome):
         self.write({'event': 'end', 'index': index, 'file': file, 'output': outcome.get('output', ''),
                     'status': outcome['status'], 'message': outcome.get('message', ''),
+                    'input_ended_early': outcome.get('input_ended_early') is True,
                     'worker': outcome.get('worker', '')})
 
     def stopping(self, number):

@@ -181,7 +181,7 @@ class Follower:
         for index, outcome in self.ended.items():
             states[index] = {'state': outcome['status'], 'attempts': 0, 'worker': outcome.get('worker', ''),
                              'output': outcome.get('raw_output', ''), 'message': outcome.get('message', ''),
-                             'reasons': []}
+                             'input_ended_early': outcome.get('input_ended_early') is True, 'reasons': []}
         return states
 
     def run(self, before_follow=None):
@@ -269,7 +269,8 @@ class Follower:
         for index, state in states.items():
             if index in self.files and index not in self.ended and state.get('state') in FINAL:
                 self.end(index, {'status': state['state'], 'message': state.get('message', ''),
-                                 'output': state.get('output', ''), 'worker': state.get('worker', '')})
+                                 'output': state.get('output', ''), 'worker': state.get('worker', ''),
+                                 'input_ended_early': state.get('input_ended_early') is True})
         if len(self.ended) == len(self.files):
             return
         workers = workers_online(self.client)
@@ -322,6 +323,7 @@ class Follower:
             status = FAIL
         raw_output = event.get('output', '') if isinstance(event.get('output'), str) else ''
         outcome = {'status': status, 'message': str(event.get('message', '')), 'output': self.shown_output(raw_output),
+                   'input_ended_early': status == DONE and event.get('input_ended_early') is True,
                    'worker': str(event.get('worker', '')), 'raw_output': raw_output}
         self.ended[index] = outcome
         self.reporter.end(index, self.files[index][0], outcome)

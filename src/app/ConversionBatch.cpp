@@ -30,8 +30,8 @@ struct TConversionBatch::TReport {
     uint64_t FileNumber = 0;
     int FrameNumber = 0, CurrentMs = 0, TotalMs = 0;
     int64_t Size = 0;
-    bool Finished = false, Exception = false;
-    std::string Text;
+    TTaskResult Result;   // End
+    std::string Text;     // Log
 };
 
 namespace {
@@ -110,14 +110,11 @@ void TConversionBatch::AttachEvents(TSlot &Slot)
         progress.TotalMs = TotalMs;
         Post(std::move(progress));
     };
-    Slot.Converter->OnTerminate = [this, report](int Index, bool Finished, bool Exception,
-                                                 const std::string &Message) {
+    Slot.Converter->OnTerminate = [this, report](int Index, const TTaskResult &Result) {
         if (Index < 0)
             return;
         TReport end = report(TReport::End);
-        end.Finished = Finished;
-        end.Exception = Exception;
-        end.Text = Message;
+        end.Result = Result;
         Post(std::move(end));
     };
     Slot.Converter->OnLog = [this, report](int Index, TLogLevel, const std::string &Text) {
@@ -160,7 +157,7 @@ void TConversionBatch::DeliverReports()
             FileProgress(slot, report.FrameNumber, report.CurrentMs, report.Size, report.TotalMs);
             break;
         case TReport::End:
-            FileEnded(slot, report.Finished, report.Exception, report.Text);
+            FileEnded(slot, report.Result);
             break;
         case TReport::Log:
             FileLog(slot, report.Text);
@@ -327,17 +324,20 @@ bool TConversionBatch::StartFile(TSlot &Slot, int Row)
             ReserveOutputName(task.OutputFileName, OutputFileExtension(choices.OutputExtension), Reserved);
         if (task.ShowsLoading)
             Files.MarkLoading(Row);
-        const int taskIndex = converter.CreateTask(task.Input.FileName, &task.Input);
+        TTaskResult failure;
+        const int taskIndex = converter.CreateTask(task.Input.FileName, &task.Input, &failure);
         if (taskIndex < 0) {
-            FailBeforeStart(record.Id, converter.LastErrorMessage());
+            FailBeforeStart(record.Id, failure.Message);
             return false;
         }
         PrepareTaskOutput(record, choices, settings, task.Output);
         ApplyTrim(record.Settings.Trim, task.Output);
         ApplyTrackChoices(record.Settings.Tracks, task.Output);
         Slot.Id = record.Id;   // the output's notices are this row's
-        if (!converter.SetTaskOutput(taskIndex, task.OutputFileName, &task.Output))
-            throw std::runtime_error(converter.LastErrorMessage());
+        if (!converter.SetTaskOutput(taskIndex, task.OutputFileName, &task.Output, &failure)) {
+            AbandonTask(Slot, record.Id, failure.Message);
+            return false;
+        }
         Files.MarkRunning(Files.IndexOf(record.Id), task.OutputFileName);
         FProgress.Started(record.Id, TBatchClock::now());
         emit fileStarted(Files.IndexOf(record.Id));
@@ -345,14 +345,21 @@ bool TConversionBatch::StartFile(TSlot &Slot, int Row)
         converter.StartTasks(1);
         return true;
     } catch (const std::exception &error) {
-        // A task that was made but cannot be finished must not start.
-        converter.StopTasks();
-        converter.ClearTaskList();
-        ++Slot.FileNumber;
-        Slot.Id = -1;
-        FailBeforeStart(record.Id, error.what());
+        // The row's own settings could not be made into options (a bad stored value).
+        AbandonTask(Slot, record.Id, error.what());
         return false;
     }
+}
+
+void TConversionBatch::AbandonTask(TSlot &Slot, int Id, const std::string &Message)
+{
+    // A task that was made but cannot be finished must not start; reports it may still
+    // have posted belong to a file number no longer the slot's.
+    Slot.Converter->StopTasks();
+    Slot.Converter->ClearTaskList();
+    ++Slot.FileNumber;
+    Slot.Id = -1;
+    FailBeforeStart(Id, Message);
 }
 
 void TConversionBatch::FailBeforeStart(int Id, const std::string &Message)
@@ -381,14 +388,15 @@ void TConversionBatch::FileProgress(TSlot &Slot, int FrameNumber, int CurrentMs,
     emit progressChanged();
 }
 
-void TConversionBatch::FileEnded(TSlot &Slot, bool Finished, bool Exception, const std::string &Message)
+void TConversionBatch::FileEnded(TSlot &Slot, const TTaskResult &Result)
 {
+    const std::string &Message = Result.Message;
     const int id = Slot.Id;
     if (id < 0)
         return;
     Slot.Id = -1;
     const int row = Files.IndexOf(id);
-    const TRowState outcome = TaskOutcome(Exception, Finished);
+    const TRowState outcome = TaskOutcome(Result);
     Files.MarkEnded(row, outcome, Message);
     if (!Message.empty())
         Files.AppendLog(row, std::string(OutcomeText(outcome)) + ": " + Message);

@@ -113,9 +113,11 @@ private:
     void FillSlots();
     bool StartFile(TSlot &Slot, int Row);
     void FailBeforeStart(int Id, const std::string &Message);
+    // Frees the slot's task made for row Id and fails the row before it started.
+    void AbandonTask(TSlot &Slot, int Id, const std::string &Message);
     std::string ReserveOutput(const std::string &Planned);
     void FileProgress(TSlot &Slot, int FrameNumber, int CurrentMs, int64_t Size, int TotalMs);
-    void FileEnded(TSlot &Slot, bool Finished, bool Exception, const std::string &Message);
+    void FileEnded(TSlot &Slot, const TTaskResult &Result);
     void FileLog(TSlot &Slot, const std::string &Line);
     void Finish();
 

@@ -19,5 +19,7 @@ double ConversionCost(const TFileRow &Row)
 {
     if (Row.DurationUs < 0 && Row.Width == 0)
         return 0;   // never probed: not known
-    return ConversionCost(Row.Width, Row.Height, Row.FramesPerSecond);
+    const TFrameRate &rate = Row.FrameRate;
+    const double perSecond = rate.Num > 0 && rate.Den > 0 ? static_cast<double>(rate.Num) / rate.Den : 0.0;
+    return ConversionCost(Row.Width, Row.Height, perSecond);
 }

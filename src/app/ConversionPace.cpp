@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ConversionQueue.h"
+#include "DurationTexts.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ struct TSpeedDigits {
     int Decimals;
 };
 constexpr std::array<TSpeedDigits, 3> SpeedDigits{{{0.1, 2}, {10.0, 1}, {INFINITY, 0}}};
-
-std::string TwoDigits(int64_t Value)
-{
-    return (Value < 10 ? "0" : "") + std::to_string(Value);
-}
 
 bool DurationKnown(int64_t TotalMs)
 {
@@ -59,10 +55,5 @@ std::string SpeedText(double Speed)
 
 std::string RemainingTimeText(int64_t Milliseconds)
 {
-    const int64_t seconds = (std::max<int64_t>(Milliseconds, 0) + 999) / 1000;
-    const int64_t minutes = seconds / 60;
-    const std::string secondsText = TwoDigits(seconds % 60);
-    if (minutes < 60)
-        return std::to_string(minutes) + ":" + secondsText;
-    return std::to_string(minutes / 60) + ":" + TwoDigits(minutes % 60) + ":" + secondsText;
+    return duration_text::CompactClock(duration_text::WholeSeconds(Milliseconds, 1000));
 }

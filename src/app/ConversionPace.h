@@ -28,5 +28,5 @@ TPace FilePace(int64_t OutputMs, int64_t TotalMs, int64_t WallMs);
 // separator whatever the locale. A negative speed (not known) gives an empty text.
 std::string SpeedText(double Speed);
 
-// A wall time rounded up to whole seconds: "0:42", "12:05", "1:02:05".
+// A wall time to the nearest second: "0:42", "12:05", "1:02:05".
 std::string RemainingTimeText(int64_t Milliseconds);

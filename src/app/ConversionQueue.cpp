@@ -1,4 +1,5 @@
 #include "ConversionQueue.h"
+#include "QtText.h"
 
 #include <QCoreApplication>
 
@@ -6,7 +7,9 @@
 #include <cctype>
 #include <charconv>
 #include <filesystem>
+#include <numeric>
 
+#include "DurationTexts.h"
 #include "EncodingOptions.h"
 #include "OptionConversions.h"
 #include "LetterBox.h"
@@ -16,19 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view DefaultVideoSize = "640x480";
-constexpr std::string_view FallbackAspect = "1.3333";
+// "Original" for a row whose picture size is not known: the shape of 640x480.
+constexpr TAspectRatio UnknownSizeAspect{4, 3};
 constexpr TFrameRate DefaultFrameRate{25, 1};
 constexpr std::string_view ScriptSourceExtension = ".rmvb";
-
-// The aspect list's fixed choices by index; index 0 ("Original") is computed.
-struct TFixedAspect {
-    int Index;
-    std::string_view Text;
-};
-constexpr TFixedAspect FixedAspects[] = {{1, "4:3"}, {2, "16:9"}};
-
-constexpr std::string_view UnknownDurations[] = {"00:00:00", "Unknown"};
 
 
 std::string LowerCase(std::string_view Text)
@@ -77,47 +71,7 @@ bool SameFile(const std::string &First, const std::string &Second)
     return fs::equivalent(First, Second, error) && !error;
 }
 
-bool ParsePositive(std::string_view Text, int64_t &Value)
-{
-    Text = options::TrimBlanks(Text);
-    const char *end = Text.data() + Text.size();
-    auto [stop, error] = std::from_chars(Text.data(), end, Value);
-    return !Text.empty() && error == std::errc() && stop == end && Value > 0;
-}
-
-// Width / height rounded to four decimals, halves to even, as the shortest decimal text.
-// The point is fixed: the text is an engine option, which reads numbers the same way in
-// every locale (the window runs under the user's locale, where it may be a comma).
-bool RatioText(std::string_view VideoSize, std::string &Text)
-{
-    int width = 0, height = 0;
-    if (!ReadVideoSize(VideoSize, width, height))
-        return false;
-    int64_t scaled = int64_t{width} * 10000 / height;
-    int64_t twiceRest = 2 * (int64_t{width} * 10000 % height);
-    if (twiceRest > height || (twiceRest == height && scaled % 2 != 0))
-        ++scaled;
-    Text = std::to_string(scaled / 10000);
-    std::string decimals = std::to_string(10000 + scaled % 10000).substr(1);
-    decimals.erase(decimals.find_last_not_of('0') + 1);
-    if (!decimals.empty())
-        Text.append(1, '.').append(decimals);
-    return true;
-}
-
 } // namespace
-
-bool ReadVideoSize(std::string_view VideoSize, int &Width, int &Height)
-{
-    std::size_t x = VideoSize.find('x');
-    int64_t width = 0, height = 0;
-    if (x == std::string_view::npos || !ParsePositive(VideoSize.substr(0, x), width) ||
-        !ParsePositive(VideoSize.substr(x + 1), height) || width > INT32_MAX || height > INT32_MAX)
-        return false;
-    Width = static_cast<int>(width);
-    Height = static_cast<int>(height);
-    return true;
-}
 
 TStartCheck CheckStart(std::size_t RowCount, std::string_view OutputFolder)
 {
@@ -133,10 +87,9 @@ TStartCheck CheckStart(std::size_t RowCount, std::string_view OutputFolder)
 
 std::string MissingFolderMessage(std::string_view OutputFolder)
 {
-    return QCoreApplication::translate("queue_text", "The output folder \"%1\"\n\rdoes not exist or has been "
+    return StdStringOf(QCoreApplication::translate("queue_text", "The output folder \"%1\"\n\rdoes not exist or has been "
                                                      "deleted!\n\rPlease choose a new output folder.")
-        .arg(QString::fromStdString(std::string(OutputFolder)))
-        .toStdString();
+        .arg(QStringOf(std::string(OutputFolder))));
 }
 
 int NextCheckedRow(const std::vector<TFileRow> &Rows, int From)
@@ -208,23 +161,25 @@ TFrameRate FrameRateOfItem(std::string_view FrameRateItem)
     return rate;
 }
 
-std::string AspectRatioText(int AspectIndex, std::string_view VideoSize)
+TAspectRatio AspectRatioOf(int AspectIndex, int32_t Width, int32_t Height)
 {
     for (const TFixedAspect &aspect : FixedAspects)
         if (aspect.Index == AspectIndex)
-            return std::string(aspect.Text);
+            return aspect.Aspect;
     if (AspectIndex != 0)
-        return std::string();
-    VideoSize = options::TrimBlanks(VideoSize);
-    std::string text;
-    return RatioText(VideoSize.empty() ? DefaultVideoSize : VideoSize, text) ? text : std::string(FallbackAspect);
+        return TAspectRatio{};
+    if (Width <= 0 || Height <= 0)
+        return UnknownSizeAspect;
+    const int32_t common = std::gcd(Width, Height);
+    return TAspectRatio{Width / common, Height / common};
 }
 
-int32_t RecordingTimeFor(std::string_view Duration)
+int32_t RecordingTimeFor(int64_t DurationUs)
 {
-    for (std::string_view unknown : UnknownDurations)
-        if (Duration == unknown)
-            return UnknownDurationRecordingTime;
+    // The same rule the list shows the duration by: what it shows as no time at all is
+    // not known either.
+    if (DurationUs < 0 || duration_text::WholeSeconds(DurationUs, 1000000) == 0)
+        return UnknownDurationRecordingTime;
     return -1;
 }
 
@@ -244,13 +199,9 @@ void PrepareTaskInput(const TFileRow &Row, std::string_view OutputExtension, con
 TSourceFacts SourceFactsOf(const TFileRow &Row)
 {
     TSourceFacts facts;
-    const std::string_view size = options::TrimBlanks(Row.VideoSize);
-    const std::size_t x = size.find('x');
-    int64_t width = 0, height = 0;
-    if (x != std::string_view::npos && ParsePositive(size.substr(0, x), width) &&
-        ParsePositive(size.substr(x + 1), height) && width <= INT32_MAX && height <= INT32_MAX) {
-        facts.Width = static_cast<int32_t>(width);
-        facts.Height = static_cast<int32_t>(height);
+    if (Row.Width > 0 && Row.Height > 0) {
+        facts.Width = Row.Width;
+        facts.Height = Row.Height;
     }
     facts.BitDepth = Row.VideoBitDepth;
     return facts;
@@ -262,12 +213,12 @@ void PrepareTaskOutput(const TFileRow &Row, const TProfileChoices &Choices, cons
     ResetOutputOptions(Output);
     Output.FrameRate = FrameRateOfItem(Choices.ComboVideoFramerate.Text());
     Output.AudioVolume = Settings.OutputVolume;
-    Output.FrameAspectRatio = AspectRatioText(Choices.ComboAspectRatio.ItemIndex, Row.VideoSize);
-    Output.RecordingTime = RecordingTimeFor(Row.Duration);
+    Output.FrameAspectRatio = AspectRatioOf(Choices.ComboAspectRatio.ItemIndex, Row.Width, Row.Height);
+    Output.RecordingTime = RecordingTimeFor(Row.DurationUs);
     FillProfileOptions(Choices, Output, SourceFactsOf(Row));
     // The bars are fitted to the frame size the profile chose.
     if (Choices.ComboLetterBox.ItemIndex == LetterBoxIndex && !Output.DisableVideo)
-        ApplyLetterBox(Output, Row.VideoSize, Choices.ComboAspectRatio.ItemIndex);
+        ApplyLetterBox(Output, Row.Width, Row.Height, Choices.ComboAspectRatio.ItemIndex);
 }
 
 bool ProgressKnown(int64_t CurrentDuration, int64_t TotalOutputDuration)
@@ -302,9 +253,15 @@ std::string FramesText(int FrameNumber)
     return FrameNumber == -1 ? std::string(" ") : std::to_string(FrameNumber);
 }
 
-TRowState TaskOutcome(bool ExceptionRaised, bool Finished)
+TRowState TaskOutcome(const TTaskResult &Result)
 {
-    if (ExceptionRaised)
+    switch (Result.Status) {
+    case TTaskStatus::Done:
+        return TRowState::Done;
+    case TTaskStatus::Failed:
         return TRowState::Fail;
-    return Finished ? TRowState::Done : TRowState::Abort;
+    case TTaskStatus::Stopped:
+        break;
+    }
+    return TRowState::Abort;
 }

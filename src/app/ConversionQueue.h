@@ -15,6 +15,7 @@
 #include "EncodingOptions.h"
 #include "FileRow.h"
 #include "TaskOptions.h"
+#include "TaskResult.h"
 
 struct TProfileChoices;
 
@@ -89,19 +90,22 @@ std::string OutputFileName(const std::string &Source, const std::string &Folder,
 // read raises TProfileOptionError("Incorrect frame rate").
 TFrameRate FrameRateOfItem(std::string_view FrameRateItem);
 
-// "640x480" as width and height, both positive; false for anything else.
-bool ReadVideoSize(std::string_view VideoSize, int &Width, int &Height);
+// The aspect list's fixed choices by index; index 0 ("Original") is the picture's own.
+struct TFixedAspect {
+    int Index;
+    TAspectRatio Aspect;
+};
+inline constexpr TFixedAspect FixedAspects[] = {{1, {4, 3}}, {2, {16, 9}}};
 
-// The aspect for the aspect list's index: 1 "4:3", 2 "16:9"; 0 ("Original") the row's
-// "Video Size" width / height rounded to four decimals ("1.3333", "1.25"), with
-// "640x480" for an empty size and "1.3333" when the size cannot be read; any other
-// index leaves the aspect unset (empty). The decimal separator is the one the C runtime
-// uses for this process, which is what the engine's number parsing expects.
-std::string AspectRatioText(int AspectIndex, std::string_view VideoSize);
+// The aspect for the aspect list's index: 1 is 4:3, 2 is 16:9; 0 ("Original") the
+// picture's own width:height in lowest terms, 4:3 when its size is not known; any other
+// index leaves the aspect unset.
+TAspectRatio AspectRatioOf(int AspectIndex, int32_t Width, int32_t Height);
 
-// 10 hours (in ms) for a row whose duration is unknown, so that the conversion has an
-// end and the progress a base; -1 (unset: the whole source) otherwise.
-int32_t RecordingTimeFor(std::string_view Duration);
+// 10 hours (in ms) for a row whose duration is unknown (negative, or so short that the
+// list shows it as 00:00:00), so that the conversion has an end and the progress a base;
+// -1 (unset: the whole source) otherwise.
+int32_t RecordingTimeFor(int64_t DurationUs);
 inline constexpr int32_t UnknownDurationRecordingTime = 36000000;
 
 // One file's task as the queue hands it to the component.
@@ -118,7 +122,7 @@ struct TConversionTask {
 void PrepareTaskInput(const TFileRow &Row, std::string_view OutputExtension, const TQueueSettings &Settings,
                       TConversionTask &Task);
 
-// What the option steps know of the row's source: its "Video Size" and bit depth.
+// What the option steps know of the row's source: its picture size and bit depth.
 TSourceFacts SourceFactsOf(const TFileRow &Row);
 
 // The output record: reset, frame rate, volume, aspect, for unknown durations the
@@ -143,6 +147,5 @@ std::string ProgressText(int Percent);                // "42%"
 std::string FileSizeText(int64_t CurrentSize);        // "File Size : 1234 KBytes"
 std::string FramesText(int FrameNumber);              // " " without video
 
-// The outcome of an ended task: "Fail" when it raised an exception, "Abort" when it was
-// stopped before its end, "Done" when it converted everything.
-TRowState TaskOutcome(bool ExceptionRaised, bool Finished);
+// The row's state for an ended task's result: Done, Fail, or Abort for a stopped one.
+TRowState TaskOutcome(const TTaskResult &Result);

@@ -12,10 +12,14 @@
 #include <QJsonObject>
 #include <QSaveFile>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
 #include "ConversionQueue.h"
+#include "FileRowSettings.h"
+#include "FileRows.h"
+#include "ProfileTable.h"
 #include "QtText.h"
 
 namespace fs = std::filesystem;
@@ -57,7 +61,7 @@ bool StateNamed(const QString &Name, TRowState &State)
 
 std::string S(const QJsonValue &Value)
 {
-    return Value.toString().toStdString();
+    return StdStringOf(Value.toString());
 }
 
 // A field of a record (a row, its settings, its trim or track choice) by its name in the file.
@@ -67,17 +71,21 @@ struct TNamedField {
     TValue TRecord::*Field;
 };
 
-// The row's text and number fields, by their names in the file.
+// The row's text fields, by their names in the file.
 using TTextField = TNamedField<TFileRow, std::string>;
 constexpr TTextField TextFields[] = {
-    {"message", &TFileRow::Message},       {"output_file", &TFileRow::OutputFile},
-    {"video_size", &TFileRow::VideoSize},  {"frame_rate", &TFileRow::FrameRate},
-    {"duration", &TFileRow::Duration},     {"output", &TFileRow::Output},
-    {"frames", &TFileRow::Frames},
+    {"message", &TFileRow::Message}, {"output_file", &TFileRow::OutputFile},
+    {"output", &TFileRow::Output},   {"frames", &TFileRow::Frames},
 };
+// The probe's numbers are the row's own; the file also holds them as the list showed
+// them ("video_size", "frame_rate", "duration"), which is all that lists written before
+// the numbers were kept have, and all an older program reads.
+constexpr char SizeText[] = "video_size";
+constexpr char RateText[] = "frame_rate";
+constexpr char DurationTextName[] = "duration";
 using TSettingText = TNamedField<TRowSettings, std::string>;
 constexpr TSettingText SettingTexts[] = {
-    {"profile", &TRowSettings::Profile},           {"video_quality", &TRowSettings::VideoQuality},
+    {"video_quality", &TRowSettings::VideoQuality},
     {"video_size", &TRowSettings::VideoSize},      {"frame_rate", &TRowSettings::FrameRate},
     {"audio_quality", &TRowSettings::AudioQuality}, {"channels", &TRowSettings::Channels},
     {"output_folder", &TRowSettings::OutputFolder},
@@ -103,9 +111,16 @@ constexpr TTrackField TrackFields[] = {
 };
 constexpr char BurnField[] = "burn_subtitles";
 
+// The profile by its id, and by its display name for programs that read only that (and
+// for lists written before the id was kept, which have only the name).
+constexpr char ProfileIdField[] = "profile_id";
+constexpr char ProfileNameField[] = "profile";
+
 QJsonObject SettingsObject(const TRowSettings &Settings)
 {
     QJsonObject settings;
+    settings[ProfileIdField] = QStringOf(Settings.Profile);
+    settings[ProfileNameField] = QStringOf(ProfileDisplayName(Settings.Profile));
     for (const TSettingText &field : SettingTexts)
         settings[field.Name] = QStringOf(Settings.*field.Field);
     for (const TSettingNumber &field : SettingNumbers)
@@ -125,6 +140,14 @@ QJsonObject SettingsObject(const TRowSettings &Settings)
 // whole, with the profile's own tracks. A field that cannot be read is left unset too.
 void ReadSettings(const QJsonObject &Object, TRowSettings &Settings)
 {
+    const std::string id = S(Object[ProfileIdField]);
+    const std::string name = S(Object[ProfileNameField]);
+    const TheAVCodec *profile = FindProfileById(id);
+    if (!profile)
+        profile = FindProfile(name);
+    // A profile this program does not offer keeps its name: the row then converts with
+    // the first-run profile, as before.
+    Settings.Profile = profile && !profile->Id.empty() ? std::string(profile->Id) : (id.empty() ? name : id);
     for (const TSettingText &field : SettingTexts)
         Settings.*field.Field = S(Object[field.Name]);
     for (const TSettingNumber &field : SettingNumbers)
@@ -150,13 +173,56 @@ QJsonObject RowObject(const TFileRow &Row)
     row["state"] = QLatin1String(NameOf(Row.State));
     for (const TTextField &field : TextFields)
         row[field.Name] = QStringOf(Row.*field.Field);
+    row[SizeText] = QStringOf(VideoSizeColumn(Row));
+    row[RateText] = QStringOf(FrameRateColumn(Row, "."));
+    row[DurationTextName] = QStringOf(DurationColumn(Row));
     row["duration_us"] = static_cast<qint64>(Row.DurationUs);
     row["bit_depth"] = Row.VideoBitDepth;
     row["width"] = Row.Width;
     row["height"] = Row.Height;
-    row["fps"] = Row.FramesPerSecond;
+    row["rate_num"] = Row.FrameRate.Num;
+    row["rate_den"] = Row.FrameRate.Den;
+    // Pictures a second, for programs that read only this.
+    row["fps"] = Row.FrameRate.Num > 0 && Row.FrameRate.Den > 0
+                     ? static_cast<double>(Row.FrameRate.Num) / Row.FrameRate.Den : 0.0;
     row["settings"] = SettingsObject(Row.Settings);
     return row;
+}
+
+// "01:02:05" as microseconds; -1 for "Unknown" or anything else.
+int64_t DurationOfText(const std::string &Text)
+{
+    int hours = 0, minutes = 0, seconds = 0;
+    char end = 0;
+    if (std::sscanf(Text.c_str(), "%d:%d:%d%c", &hours, &minutes, &seconds, &end) != 3 || hours < 0 ||
+        minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59)
+        return -1;
+    return ((int64_t{hours} * 60 + minutes) * 60 + seconds) * 1000000;
+}
+
+// The probe's numbers of a stored row: as written, or for a list written before they were
+// kept, read back from the texts the list showed (the rate with the point of the locale
+// it ran under).
+void ReadProbeNumbers(const QJsonObject &Object, TFileRow &Row)
+{
+    TFrameSize size;
+    if (Object["width"].isDouble() && Object["height"].isDouble())
+        size = {Object["width"].toInt(0), Object["height"].toInt(0)};
+    else
+        ReadFrameSize(S(Object[SizeText]), size);
+    Row.Width = std::max(size.Width, 0);
+    Row.Height = std::max(size.Height, 0);
+    Row.DurationUs = Object["duration_us"].isDouble() ? Object["duration_us"].toInteger(-1)
+                                                      : DurationOfText(S(Object[DurationTextName]));
+    Row.DurationUs = std::max<int64_t>(Row.DurationUs, -1);
+    TFrameRate rate{Object["rate_num"].toInt(0), Object["rate_den"].toInt(0)};
+    if (rate.Num <= 0 || rate.Den <= 0) {
+        std::string text = S(Object[RateText]);
+        std::replace(text.begin(), text.end(), ',', '.');
+        if (!ReadFrameRate(text, rate))
+            rate = TFrameRate{};
+    }
+    Row.FrameRate = rate;
 }
 
 // False when the object is not a row this program wrote.
@@ -171,11 +237,8 @@ bool ReadRow(const QJsonValue &Value, TFileRow &Row)
     Row.Checked = row["checked"].toBool(true);
     for (const TTextField &field : TextFields)
         Row.*field.Field = S(row[field.Name]);
-    Row.DurationUs = row["duration_us"].toInteger(-1);
     Row.VideoBitDepth = row["bit_depth"].toInt(0);
-    Row.Width = std::max(row["width"].toInt(0), 0);
-    Row.Height = std::max(row["height"].toInt(0), 0);
-    Row.FramesPerSecond = std::max(row["fps"].toDouble(0), 0.0);
+    ReadProbeNumbers(row, Row);
     ReadSettings(row["settings"].toObject(), Row.Settings);
     if (Row.State == TRowState::ProbeError)
         Row.Progress = row_text::ProbeError;
@@ -203,7 +266,7 @@ void RecoverInterrupted(TFileRow &Row)
 std::string DamagedName(const std::string &Path)
 {
     return Path + ".damaged-" +
-           QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString();
+           StdStringOf(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
 TQueueRestore Damaged(const std::string &Path, const std::string &Why)
@@ -215,8 +278,8 @@ TQueueRestore Damaged(const std::string &Path, const std::string &Why)
     if (error)
         aside.clear();
     restore.KeptAside = aside;
-    const QString why = QString::fromStdString(Why);
-    restore.Problem = (aside.empty() ? QCoreApplication::translate("ConversionQueueFile",
+    const QString why = QStringOf(Why);
+    restore.Problem = StdStringOf(aside.empty() ? QCoreApplication::translate("ConversionQueueFile",
                                                                    "The list of files kept from the last run could not "
                                                                    "be read (%1); it was left where it is. The list "
                                                                    "starts empty.")
@@ -225,8 +288,7 @@ TQueueRestore Damaged(const std::string &Path, const std::string &Why)
                                                                    "The list of files kept from the last run could not "
                                                                    "be read (%1); it was kept as \"%2\". The list "
                                                                    "starts empty.")
-                                           .arg(why, QString::fromStdString(aside)))
-                          .toStdString();
+                                           .arg(why, QStringOf(aside)));
     return restore;
 }
 
@@ -238,7 +300,7 @@ std::string StateFolder()
     if (state && *state == '/')
         return std::string(state) + "/" + StateFolderName;
     const char *home = std::getenv("HOME");
-    const std::string homeFolder = home && *home ? std::string(home) : QDir::homePath().toStdString();
+    const std::string homeFolder = home && *home ? std::string(home) : StdStringOf(QDir::homePath());
     return homeFolder + "/.local/state/" + StateFolderName;
 }
 
@@ -265,7 +327,7 @@ bool SaveQueueFile(const std::string &Path, const std::vector<TFileRow> &Rows, c
     QSaveFile file(QStringOf(Path));
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(queue).toJson(QJsonDocument::Compact)) < 0 ||
         !file.commit()) {
-        Error = file.errorString().toStdString();
+        Error = StdStringOf(file.errorString());
         return false;
     }
     return true;
@@ -278,12 +340,12 @@ TQueueRestore LoadQueueFile(const std::string &Path)
     if (!file.exists())
         return restore;
     if (!file.open(QIODevice::ReadOnly))
-        return Damaged(Path, file.errorString().toStdString());
+        return Damaged(Path, StdStringOf(file.errorString()));
     QJsonParseError parse{};
     const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parse);
     file.close();
     if (parse.error != QJsonParseError::NoError)
-        return Damaged(Path, parse.errorString().toStdString());
+        return Damaged(Path, StdStringOf(parse.errorString()));
     const QJsonObject queue = document.object();
     if (!document.isObject() || queue["version"].toInt() != QueueFileVersion || !queue["rows"].isArray())
         return Damaged(Path, "not a list this version writes");

@@ -1,4 +1,5 @@
 #include "ConversionQueueWatch.h"
+#include "QtText.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -33,13 +34,13 @@ TFolderWatch::TFolderWatch(std::string Folder, std::string KeptFile, int64_t Set
 {
     if (this->KeptFile.empty())
         return;
-    QFile kept(QString::fromStdString(this->KeptFile));
+    QFile kept(QStringOf(this->KeptFile));
     if (!kept.open(QIODevice::ReadOnly))
         return;
     // What cannot be read is forgotten: at worst a file is converted once more.
     for (const QJsonValue &path : QJsonDocument::fromJson(kept.readAll()).array())
         if (path.isString())
-            Handled.insert(path.toString().toStdString());
+            Handled.insert(StdStringOf(path.toString()));
 }
 
 void TFolderWatch::Keep() const
@@ -50,8 +51,8 @@ void TFolderWatch::Keep() const
     fs::create_directories(fs::path(KeptFile).parent_path(), error);
     QJsonArray paths;
     for (const std::string &path : Handled)
-        paths.append(QString::fromStdString(path));
-    QSaveFile file(QString::fromStdString(KeptFile));
+        paths.append(QStringOf(path));
+    QSaveFile file(QStringOf(KeptFile));
     if (file.open(QIODevice::WriteOnly) && file.write(QJsonDocument(paths).toJson(QJsonDocument::Compact)) >= 0)
         file.commit();
 }
@@ -82,13 +83,12 @@ std::vector<std::string> TFolderWatch::Scan(int64_t NowMs)
     std::error_code error;
     fs::directory_iterator entries(FFolder, error);
     if (error || !fs::is_directory(FFolder, error)) {
-        const QString folder = QString::fromStdString(FFolder);
-        FProblem = (error ? QCoreApplication::translate("ConversionQueueWatch",
+        const QString folder = QStringOf(FFolder);
+        FProblem = StdStringOf(error ? QCoreApplication::translate("ConversionQueueWatch",
                                                         "The watched folder \"%1\" cannot be read (%2).")
                                 .arg(folder, QString::fromLocal8Bit(error.message().c_str()))
                           : QCoreApplication::translate("ConversionQueueWatch", "The watched folder \"%1\" cannot be read.")
-                                .arg(folder))
-                       .toStdString();
+                                .arg(folder));
         Candidates.clear();
         return ready;
     }
@@ -128,5 +128,5 @@ std::string WatchKeptFile(const std::string &Folder)
 {
     const QByteArray hash =
         QCryptographicHash::hash(QByteArray::fromStdString(ComparablePath(Folder)), QCryptographicHash::Sha1).toHex();
-    return StateFolder() + "/watched-" + hash.left(16).toStdString() + ".json";
+    return StateFolder() + "/watched-" + StdStringOf(hash.left(16)) + ".json";
 }

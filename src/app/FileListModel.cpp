@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <QDataStream>
+#include <QLocale>
 #include <QIODevice>
 #include <QMimeData>
 #include <QStringList>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "FileRows.h"
 #include "ProfileTable.h"
 #include "QtText.h"
 
@@ -21,20 +23,21 @@ constexpr TFileColumnSpec ColumnSpecs[FileColumnCount] = {
     {QT_TRANSLATE_NOOP("TFileListModel", "Speed"), true},            {QT_TRANSLATE_NOOP("TFileListModel", "Time Left"), true},  {QT_TRANSLATE_NOOP("TFileListModel", "Result"), false},
 };
 
-// The record's text for each column.
-using TColumnText = std::string (*)(const TFileRow &Row);
+// The record's text for each column; the probe's numbers are formatted here, the rate
+// with the decimal point of the user's locale.
+using TColumnText = std::string (*)(const TFileRow &Row, std::string_view DecimalPoint);
 constexpr TColumnText ColumnTexts[FileColumnCount] = {
-    [](const TFileRow &Row) { return Row.FileName; },
-    [](const TFileRow &Row) { return Row.VideoSize; },
-    [](const TFileRow &Row) { return Row.FrameRate; },
-    [](const TFileRow &Row) { return Row.Duration; },
-    [](const TFileRow &Row) { return ProfileCaption(Row.Settings.Profile); },
-    [](const TFileRow &Row) { return Row.Output; },
-    [](const TFileRow &Row) { return Row.Progress; },
-    [](const TFileRow &Row) { return Row.Frames; },
-    [](const TFileRow &Row) { return Row.Speed; },
-    [](const TFileRow &Row) { return Row.TimeLeft; },
-    [](const TFileRow &Row) { return Row.Message; },
+    [](const TFileRow &Row, std::string_view) { return Row.FileName; },
+    [](const TFileRow &Row, std::string_view) { return VideoSizeColumn(Row); },
+    [](const TFileRow &Row, std::string_view Point) { return FrameRateColumn(Row, Point); },
+    [](const TFileRow &Row, std::string_view) { return DurationColumn(Row); },
+    [](const TFileRow &Row, std::string_view) { return ProfileCaption(Row.Settings.Profile); },
+    [](const TFileRow &Row, std::string_view) { return Row.Output; },
+    [](const TFileRow &Row, std::string_view) { return Row.Progress; },
+    [](const TFileRow &Row, std::string_view) { return Row.Frames; },
+    [](const TFileRow &Row, std::string_view) { return Row.Speed; },
+    [](const TFileRow &Row, std::string_view) { return Row.TimeLeft; },
+    [](const TFileRow &Row, std::string_view) { return Row.Message; },
 };
 
 // Rows dragged within the list travel as their ids.
@@ -61,7 +64,7 @@ int TFileListModel::columnCount(const QModelIndex &Parent) const
 
 QString TFileListModel::Text(const TFileRow &Row, int Column) const
 {
-    return QStringOf(ColumnTexts[Column](Row));
+    return QStringOf(ColumnTexts[Column](Row, StdStringOf(QLocale().decimalPoint())));
 }
 
 QVariant TFileListModel::data(const QModelIndex &Index, int Role) const
@@ -82,7 +85,7 @@ QVariant TFileListModel::data(const QModelIndex &Index, int Role) const
         if (column == colFileName)
             return QStringOf(row.FileName);
         if (column == colProfile)
-            return QStringOf(row.Settings.Profile);
+            return QStringOf(ProfileDisplayName(row.Settings.Profile));
         return (column == colProgress || column == colResult) && !row.Message.empty() ? QVariant(QStringOf(row.Message))
                                                                                      : QVariant();
     case Qt::DecorationRole:
@@ -303,7 +306,7 @@ void TFileListModel::SetSettings(int Index, const TRowSettings &Settings)
     if (row.Settings == Settings)
         return;
     row.Settings = Settings;
-    if (const TheAVCodec *profile = FindProfile(Settings.Profile))
+    if (const TheAVCodec *profile = FindProfileByIdOrName(Settings.Profile))
         row.Output = profile->Extension;
     RowEdited(Index);
 }

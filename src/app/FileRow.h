@@ -1,6 +1,7 @@
-// One row of the file list as a record: the texts its columns show, and the state those
-// texts come from. The queue decides from the state, never from the texts; the texts
-// change only through the functions below, together with the state.
+// One row of the file list as a record: the probe's numbers, the conversion's state and
+// the texts of the columns a conversion writes as it goes. The probe's numbers are shown
+// through the view's formatting (FileRows.h), never kept as texts here: the queue
+// decides from the numbers alone.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "FileRowSettings.h"
+#include "TaskOptions.h"
 #include "TrackChoice.h"
 
 // Where a row stands. A row that the probe could not read stays ProbeError until it is
@@ -19,9 +21,6 @@ enum class TRowState { Idle, ProbeError, Loading, Running, Done, Fail, Abort };
 struct TFileRow {
     // ---- the columns
     std::string FileName;   // "Video File Name": the full path (the row's caption)
-    std::string VideoSize;  // "640x480"; " " without video; empty when the probe failed
-    std::string FrameRate;  // "29.97"
-    std::string Duration;   // "01:02:05", or "Unknown"
     std::string Output;     // the profile's extension, "MP4"
     std::string Progress;   // "Loading", "42%", "Done", "Fail", "Abort", "Error" or empty
     std::string Frames;
@@ -37,9 +36,9 @@ struct TFileRow {
     TRowSettings Settings;
     TRowState State = TRowState::Idle;
     int64_t DurationUs = -1;     // the probed duration; negative when unknown
-    // The probe's picture size and rate (0 without pictures or when not known).
+    // The probe's picture size and rate ({0, 0} without pictures or when not known).
     int32_t Width = 0, Height = 0;
-    double FramesPerSecond = 0;
+    TFrameRate FrameRate;
     // The source's audio and subtitle tracks, numbered as a track choice names them.
     std::vector<TTrackLabel> AudioTracks, SubtitleTracks;
     // Bits per luma sample of the source's pictures (0: not known), which decides whether

@@ -1,11 +1,14 @@
 #include "FileRowSettings.h"
 
 #include "ProfileChoices.h"
+#include "ProfileTable.h"
 
 TRowSettings CaptureSettings(const TProfileChoices &Choices, int VolumePosition)
 {
     TRowSettings settings;
-    settings.Profile = Choices.ComboOutputFormat.Text();
+    const std::string shown = Choices.ComboOutputFormat.Text();
+    const TheAVCodec *profile = FindProfile(shown);
+    settings.Profile = profile && !profile->Id.empty() ? std::string(profile->Id) : shown;
     settings.VideoQuality = Choices.ComboVideoQuality.Text();
     settings.VideoSize = Choices.ComboVideoSize.Text();
     settings.FrameRate = Choices.ComboVideoFramerate.Text();
@@ -26,7 +29,7 @@ TProfileChoices ChoicesFor(const TRowSettings &Settings)
         choices.ComboLetterBox.SetItemIndex(Settings.LetterBox);
     if (Settings.AspectRatio >= 0 && Settings.AspectRatio < choices.ComboAspectRatio.Count())
         choices.ComboAspectRatio.SetItemIndex(Settings.AspectRatio);
-    if (!choices.SelectOutputFormat(Settings.Profile))
+    if (!choices.SelectOutputFormat(ProfileDisplayName(Settings.Profile)))
         choices.ComboOutputFormatChange();
     choices.ApplyQualityPreset();
     choices.ComboVideoSize.SelectText(Settings.VideoSize);
@@ -57,9 +60,16 @@ TRowSettings WithChanges(const TRowSettings &Row, const TRowSettings &Before, co
     return changed;
 }
 
+std::string ProfileDisplayName(const std::string &Profile)
+{
+    const TheAVCodec *profile = FindProfileByIdOrName(Profile);
+    return profile ? std::string(profile->DisplayName) : Profile;
+}
+
 std::string ProfileCaption(const std::string &Profile)
 {
     // The display names end in the extension's pattern, which the "Output" column shows.
-    const std::size_t pattern = Profile.rfind(" (*.");
-    return pattern == std::string::npos ? Profile : Profile.substr(0, pattern);
+    const std::string name = ProfileDisplayName(Profile);
+    const std::size_t pattern = name.rfind(" (*.");
+    return pattern == std::string::npos ? name : name.substr(0, pattern);
 }

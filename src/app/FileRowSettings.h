@@ -1,7 +1,7 @@
-// The settings a row of the file list converts with: the profile and the choices the
-// user made for it, kept as the texts of the window's lists (the profile's display name,
-// the selected items) so that they read the same after a restart and after the profile
-// table has grown. A row takes the panel's settings when it is added; selecting rows and
+// The settings a row of the file list converts with: the profile, by its id, and the
+// choices the user made for it, kept as the texts of the window's lists (the selected
+// items) so that they read the same after a restart and after the profile table has
+// grown. A row takes the panel's settings when it is added; selecting rows and
 // changing a choice changes theirs.
 #pragma once
 
@@ -14,7 +14,9 @@
 struct TProfileChoices;
 
 struct TRowSettings {
-    std::string Profile;         // "MP4 - H.264 Video (*.mp4)"; empty: none given
+    // The profile's id, "mp4-h264" (ProfileTable.h); empty: none given. A profile the
+    // table does not know by id keeps what named it (FindProfileByIdOrName).
+    std::string Profile;
     std::string VideoQuality;    // the lists' selected texts
     std::string VideoSize;
     std::string FrameRate;
@@ -48,5 +50,7 @@ TProfileChoices ChoicesFor(const TRowSettings &Settings);
 // After; otherwise only what changed is taken, the row keeps the rest of its own.
 TRowSettings WithChanges(const TRowSettings &Row, const TRowSettings &Before, const TRowSettings &After);
 
+// The profile's display name, "MP4 - H.264 Video (*.mp4)", for a row's Profile.
+std::string ProfileDisplayName(const std::string &Profile);
 // The profile's short name for the list's "Profile" column: "MP4 - H.264 Video".
 std::string ProfileCaption(const std::string &Profile);

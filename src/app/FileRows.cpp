@@ -38,10 +38,8 @@ std::string DurationText(int64_t DurationUs)
 {
     if (DurationUs < 0)
         return std::string(UnknownDuration);
-    // To the nearest second (a 4.999 s clip shows 5 s), halves to the even second: the
-    // list has always shown (and queue files have stored) durations so.
-    using duration_text::TRounding;
-    return FormatDuration(":", duration_text::WholeSeconds(DurationUs, 1000000, TRounding::HalfEven));
+    // To the nearest second: a 4.999 s clip shows 5 s.
+    return FormatDuration(":", duration_text::WholeSeconds(DurationUs, 1000000));
 }
 
 std::string FrameRateText(int32_t Num, int32_t Den, std::string_view DecimalPoint)
@@ -61,8 +59,28 @@ std::string FrameRateText(int32_t Num, int32_t Den, std::string_view DecimalPoin
     return text;
 }
 
-TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::string &OutputExtension,
-                      std::string_view DecimalPoint)
+std::string VideoSizeColumn(const TFileRow &Row)
+{
+    if (Row.State == TRowState::ProbeError)
+        return std::string();
+    if (Row.Width <= 0 || Row.Height <= 0)
+        return std::string(NoVideo);
+    return std::to_string(Row.Width) + "x" + std::to_string(Row.Height);
+}
+
+std::string FrameRateColumn(const TFileRow &Row, std::string_view DecimalPoint)
+{
+    if (Row.State == TRowState::ProbeError)
+        return std::string();
+    return FrameRateText(Row.FrameRate.Num, Row.FrameRate.Den, DecimalPoint);
+}
+
+std::string DurationColumn(const TFileRow &Row)
+{
+    return Row.State == TRowState::ProbeError ? std::string() : DurationText(Row.DurationUs);
+}
+
+TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::string &OutputExtension)
 {
     TFileRow row;
     row.FileName = Path;
@@ -77,21 +95,15 @@ TFileRow DescribeFile(TMediaProbe &Probe, const std::string &Path, const std::st
     if (Probe.VideoStreams != 0) {
         TVideoStreamInfo video;
         Probe.GetVideoStreamInfo(video);
-        row.VideoSize = std::to_string(video.Width) + "x" + std::to_string(video.Height);
-        row.FrameRate = FrameRateText(video.FrameRateNum, video.FrameRateDen, DecimalPoint);
         row.VideoBitDepth = LumaBitDepth(video.PixelFormat);
         row.Width = std::max(video.Width, 0);
         row.Height = std::max(video.Height, 0);
         if (video.FrameRateNum > 0 && video.FrameRateDen > 0)
-            row.FramesPerSecond = static_cast<double>(video.FrameRateNum) / video.FrameRateDen;
-    } else {
-        row.VideoSize = NoVideo;
-        row.FrameRate = NoVideo;
+            row.FrameRate = {video.FrameRateNum, video.FrameRateDen};
     }
     TFileInfo info;
     Probe.GetFileInfo(info);
-    row.Duration = DurationText(info.Duration);
-    row.DurationUs = info.Duration;
+    row.DurationUs = info.Duration < 0 ? -1 : info.Duration;
     row.Output = OutputExtension;
     row.AudioTracks = Probe.AudioTracks();
     row.SubtitleTracks = Probe.SubtitleTracks();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string>
 
 #include "ConversionQueue.h"
 #include "TaskOptions.h"
@@ -11,18 +10,13 @@ namespace {
 
 constexpr double SameProportions = 0.01;
 
-// The fixed aspects of the aspect list by index; "Original" (0) is the frame's own.
-struct TShownAspect {
-    int Index;
-    double Aspect;
-};
-constexpr TShownAspect ShownAspects[] = {{1, 4.0 / 3.0}, {2, 16.0 / 9.0}};
-
+// The shape the frame shows with: the aspect list's choice, "Original" (and any index
+// the list does not have) the frame's own.
 double FrameAspectFor(int AspectIndex, int Width, int Height)
 {
-    for (const TShownAspect &shown : ShownAspects)
-        if (shown.Index == AspectIndex)
-            return shown.Aspect;
+    for (const TFixedAspect &fixed : FixedAspects)
+        if (fixed.Index == AspectIndex)
+            return static_cast<double>(fixed.Aspect.Num) / fixed.Aspect.Den;
     return static_cast<double>(Width) / Height;
 }
 
@@ -40,11 +34,6 @@ void SplitBars(int Room, int &First, int &Second)
 {
     First = Room / 2 / 2 * 2;
     Second = Room - First;
-}
-
-std::string SizeText(int Width, int Height)
-{
-    return std::to_string(Width) + "x" + std::to_string(Height);
 }
 
 } // namespace
@@ -67,12 +56,10 @@ TLetterBox FitPicture(int FrameWidth, int FrameHeight, double FrameAspect, doubl
     return box;
 }
 
-void ApplyLetterBox(TOutputOptions &Output, std::string_view SourceSize, int AspectIndex)
+void ApplyLetterBox(TOutputOptions &Output, int32_t SourceWidth, int32_t SourceHeight, int AspectIndex)
 {
-    int sourceWidth = 0, sourceHeight = 0;
-    while (!SourceSize.empty() && SourceSize.front() == ' ')
-        SourceSize.remove_prefix(1);
-    if (!ReadVideoSize(SourceSize, sourceWidth, sourceHeight))
+    const int sourceWidth = SourceWidth, sourceHeight = SourceHeight;
+    if (sourceWidth <= 0 || sourceHeight <= 0)
         return;
     int frameWidth = sourceWidth, frameHeight = sourceHeight;
     if (Output.FrameSize.IsSet()) {
@@ -92,5 +79,5 @@ void ApplyLetterBox(TOutputOptions &Output, std::string_view SourceSize, int Asp
     Output.PadRight = box.Right;
     // The whole frame, bars included, shows with the frame's own proportions.
     if (AspectIndex == 0)
-        Output.FrameAspectRatio = AspectRatioText(0, SizeText(frameWidth, frameHeight));
+        Output.FrameAspectRatio = AspectRatioOf(0, frameWidth, frameHeight);
 }

@@ -5,7 +5,7 @@
 // frame's own proportions.
 #pragma once
 
-#include <string_view>
+#include <cstdint>
 
 struct TOutputOptions;
 
@@ -25,7 +25,7 @@ struct TLetterBox {
 // bars.
 TLetterBox FitPicture(int FrameWidth, int FrameHeight, double FrameAspect, double PictureAspect);
 
-// Turns Output's frame size into the picture's size plus pads when the source
-// (SourceSize, "640x480") needs bars in the output frame; AspectIndex is the aspect
-// list's index. A source size that cannot be read changes nothing.
-void ApplyLetterBox(TOutputOptions &Output, std::string_view SourceSize, int AspectIndex);
+// Turns Output's frame size into the picture's size plus pads when the source picture
+// (SourceWidth x SourceHeight) needs bars in the output frame; AspectIndex is the aspect
+// list's index. A source size not known (a side not above 0) changes nothing.
+void ApplyLetterBox(TOutputOptions &Output, int32_t SourceWidth, int32_t SourceHeight, int AspectIndex);

@@ -1,4 +1,5 @@
 #include "MediaFiles.h"
+#include "QtText.h"
 
 #include "MediaSniff.h"
 
@@ -111,10 +112,8 @@ std::string SkippedFilesText(const std::vector<std::string> &Skipped)
     if (Skipped.empty())
         return {};
     if (Skipped.size() == 1)
-        return QCoreApplication::translate("MediaFiles", "1 file skipped, not a media file: %1")
-            .arg(QString::fromStdString(fs::path(Skipped.front()).filename().string()))
-            .toStdString();
-    return QCoreApplication::translate("MediaFiles", "%1 files skipped, not media files")
-        .arg(Skipped.size())
-        .toStdString();
+        return StdStringOf(QCoreApplication::translate("MediaFiles", "1 file skipped, not a media file: %1")
+            .arg(QStringOf(fs::path(Skipped.front()).filename().string())));
+    return StdStringOf(QCoreApplication::translate("MediaFiles", "%1 files skipped, not media files")
+        .arg(Skipped.size()));
 }

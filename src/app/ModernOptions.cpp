@@ -1,8 +1,9 @@
 // The option step of today's formats. Each "Original" item leaves its field unset, so
 // that the engine keeps the source's size, frame rate, sample rate or channels; the
-// video quality item is the encoder's constant-quality value; everything else an
-// encoder or muxer needs goes to the engine as option lines (private options of the
-// encoder or muxer reach the real context there).
+// video quality item is the encoder's constant-quality value (VideoQuality); the named
+// settings of an encoder or muxer (pixel format, the encoder's own switches, the
+// muxer's flags) go to the engine as option lines, by the libraries' own names, and
+// reach the real context there.
 #include <algorithm>
 #include <array>
 
@@ -37,7 +38,6 @@ constexpr std::array<TVideoRecipe, 4> VideoRecipes{{
     {"libsvtav1", "preset=8", "", true},
 }};
 
-constexpr std::string_view QualityOption = "crf";
 constexpr int32_t PicturesFollowTheSource = 0;   // video sync method
 constexpr std::string_view EightBitPictures = "yuv420p";
 constexpr std::string_view TenBitPictures = "yuv420p10le";
@@ -139,7 +139,7 @@ void FillVideo(const TProfileChoices &Choices, const TSourceFacts &Source, TOutp
     Options.VideoCodec = MapVideoCodec(Choices.ComboVideoCodec.Text());
     if (Options.VideoCodec.empty() || Options.VideoCodec == Copy) {
         Options.FrameRate = TFrameRate{};
-        Options.FrameAspectRatio.clear();
+        Options.FrameAspectRatio = TAspectRatio{};
         return;
     }
     Options.FrameSize = FrameSizeOf(Choices.ComboVideoSize.Text(), Source);
@@ -150,14 +150,14 @@ void FillVideo(const TProfileChoices &Choices, const TSourceFacts &Source, TOutp
         Options.VideoSyncMethod = PicturesFollowTheSource;
     // "Original" aspect: the engine keeps the source's display shape, pixel aspect included.
     if (Choices.ComboAspectRatio.ItemIndex == 0)
-        Options.FrameAspectRatio.clear();
+        Options.FrameAspectRatio = TAspectRatio{};
 
     const TVideoRecipe *recipe = FindRow(VideoRecipes, &TVideoRecipe::Encoder, Options.VideoCodec);
     const bool highDepth = recipe && recipe->KeepsHighBitDepth && Source.BitDepth > 8;
     std::string lines = "pix_fmt=" + std::string(highDepth ? TenBitPictures : EightBitPictures);
-    const std::string quality(TextPrefix(Choices.ComboVideoBitrate.Text()));
+    const std::string_view quality = TextPrefix(Choices.ComboVideoBitrate.Text());
     if (!quality.empty())
-        AddLines(lines, std::string(QualityOption) + "=" + std::to_string(ParseListInteger(quality)));
+        Options.VideoQuality = ParseListInteger(quality);
     if (recipe) {
         AddLines(lines, recipe->Options);
         Options.VideoTag = recipe->Tag;
@@ -193,7 +193,7 @@ void BuildModernOptions(const TProfileChoices &Choices, const TSourceFacts &Sour
     if (IsAudioOnlyProfile(profile)) {
         Options.DisableVideo = true;
         Options.FrameRate = TFrameRate{};
-        Options.FrameAspectRatio.clear();
+        Options.FrameAspectRatio = TAspectRatio{};
     } else {
         FillVideo(Choices, Source, Options);
     }

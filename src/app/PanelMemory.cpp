@@ -65,12 +65,12 @@ void LoadPanelMemory(QSettings &Store, TPanelMemory &Memory)
     Store.beginGroup(ProfilesGroup);
     for (const QString &id : Store.childGroups()) {
         // Only profiles the program offers; a stray group is left alone.
-        if (!FindProfileById(id.toStdString()))
+        if (!FindProfileById(StdStringOf(id)))
             continue;
         Store.beginGroup(id);
         for (std::string_view key : PanelLists)
             if (const QVariant item = Store.value(QStringOf(key)); item.isValid() && !item.toString().isEmpty())
-                Memory.Profiles[id.toStdString()][std::string(key)] = item.toString().toStdString();
+                Memory.Profiles[StdStringOf(id)][std::string(key)] = StdStringOf(item.toString());
         Store.endGroup();
     }
     Store.endGroup();
@@ -82,7 +82,7 @@ void SavePanelMemory(QSettings &Store, const TPanelMemory &Memory)
     Store.beginGroup(ProfilesGroup);
     for (const auto &[id, kept] : Memory.Profiles)
         for (const auto &[key, item] : kept)
-            Store.setValue(QStringOf(id) + "/" + QStringOf(key), QString::fromStdString(item));
+            Store.setValue(QStringOf(id) + "/" + QStringOf(key), QStringOf(item));
     Store.endGroup();
     Store.sync();
 }

@@ -26,14 +26,14 @@ std::string NoPreset(const std::string &Name)
 std::string DefaultPresetStorePath()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return (folder + "/" + QStringOf(SettingsOrganization) + "/" + QStringOf(PresetStoreFile)).toStdString();
+    return StdStringOf((folder + "/" + QStringOf(SettingsOrganization) + "/" + QStringOf(PresetStoreFile)));
 }
 
 TPresetStore::TPresetStore(std::string Path) : FilePath(std::move(Path)) {}
 
 std::vector<TPreset> TPresetStore::List() const
 {
-    if (!QFileInfo::exists(QString::fromStdString(FilePath)))
+    if (!QFileInfo::exists(QStringOf(FilePath)))
         return {};
     const QByteArray bytes = ReadWholeFile(FilePath);
     const auto damaged = [this](const std::string &Why) {
@@ -95,9 +95,9 @@ void TPresetStore::Write(const std::vector<TPreset> &Presets) const
     top.insert("format", QStringOf(PresetStoreFormat));
     top.insert("version", PresetVersion);
     top.insert("presets", entries);
-    const QFileInfo info(QString::fromStdString(FilePath));
+    const QFileInfo info(QStringOf(FilePath));
     if (!QDir().mkpath(info.absolutePath()))
-        throw TPresetError("", "cannot create the folder \"" + info.absolutePath().toStdString() + "\"");
+        throw TPresetError("", "cannot create the folder \"" + StdStringOf(info.absolutePath()) + "\"");
     WriteWholeFile(FilePath, QJsonDocument(top).toJson(QJsonDocument::Indented));
 }
 

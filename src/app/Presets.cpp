@@ -52,12 +52,11 @@ std::string NotOffered(const TheAVCodec &Profile, const TProfileChoices &Choices
 {
     const QString profile = QuotedText(Profile.DisplayName);
     if (const std::string_view why = ChoiceNotApplied(Profile, Field.Control); !why.empty())
-        return Presets::tr("the profile %1 offers no %2: %3")
-            .arg(profile, ItemsText(Field), ChoiceNotAppliedShown(why))
-            .toStdString();
+        return StdStringOf(Presets::tr("the profile %1 offers no %2: %3")
+            .arg(profile, ItemsText(Field), ChoiceNotAppliedShown(why)));
     const TChoiceList &list = Choices.*Field.List;
     if (!list.Enabled || list.Count() == 0)
-        return Presets::tr("the profile %1 offers no %2").arg(profile, ItemsText(Field)).toStdString();
+        return StdStringOf(Presets::tr("the profile %1 offers no %2").arg(profile, ItemsText(Field)));
     return {};
 }
 
@@ -72,10 +71,9 @@ void SelectChoice(TProfileChoices &Choices, const TheAVCodec &Profile, const TCh
         std::string items;
         for (const std::string &item : list.Items)
             items += (items.empty() ? "" : ", ") + Quoted(item);
-        throw TPresetError(field, Presets::tr("%1 is not offered by the profile %2; its %3 are %4")
+        throw TPresetError(field, StdStringOf(Presets::tr("%1 is not offered by the profile %2; its %3 are %4")
                                       .arg(QuotedText(Text), QuotedText(Profile.DisplayName), ItemsText(Field),
-                                           QStringOf(items))
-                                      .toStdString());
+                                           QStringOf(items))));
     }
 }
 
@@ -84,7 +82,7 @@ void SelectChoices(TProfileChoices &Choices, const TheAVCodec &Profile, const TP
     for (const auto &[key, text] : Preset.Choices) {
         const TChoiceField *field = FindChoiceField(key);
         if (!field)
-            throw TPresetError(ChoiceFieldName(key), Presets::tr("no such choice").toStdString());
+            throw TPresetError(ChoiceFieldName(key), StdStringOf(Presets::tr("no such choice")));
         if (field->QualityLevel == QualityLevels)
             SelectChoice(Choices, Profile, *field, text);
     }
@@ -95,9 +93,8 @@ const TheAVCodec &ProfileOf(const TPreset &Preset, const std::string &Prefix = s
     const TheAVCodec *profile = FindProfileById(Preset.ProfileId);
     if (!profile)
         throw TPresetError(Prefix + std::string(ProfileKey),
-                           Presets::tr("no profile has the id %1 (quillon-cli --list-profiles shows the ids)")
-                               .arg(QuotedText(Preset.ProfileId))
-                               .toStdString());
+                           StdStringOf(Presets::tr("no profile has the id %1 (quillon-cli --list-profiles shows the ids)")
+                               .arg(QuotedText(Preset.ProfileId))));
     return *profile;
 }
 
@@ -107,10 +104,10 @@ std::string Text(const QJsonObject &Object, std::string_view Key, const std::str
 {
     const QJsonValue value = Object.value(QStringOf(Key));
     if (value.isUndefined())
-        throw TPresetError(Field, Presets::tr("missing").toStdString());
+        throw TPresetError(Field, StdStringOf(Presets::tr("missing")));
     if (!value.isString())
-        throw TPresetError(Field, Presets::tr("not a text").toStdString());
-    return value.toString().toStdString();
+        throw TPresetError(Field, StdStringOf(Presets::tr("not a text")));
+    return StdStringOf(value.toString());
 }
 
 // A whole number in Low..High; Missing when the field is absent.
@@ -122,12 +119,11 @@ int Integer(const QJsonObject &Object, std::string_view Key, const std::string &
         return Missing;
     const double number = value.toDouble(std::nan(""));
     if (!value.isDouble() || std::floor(number) != number)
-        throw TPresetError(Field, Presets::tr("not a whole number").toStdString());
+        throw TPresetError(Field, StdStringOf(Presets::tr("not a whole number")));
     if (number < Low || number > High)
-        throw TPresetError(Field, Presets::tr("%1 is out of range %2..%3")
+        throw TPresetError(Field, StdStringOf(Presets::tr("%1 is out of range %2..%3")
                                       .arg(QString::number(static_cast<long long>(number)), QString::number(Low),
-                                           QString::number(High))
-                                      .toStdString());
+                                           QString::number(High))));
     return static_cast<int>(number);
 }
 
@@ -144,16 +140,16 @@ bool IsKnownKey(const QString &Key)
 void CheckPresetName(std::string_view Name)
 {
     if (Name.empty())
-        throw TPresetError(std::string(NameKey), Presets::tr("empty").toStdString());
+        throw TPresetError(std::string(NameKey), StdStringOf(Presets::tr("empty")));
     if (Name.size() > MaxPresetNameLength)
         throw TPresetError(std::string(NameKey),
-                           Presets::tr("longer than %1 bytes").arg(QString::number(MaxPresetNameLength)).toStdString());
+                           StdStringOf(Presets::tr("longer than %1 bytes").arg(QString::number(MaxPresetNameLength))));
     for (unsigned char c : Name)
         if (c < 0x20 || c == 0x7F)
-            throw TPresetError(std::string(NameKey), Presets::tr("holds a control character").toStdString());
+            throw TPresetError(std::string(NameKey), StdStringOf(Presets::tr("holds a control character")));
     // Bytes that are no UTF-8 come back from the round trip changed.
-    if (QString::fromUtf8(Name.data(), static_cast<qsizetype>(Name.size())).toStdString() != Name)
-        throw TPresetError(std::string(NameKey), Presets::tr("not valid UTF-8").toStdString());
+    if (StdStringOf(QStringOf(Name)) != Name)
+        throw TPresetError(std::string(NameKey), StdStringOf(Presets::tr("not valid UTF-8")));
 }
 
 TPreset CapturePreset(const std::string &Name, const TProfileChoices &Choices, int VolumePosition, bool Overwrite)
@@ -161,7 +157,7 @@ TPreset CapturePreset(const std::string &Name, const TProfileChoices &Choices, i
     CheckPresetName(Name);
     const TheAVCodec *profile = FindProfile(Choices.ComboOutputFormat.Text());
     if (!profile || profile->Id.empty())
-        throw TPresetError(std::string(ProfileKey), Presets::tr("no profile is selected").toStdString());
+        throw TPresetError(std::string(ProfileKey), StdStringOf(Presets::tr("no profile is selected")));
     TPreset preset;
     preset.Name = Name;
     preset.ProfileId = profile->Id;
@@ -193,18 +189,16 @@ TProfileChoices PresetChoices(const TPreset &Preset)
     TProfileChoices choices;
     if (!choices.SelectOutputFormat(profile.DisplayName))
         throw TPresetError(std::string(ProfileKey),
-                           Presets::tr("the profile %1 is not offered").arg(QuotedText(profile.DisplayName)).toStdString());
+                           StdStringOf(Presets::tr("the profile %1 is not offered").arg(QuotedText(profile.DisplayName))));
     if (Preset.VolumePosition < 0 || Preset.VolumePosition >= VolumePositionCount)
-        throw TPresetError(std::string(VolumeKey), Presets::tr("%1 is out of range %2..%3")
+        throw TPresetError(std::string(VolumeKey), StdStringOf(Presets::tr("%1 is out of range %2..%3")
                                                        .arg(QString::number(Preset.VolumePosition), QString::number(0),
-                                                            QString::number(VolumePositionCount - 1))
-                                                       .toStdString());
+                                                            QString::number(VolumePositionCount - 1))));
     if (const std::string_view why = ChoiceNotApplied(profile, TProfileControl::Volume);
         Preset.VolumePosition != DefaultVolumePosition && !why.empty())
         throw TPresetError(std::string(VolumeKey),
-                           Presets::tr("the profile %1 cannot change the volume: %2")
-                               .arg(QuotedText(profile.DisplayName), ChoiceNotAppliedShown(why))
-                               .toStdString());
+                           StdStringOf(Presets::tr("the profile %1 cannot change the volume: %2")
+                               .arg(QuotedText(profile.DisplayName), ChoiceNotAppliedShown(why))));
     SelectChoices(choices, profile, Preset, true);
     choices.ApplyQualityPreset();
     SelectChoices(choices, profile, Preset, false);
@@ -215,12 +209,12 @@ QJsonObject PresetObject(const TPreset &Preset)
 {
     QJsonObject choices;
     for (const auto &[key, text] : Preset.Choices)
-        choices.insert(QString::fromStdString(key), QString::fromStdString(text));
+        choices.insert(QStringOf(key), QStringOf(text));
     QJsonObject object;
     object.insert(QStringOf(FormatKey), QStringOf(PresetFormat));
     object.insert(QStringOf(VersionKey), PresetVersion);
-    object.insert(QStringOf(NameKey), QString::fromStdString(Preset.Name));
-    object.insert(QStringOf(ProfileKey), QString::fromStdString(Preset.ProfileId));
+    object.insert(QStringOf(NameKey), QStringOf(Preset.Name));
+    object.insert(QStringOf(ProfileKey), QStringOf(Preset.ProfileId));
     object.insert(QStringOf(ChoicesKey), choices);
     object.insert(QStringOf(VolumeKey), Preset.VolumePosition);
     object.insert(QStringOf(OverwriteKey), Preset.Overwrite);
@@ -231,21 +225,20 @@ TPreset PresetOfObject(const QJsonObject &Object, const std::string &Prefix)
 {
     const auto field = [&Prefix](std::string_view Key) { return Prefix + std::string(Key); };
     if (Text(Object, FormatKey, field(FormatKey)) != PresetFormat)
-        throw TPresetError(field(FormatKey), Presets::tr("not %1").arg(QuotedText(PresetFormat)).toStdString());
+        throw TPresetError(field(FormatKey), StdStringOf(Presets::tr("not %1").arg(QuotedText(PresetFormat))));
     const QJsonValue version = Object.value(QStringOf(VersionKey));
     if (version.isUndefined())
-        throw TPresetError(field(VersionKey), Presets::tr("missing").toStdString());
+        throw TPresetError(field(VersionKey), StdStringOf(Presets::tr("missing")));
     if (!version.isDouble() || std::floor(version.toDouble()) != version.toDouble() || version.toDouble() < 1)
-        throw TPresetError(field(VersionKey), Presets::tr("not a whole number from 1").toStdString());
+        throw TPresetError(field(VersionKey), StdStringOf(Presets::tr("not a whole number from 1")));
     if (version.toDouble() > PresetVersion)
-        throw TPresetError(field(VersionKey), Presets::tr("version %1 is newer than this program reads (%2)")
+        throw TPresetError(field(VersionKey), StdStringOf(Presets::tr("version %1 is newer than this program reads (%2)")
                                                   .arg(QString::number(static_cast<long long>(version.toDouble())),
-                                                       QString::number(PresetVersion))
-                                                  .toStdString());
+                                                       QString::number(PresetVersion))));
     for (auto it = Object.begin(); it != Object.end(); ++it)
         if (!IsKnownKey(it.key()))
-            throw TPresetError(Prefix + it.key().toStdString(),
-                               Presets::tr("no such field in version %1").arg(QString::number(PresetVersion)).toStdString());
+            throw TPresetError(Prefix + StdStringOf(it.key()),
+                               StdStringOf(Presets::tr("no such field in version %1").arg(QString::number(PresetVersion))));
     TPreset preset;
     preset.Name = Text(Object, NameKey, field(NameKey));
     try {
@@ -257,24 +250,24 @@ TPreset PresetOfObject(const QJsonObject &Object, const std::string &Prefix)
     ProfileOf(preset, Prefix);
     const QJsonValue choices = Object.value(QStringOf(ChoicesKey));
     if (!choices.isUndefined() && !choices.isObject())
-        throw TPresetError(field(ChoicesKey), Presets::tr("not an object").toStdString());
+        throw TPresetError(field(ChoicesKey), StdStringOf(Presets::tr("not an object")));
     const QJsonObject chosen = choices.toObject();
     for (auto it = chosen.begin(); it != chosen.end(); ++it) {
-        const std::string key = it.key().toStdString();
+        const std::string key = StdStringOf(it.key());
         if (!FindChoiceField(key))
-            throw TPresetError(field(ChoiceFieldName(key)), Presets::tr("no such choice").toStdString());
+            throw TPresetError(field(ChoiceFieldName(key)), StdStringOf(Presets::tr("no such choice")));
         if (!it.value().isString())
-            throw TPresetError(field(ChoiceFieldName(key)), Presets::tr("not a text").toStdString());
+            throw TPresetError(field(ChoiceFieldName(key)), StdStringOf(Presets::tr("not a text")));
     }
     // In the table's order, whatever the file's.
     for (const TChoiceField &choice : ChoiceFields())
         if (const QJsonValue value = chosen.value(QStringOf(choice.Key)); value.isString())
-            preset.Choices.emplace_back(std::string(choice.Key), value.toString().toStdString());
+            preset.Choices.emplace_back(std::string(choice.Key), StdStringOf(value.toString()));
     preset.VolumePosition =
         Integer(Object, VolumeKey, field(VolumeKey), 0, VolumePositionCount - 1, DefaultVolumePosition);
     const QJsonValue overwrite = Object.value(QStringOf(OverwriteKey));
     if (!overwrite.isUndefined() && !overwrite.isBool())
-        throw TPresetError(field(OverwriteKey), Presets::tr("not true or false").toStdString());
+        throw TPresetError(field(OverwriteKey), StdStringOf(Presets::tr("not true or false")));
     preset.Overwrite = overwrite.toBool(false);
     return preset;
 }
@@ -285,32 +278,31 @@ QJsonObject ParseJsonObject(std::string_view Text)
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray(Text.data(), static_cast<qsizetype>(Text.size())), &error);
     if (error.error != QJsonParseError::NoError)
-        throw TPresetError("", Presets::tr("not a JSON file: %1 at byte %2")
-                                   .arg(error.errorString(), QString::number(error.offset))
-                                   .toStdString());
+        throw TPresetError("", StdStringOf(Presets::tr("not a JSON file: %1 at byte %2")
+                                   .arg(error.errorString(), QString::number(error.offset))));
     if (!document.isObject())
-        throw TPresetError("", Presets::tr("not a JSON object").toStdString());
+        throw TPresetError("", StdStringOf(Presets::tr("not a JSON object")));
     return document.object();
 }
 
 QByteArray ReadWholeFile(const std::string &Path)
 {
-    QFile file(QString::fromStdString(Path));
+    QFile file(QStringOf(Path));
     if (!file.open(QIODevice::ReadOnly))
-        throw TPresetError("", Presets::tr("cannot read %1: %2").arg(QuotedText(Path), file.errorString()).toStdString());
+        throw TPresetError("", StdStringOf(Presets::tr("cannot read %1: %2").arg(QuotedText(Path), file.errorString())));
     return file.readAll();
 }
 
 void WriteWholeFile(const std::string &Path, const QByteArray &Bytes)
 {
-    QSaveFile file(QString::fromStdString(Path));
+    QSaveFile file(QStringOf(Path));
     if (!file.open(QIODevice::WriteOnly) || file.write(Bytes) != Bytes.size() || !file.commit())
-        throw TPresetError("", Presets::tr("cannot write %1: %2").arg(QuotedText(Path), file.errorString()).toStdString());
+        throw TPresetError("", StdStringOf(Presets::tr("cannot write %1: %2").arg(QuotedText(Path), file.errorString())));
 }
 
 std::string PresetJson(const TPreset &Preset)
 {
-    return QJsonDocument(PresetObject(Preset)).toJson(QJsonDocument::Indented).toStdString();
+    return StdStringOf(QJsonDocument(PresetObject(Preset)).toJson(QJsonDocument::Indented));
 }
 
 TPreset ReadPresetJson(std::string_view Text)

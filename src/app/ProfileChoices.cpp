@@ -1,9 +1,11 @@
 #include "ProfileChoices.h"
+#include "QtText.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 
 #include "ChoiceFields.h"
 #include "ChoiceItems.h"
@@ -54,17 +56,30 @@ void ApplyChannelRule(TProfileChoices &Choices, TChannelRule Rule)
 }
 
 // Selects the item equal to Wanted; no equal item leaves the selection as it was.
-void SelectRate(TChoiceList &List, const std::string &Wanted)
+// Selects the rate list's item whose number (the text before its unit: "384  Kbps",
+// "12200 bps", "23 CRF") is Value; no item has 0, which leaves the list as it is.
+void SelectRate(TChoiceList &List, int32_t Value)
 {
-    List.SelectText(Wanted);
+    if (Value <= 0)
+        return;
+    for (int index = 0; index < List.Count(); ++index) {
+        const std::string item = List.Items[static_cast<std::size_t>(index)];
+        int32_t number = 0;
+        const std::size_t blank = item.find(' ');
+        const char *end = item.data() + (blank == std::string::npos ? item.size() : blank);
+        const auto [stop, error] = std::from_chars(item.data(), end, number);
+        if (error == std::errc() && stop == end && stop != item.data() && number == Value) {
+            List.SetItemIndex(index);
+            return;
+        }
+    }
 }
 
-std::string WantedRate(const TChoiceList &Level, const std::array<std::string_view, 5> &Rates,
-                       std::string_view Suffix)
+// The quality level's value: Rates at the level list's index, 0 when no level is chosen.
+int32_t WantedRate(const TChoiceList &Level, const std::array<int32_t, 5> &Rates)
 {
-    int level = Level.ItemIndex;
-    std::string wanted = level >= 0 && level < 5 ? std::string(Rates[static_cast<size_t>(level)]) : std::string();
-    return wanted.append(Suffix);
+    const int level = Level.ItemIndex;
+    return level >= 0 && level < 5 ? Rates[static_cast<std::size_t>(level)] : 0;
 }
 
 // The codec item of a side the profile takes over as it is (the libraries' word for a
@@ -117,9 +132,8 @@ std::string NotAppliedHint(const TheAVCodec &Profile, std::string_view Why)
 {
     if (Why.empty())
         return {};
-    return QCoreApplication::translate("ProfileChoices", "\"%1\" does not use this choice: %2.")
-        .arg(QString::fromStdString(std::string(NameWithoutExtension(Profile.DisplayName))), ChoiceNotAppliedShown(Why))
-        .toStdString();
+    return StdStringOf(QCoreApplication::translate("ProfileChoices", "\"%1\" does not use this choice: %2.")
+        .arg(QStringOf(std::string(NameWithoutExtension(Profile.DisplayName))), ChoiceNotAppliedShown(Why)));
 }
 
 TProfileChoices::TProfileChoices()
@@ -209,10 +223,9 @@ void TProfileChoices::ApplyQualityPreset()
     const Quality *row = FindQuality(ComboOutputFormat.Text());
     if (!row)
         return;
-    SelectRate(ComboVideoBitrate, WantedRate(ComboVideoQuality, row->VideoRates, row->VideoUnit));
-    // The AMR lists are in bit/s; their items carry " bps" instead of " Kbps".
-    const bool kilobits = ComboAudioBitrate.Text().find("Kbps") != std::string::npos;
-    SelectRate(ComboAudioBitrate, WantedRate(ComboAudioQuality, row->AudioRates, kilobits ? " Kbps" : " bps"));
+    // The values are in the lists' own units (the AMR lists in bit/s), so the numbers match.
+    SelectRate(ComboVideoBitrate, WantedRate(ComboVideoQuality, row->VideoRates));
+    SelectRate(ComboAudioBitrate, WantedRate(ComboAudioQuality, row->AudioRates));
 }
 
 void TProfileChoices::ComboVideoQualityMouseEnter()

@@ -16,104 +16,105 @@ struct ProfileSource {
     std::string_view DisplayName;
     std::string_view Extension;
     int DropDownIndex;
-    std::array<std::string_view, 5> VideoRates;
-    std::array<std::string_view, 5> AudioRates;
+    std::array<int32_t, 5> VideoRates;
+    std::array<int32_t, 5> AudioRates;
     std::string_view VideoUnit = " Kbps";
 };
 
-using R = std::array<std::string_view, 5>;
+using R = std::array<int32_t, 5>;
 constexpr R None{};
-constexpr R NoVideo{"0", "0", "0", "0", "0"};
-constexpr R AmrRates{"12200", "7950", "7400", "6700", "4750"};
+constexpr R NoVideo{0, 0, 0, 0, 0};
+constexpr R AmrRates{12200, 7950, 7400, 6700, 4750};
 
 // Today's encoders: the level values are the numbers of their quality items ("23 CRF").
 constexpr R LevelValues(const std::array<std::string_view, 5> &Items)
 {
     R values{};
     for (std::size_t i = 0; i < Items.size(); ++i)
-        values[i] = Items[i].substr(0, Items[i].find(' '));
+        for (char digit : Items[i].substr(0, Items[i].find(' ')))
+            values[i] = values[i] * 10 + (digit - '0');
     return values;
 }
 constexpr std::string_view Crf = " CRF";
-constexpr R AacRates{"256", "192", "160", "128", "96"};
-constexpr R OpusRates{"192", "160", "128", "96", "64"};
+constexpr R AacRates{256, 192, 160, 128, 96};
+constexpr R OpusRates{192, 160, 128, 96, 64};
 
 constexpr std::array<ProfileSource, ProfileCount> Profiles{{
-    /*  0 */ {"3gp", "3GP - Mobile Video Format (*.3gp)", "3GP", 0, {"512", "256", "128", "96", "64"}, AmrRates},
-    /*  1 */ {"3g2", "3G2 - Mobile Video Format (*.3g2)", "3G2", 1, {"512", "256", "128", "96", "64"}, AmrRates},
+    /*  0 */ {"3gp", "3GP - Mobile Video Format (*.3gp)", "3GP", 0, {512, 256, 128, 96, 64}, AmrRates},
+    /*  1 */ {"3g2", "3G2 - Mobile Video Format (*.3g2)", "3G2", 1, {512, 256, 128, 96, 64}, AmrRates},
     /*  2 */ {NoId, "345 (*.mp4)", "MP4", Reserved, None, None},
-    /*  3 */ {"ipod", "iPod (*.mp4)", "MP4", 27, {"1200", "800", "512", "256", "128"}, {"320", "192", "128", "96", "64"}},
+    /*  3 */ {"ipod", "iPod (*.mp4)", "MP4", 27, {1200, 800, 512, 256, 128}, {320, 192, 128, 96, 64}},
     /*  4 */ {NoId, "iPod Extra (640 x 480) (*.mp4)", "MP4", Reserved, None, None},
     /*  5 */ {NoId, "iPod Wide Screen (*.mp4)", "MP4", Reserved, None, None},
     /*  6 */ {NoId, "iPod Video For TV (*.mp4)", "MP4", Reserved, None, None},
     /*  7 */ {NoId, "Apple TV H264 (320 x 240) (*.mp4)", "MP4", Reserved, None, None},
     /*  8 */ {NoId, "Apple TV H264 (640 x 480) (*.mp4)", "MP4", Reserved, None, None},
     /*  9 */ {NoId, "Apple TV H264 (1280 x 720) (*.mp4)", "MP4", Reserved, None, None},
-    /* 10 */ {"apple-tv", "Apple TV (*.mp4)", "MP4", 29, {"2500", "1500", "1200", "800", "512"}, {"256", "128", "64", "48", "32"}},
+    /* 10 */ {"apple-tv", "Apple TV (*.mp4)", "MP4", 29, {2500, 1500, 1200, 800, 512}, {256, 128, 64, 48, 32}},
     /* 11 */ {NoId, "Apple TV (Normal Quality) (*.mp4)", "MP4", Reserved, None, None},
     /* 12 */ {NoId, "Apple TV (High Quality) (*.mp4)", "MP4", Reserved, None, None},
-    /* 13 */ {"ipod-touch", "iPod Touch (*.mp4)", "MP4", 28, {"2500", "1500", "1200", "800", "512"}, {"256", "192", "128", "80", "64"}},
+    /* 13 */ {"ipod-touch", "iPod Touch (*.mp4)", "MP4", 28, {2500, 1500, 1200, 800, 512}, {256, 192, 128, 80, 64}},
     /* 14 */ {NoId, "iPod Touch Extra (640 x 480) (*.mp4)", "MP4", Reserved, None, None},
     /* 15 */ {NoId, "iPod Touch Wide Screen (*.mp4)", "MP4", Reserved, None, None},
     /* 16 */ {NoId, "iPod Touchx", "MP4", Reserved, None, None},
     /* 17 */ {NoId, "iPod Touchy", "MP4", Reserved, None, None},
-    /* 18 */ {"iphone", "iPhone (*.mp4)", "MP4", 26, {"2500", "1500", "1200", "800", "512"}, {"256", "192", "128", "80", "64"}},
+    /* 18 */ {"iphone", "iPhone (*.mp4)", "MP4", 26, {2500, 1500, 1200, 800, 512}, {256, 192, 128, 80, 64}},
     /* 19 */ {NoId, "iPhone Extra (640 x 480) (*.mp4)", "MP4", Reserved, None, None},
     /* 20 */ {NoId, "iPhone Wide Screen (*.mp4)", "MP4", Reserved, None, None},
     /* 21 */ {NoId, "iphonexxxx", "MP4", Reserved, None, None},
-    /* 22 */ {"avi", "AVI - Audio Video Interleave (*.avi)", "AVI", 3, {"2500", "1500", "1200", "512", "256"}, {"320", "192", "128", "64", "48"}},
-    /* 23 */ {"avi-divx", "AVI - DivX Video (*.avi)", "AVI", 4, {"2500", "1500", "1200", "512", "256"}, {"320", "192", "128", "64", "48"}},
-    /* 24 */ {"avi-xvid", "AVI - XviD Video (*.avi)", "AVI", 5, {"2500", "1500", "1200", "512", "256"}, {"320", "192", "128", "64", "48"}},
+    /* 22 */ {"avi", "AVI - Audio Video Interleave (*.avi)", "AVI", 3, {2500, 1500, 1200, 512, 256}, {320, 192, 128, 64, 48}},
+    /* 23 */ {"avi-divx", "AVI - DivX Video (*.avi)", "AVI", 4, {2500, 1500, 1200, 512, 256}, {320, 192, 128, 64, 48}},
+    /* 24 */ {"avi-xvid", "AVI - XviD Video (*.avi)", "AVI", 5, {2500, 1500, 1200, 512, 256}, {320, 192, 128, 64, 48}},
     /* 25 */ {NoId, "AVI - Uncompress (*.avi)", "AVI", Reserved, None, None},
-    /* 26 */ {"mov", "MOV - QuickTime Video (*.mov)", "MOV", 7, {"2500", "2000", "1200", "768", "512"}, {"256", "192", "128", "80", "64"}},
-    /* 27 */ {"mp4-mpeg4", "MP4 - MPEG4 Video (*.mp4)", "MP4", 8, {"2500", "1500", "1200", "768", "512"}, {"256", "192", "128", "80", "64"}},
-    /* 28 */ {"mpeg1", "MPEG-1 Movie (*.mpg)", "MPG", 9, {"2000", "1600", "1200", "1000", "768"}, {"224", "192", "128", "80", "64"}},
-    /* 29 */ {"mpeg2", "MPEG-2 Movie (*.mpg)", "MPG", 10, {"2000", "1600", "1200", "1000", "768"}, {"224", "192", "128", "80", "64"}},
-    /* 30 */ {"rm", "RM - Real Video (*.rm)", "RM", 11, {"1200", "512", "384", "256", "128"}, {"160", "128", "96", "64", "48"}},
-    /* 31 */ {"wmv", "WMV - Windows Media Video (*.wmv)", "WMV", 15, {"2500", "2000", "1500", "1200", "768"}, {"256", "192", "128", "80", "48"}},
-    /* 32 */ {"swf", "SWF - Flash Swf Video (*.swf)", "SWF", 12, {"800", "400", "200", "128", "100"}, {"160", "128", "96", "64", "48"}},
-    /* 33 */ {"flv", "FLV - Flash Flv Video (*.flv)", "FLV", 6, {"1200", "512", "368", "200", "120"}, {"160", "128", "96", "64", "48"}},
-    /* 34 */ {"vcd", "Video CD (*.mpg)", "MPG", 14, {"1150", "1150", "1150", "1150", "1150"}, {"320", "224", "192", "128", "48"}},
-    /* 35 */ {"svcd", "Super Video CD (*.mpg)", "MPG", 13, {"2040", "2040", "2040", "2040", "2040"}, {"320", "224", "192", "128", "48"}},
+    /* 26 */ {"mov", "MOV - QuickTime Video (*.mov)", "MOV", 7, {2500, 2000, 1200, 768, 512}, {256, 192, 128, 80, 64}},
+    /* 27 */ {"mp4-mpeg4", "MP4 - MPEG4 Video (*.mp4)", "MP4", 8, {2500, 1500, 1200, 768, 512}, {256, 192, 128, 80, 64}},
+    /* 28 */ {"mpeg1", "MPEG-1 Movie (*.mpg)", "MPG", 9, {2000, 1600, 1200, 1000, 768}, {224, 192, 128, 80, 64}},
+    /* 29 */ {"mpeg2", "MPEG-2 Movie (*.mpg)", "MPG", 10, {2000, 1600, 1200, 1000, 768}, {224, 192, 128, 80, 64}},
+    /* 30 */ {"rm", "RM - Real Video (*.rm)", "RM", 11, {1200, 512, 384, 256, 128}, {160, 128, 96, 64, 48}},
+    /* 31 */ {"wmv", "WMV - Windows Media Video (*.wmv)", "WMV", 15, {2500, 2000, 1500, 1200, 768}, {256, 192, 128, 80, 48}},
+    /* 32 */ {"swf", "SWF - Flash Swf Video (*.swf)", "SWF", 12, {800, 400, 200, 128, 100}, {160, 128, 96, 64, 48}},
+    /* 33 */ {"flv", "FLV - Flash Flv Video (*.flv)", "FLV", 6, {1200, 512, 368, 200, 120}, {160, 128, 96, 64, 48}},
+    /* 34 */ {"vcd", "Video CD (*.mpg)", "MPG", 14, {1150, 1150, 1150, 1150, 1150}, {320, 224, 192, 128, 48}},
+    /* 35 */ {"svcd", "Super Video CD (*.mpg)", "MPG", 13, {2040, 2040, 2040, 2040, 2040}, {320, 224, 192, 128, 48}},
     /* 36 */ {NoId, "DVD - VOB (*.vob)", "VOB", Reserved, None, None},
-    /* 37 */ {"aac", "AAC - Advance Audio Coding (*.aac)", "AAC", 17, NoVideo, {"256", "192", "128", "96", "48"}},
-    /* 38 */ {"asf", "ASF - Advance Streaming Format (*.asf)", "ASF", 2, {"2000", "1500", "1200", "768", "512"}, {"320", "192", "128", "64", "32"}},
+    /* 37 */ {"aac", "AAC - Advance Audio Coding (*.aac)", "AAC", 17, NoVideo, {256, 192, 128, 96, 48}},
+    /* 38 */ {"asf", "ASF - Advance Streaming Format (*.asf)", "ASF", 2, {2000, 1500, 1200, 768, 512}, {320, 192, 128, 64, 32}},
     /* 39 */ {NoId, "AU - SUN Audio (*.au)", "AU", Reserved, None, None},
-    /* 40 */ {"m4a-aac", "M4A - Mpeg4 Audio File (*.m4a)", "M4A", 18, NoVideo, {"256", "192", "128", "80", "64"}},
-    /* 41 */ {"mp3", "MP3 - Mpeg Layer3 Audio (*.mp3)", "MP3", 20, NoVideo, {"256", "192", "128", "80", "64"}},
-    /* 42 */ {"ogg", "OGG - Ogg Vorbis Audio (*.ogg)", "OGG", 21, NoVideo, {"256", "192", "160", "80", "64"}},
-    /* 43 */ {"ra", "RA - Real Audio (*.ra)", "RA", 22, NoVideo, {"192", "160", "128", "64", "48"}},
-    /* 44 */ {"wav", "WAV - Waveform Audio (*.wav)", "WAV", 23, NoVideo, {"256", "192", "128", "80", "64"}},
-    /* 45 */ {"wma", "WMA - Windows Media Audio (*.wma)", "WMA", 24, NoVideo, {"256", "192", "128", "64", "48"}},
-    /* 46 */ {"mp2", "MP2 - Mpeg Layer2 Audio (*.mp2)", "MP2", 19, NoVideo, {"224", "192", "128", "80", "64"}},
+    /* 40 */ {"m4a-aac", "M4A - Mpeg4 Audio File (*.m4a)", "M4A", 18, NoVideo, {256, 192, 128, 80, 64}},
+    /* 41 */ {"mp3", "MP3 - Mpeg Layer3 Audio (*.mp3)", "MP3", 20, NoVideo, {256, 192, 128, 80, 64}},
+    /* 42 */ {"ogg", "OGG - Ogg Vorbis Audio (*.ogg)", "OGG", 21, NoVideo, {256, 192, 160, 80, 64}},
+    /* 43 */ {"ra", "RA - Real Audio (*.ra)", "RA", 22, NoVideo, {192, 160, 128, 64, 48}},
+    /* 44 */ {"wav", "WAV - Waveform Audio (*.wav)", "WAV", 23, NoVideo, {256, 192, 128, 80, 64}},
+    /* 45 */ {"wma", "WMA - Windows Media Audio (*.wma)", "WMA", 24, NoVideo, {256, 192, 128, 64, 48}},
+    /* 46 */ {"mp2", "MP2 - Mpeg Layer2 Audio (*.mp2)", "MP2", 19, NoVideo, {224, 192, 128, 80, 64}},
     /* 47 */ {NoId, "aaaaaa", "MP4", Reserved, None, None},
     /* 48 */ {NoId, "aaaaaaa", "MP4", Reserved, None, None},
-    /* 49 */ {"zune-mp4", "Zune Mpeg4 Video (*.mp4)", "MP4", 45, {"2000", "1500", "768", "512", "256"}, {"256", "192", "128", "80", "64"}},
-    /* 50 */ {"zune-wmv", "Zune WMV Windows Media Video (*.wmv)", "WMV", 46, {"2000", "1500", "1200", "768", "256"}, {"256", "192", "128", "80", "48"}},
+    /* 49 */ {"zune-mp4", "Zune Mpeg4 Video (*.mp4)", "MP4", 45, {2000, 1500, 768, 512, 256}, {256, 192, 128, 80, 64}},
+    /* 50 */ {"zune-wmv", "Zune WMV Windows Media Video (*.wmv)", "WMV", 46, {2000, 1500, 1200, 768, 256}, {256, 192, 128, 80, 48}},
     /* 51 */ {NoId, "Zune Mpeg4 AVC Video (*.mp4)", "MP4", Reserved, None, None},
     /* 52 */ {NoId, "Zune - Future Version", "MP4", Reserved, None, None},
-    /* 53 */ {"psp", "PSP Video (*.mp4)", "MP4", 39, {"768", "512", "384", "216", "128"}, {"160", "128", "96", "64", "48"}},
+    /* 53 */ {"psp", "PSP Video (*.mp4)", "MP4", 39, {768, 512, 384, 216, 128}, {160, 128, 96, 64, 48}},
     /* 54 */ {NoId, "PSP Video - Good Quality (*.mp4)", "MP4", Reserved, None, None},
     /* 55 */ {NoId, "PSP Video - Normal Quality (*.mp4)", "MP4", Reserved, None, None},
     /* 56 */ {NoId, "PSP Video - Small File Size (*.mp4)", "MP4", Reserved, None, None},
     /* 57 */ {NoId, "PSP - Future Formats", "MP4", Reserved, None, None},
-    /* 58 */ {"ps3", "PS3 Video (*.mp4)", "MP4", 40, {"3000", "2500", "2000", "1500", "1200"}, {"256", "192", "128", "80", "64"}},
+    /* 58 */ {"ps3", "PS3 Video (*.mp4)", "MP4", 40, {3000, 2500, 2000, 1500, 1200}, {256, 192, 128, 80, 64}},
     /* 59 */ {NoId, "PS3 Video(480P) (*.mp4)", "MP4", Reserved, None, None},
     /* 60 */ {NoId, "PS3 Video(720P) (*.mp4)", "MP4", Reserved, None, None},
     /* 61 */ {NoId, "PS3 Video(1080P) (*.mp4)", "MP4", Reserved, None, None},
     /* 62 */ {NoId, "PS3 - Future Version", "MP4", Reserved, None, None},
-    /* 63 */ {"archos-av500", "Archos AV500/GMini402 (*.avi)", "AVI", 31, {"2500", "2000", "1500", "1200", "800"}, {"320", "192", "128", "64", "32"}},
-    /* 64 */ {"archos-av700", "Archos AV700 (*.avi)", "AVI", 32, {"2500", "2000", "1500", "1200", "800"}, {"320", "192", "128", "64", "32"}},
-    /* 65 */ {"zen-vision", "Creative Zen Vision (*.avi)", "AVI", 36, {"2500", "2000", "1500", "1200", "800"}, {"320", "192", "128", "64", "32"}},
-    /* 66 */ {"iriver-pmp100", "iRiver PMP100 (*.avi)", "AVI", 37, {"2500", "2000", "1500", "1200", "800"}, {"320", "192", "128", "64", "32"}},
-    /* 67 */ {"blackberry-mp4", "BlackBerry MPEG-4 Video (*.mp4)", "MP4", 33, {"512", "300", "256", "128", "80"}, {"112", "96", "80", "64", "40"}},
-    /* 68 */ {"blackberry-avi", "BlackBerry AVI Video (*.avi)", "AVI", 34, {"512", "300", "200", "120", "80"}, {"256", "192", "80", "64", "48"}},
-    /* 69 */ {"blackberry-3gp", "BlackBerry 3GP Video (*.3gp)", "3GP", 35, {"512", "256", "120", "80", "40"}, AmrRates},
+    /* 63 */ {"archos-av500", "Archos AV500/GMini402 (*.avi)", "AVI", 31, {2500, 2000, 1500, 1200, 800}, {320, 192, 128, 64, 32}},
+    /* 64 */ {"archos-av700", "Archos AV700 (*.avi)", "AVI", 32, {2500, 2000, 1500, 1200, 800}, {320, 192, 128, 64, 32}},
+    /* 65 */ {"zen-vision", "Creative Zen Vision (*.avi)", "AVI", 36, {2500, 2000, 1500, 1200, 800}, {320, 192, 128, 64, 32}},
+    /* 66 */ {"iriver-pmp100", "iRiver PMP100 (*.avi)", "AVI", 37, {2500, 2000, 1500, 1200, 800}, {320, 192, 128, 64, 32}},
+    /* 67 */ {"blackberry-mp4", "BlackBerry MPEG-4 Video (*.mp4)", "MP4", 33, {512, 300, 256, 128, 80}, {112, 96, 80, 64, 40}},
+    /* 68 */ {"blackberry-avi", "BlackBerry AVI Video (*.avi)", "AVI", 34, {512, 300, 200, 120, 80}, {256, 192, 80, 64, 48}},
+    /* 69 */ {"blackberry-3gp", "BlackBerry 3GP Video (*.3gp)", "3GP", 35, {512, 256, 120, 80, 40}, AmrRates},
     /* 70 */ {NoId, "BlackBerry AMR Audio (*.amr)", "AMR", Reserved, None, None},
-    /* 71 */ {"xbox360-mp4", "Xbox360 MPEG4 Video (*.mp4)", "MP4", 41, {"2500", "1500", "1200", "768", "512"}, {"256", "192", "128", "80", "64"}},
-    /* 72 */ {"xbox360-wmv", "Xbox360 WMV Video (*.wmv)", "WMV", 42, {"2500", "2000", "1500", "1200", "768"}, {"256", "192", "128", "80", "48"}},
-    /* 73 */ {"xbox360-avi", "Xbox360 AVI Video (*.avi)", "AVI", 43, {"2500", "1500", "1200", "512", "256"}, {"320", "192", "128", "64", "48"}},
-    /* 74 */ {"xbox360-mpeg2", "Xbox360 MPEG2 Video (*.mpg)", "MPG", 44, {"2000", "1600", "1200", "1000", "768"}, {"224", "192", "128", "80", "64"}},
+    /* 71 */ {"xbox360-mp4", "Xbox360 MPEG4 Video (*.mp4)", "MP4", 41, {2500, 1500, 1200, 768, 512}, {256, 192, 128, 80, 64}},
+    /* 72 */ {"xbox360-wmv", "Xbox360 WMV Video (*.wmv)", "WMV", 42, {2500, 2000, 1500, 1200, 768}, {256, 192, 128, 80, 48}},
+    /* 73 */ {"xbox360-avi", "Xbox360 AVI Video (*.avi)", "AVI", 43, {2500, 1500, 1200, 512, 256}, {320, 192, 128, 64, 48}},
+    /* 74 */ {"xbox360-mpeg2", "Xbox360 MPEG2 Video (*.mpg)", "MPG", 44, {2000, 1600, 1200, 1000, 768}, {224, 192, 128, 80, 64}},
     /* 75 */ {"mp4-h264", "MP4 - H.264 Video (*.mp4)", "MP4", 48, LevelValues(choices::X264Qualities), AacRates, Crf},
     /* 76 */ {"mp4-h265", "MP4 - H.265/HEVC Video (*.mp4)", "MP4", 49, LevelValues(choices::X265Qualities), AacRates, Crf},
     /* 77 */ {"mkv-h264", "MKV - Matroska H.264 Video (*.mkv)", "MKV", 50, LevelValues(choices::X264Qualities), AacRates, Crf},
@@ -199,6 +200,12 @@ const TheAVCodec *FindProfileById(std::string_view Id)
         return nullptr;
     auto found = std::find_if(ProfileTable.begin(), ProfileTable.end(), [&](const TheAVCodec &row) { return row.Id == Id; });
     return found == ProfileTable.end() ? nullptr : &*found;
+}
+
+const TheAVCodec *FindProfileByIdOrName(std::string_view IdOrDisplayName)
+{
+    const TheAVCodec *byId = FindProfileById(IdOrDisplayName);
+    return byId ? byId : FindProfile(IdOrDisplayName);
 }
 
 const Quality *FindQuality(std::string_view DisplayName)

@@ -6,9 +6,10 @@
 // indexes keep naming the profiles they named before.
 //
 // Every offered profile also has a short id ("mp4-h264", "webm-vp9"): lower case, unique
-// and never changed once given, so that scripts, presets and anything else stored can
-// name a profile while its display name stays a label that may be reworded. Stored
-// settings name the profile by its display name and keep doing so.
+// and never changed once given, so that scripts, presets, the rows of the file list and
+// the lists kept of them name a profile while its display name stays a label that may be
+// reworded. The window's own settings name it by its place in the drop-down, which
+// never changes either.
 //
 // FindProfile and FindQuality look up by the exact display text (case and blanks count)
 // and take the first matching row; FindProfileById by the exact id. The looser spellings
@@ -30,16 +31,17 @@ struct TheAVCodec {
     std::string_view Id;           // "mp4-h264"; empty for the rows never offered
 };
 
-// Bit rates of the five quality levels "Highest" .. "Lowest" as decimal text: video in
-// kbit/s (0 for audio-only profiles), audio in kbit/s, or bit/s for the AMR profiles.
-// Today's video encoders are steered by a constant-quality value instead of a bit rate:
-// their VideoRates hold those values and VideoUnit names them (" CRF"), which is how the
-// items of their video "bit-rate" list end.
+// Bit rates of the five quality levels "Highest" .. "Lowest" as numbers in the unit of the
+// profile's rate lists: video in kbit/s (0 for audio-only profiles), audio in kbit/s, or
+// bit/s for the AMR profiles. A level selects the list item with that number. Today's
+// video encoders are steered by a constant-quality value instead of a bit rate: their
+// VideoRates hold those values and VideoUnit names them (" CRF"), which is how the items
+// of their video "bit-rate" list end.
 struct Quality {
     std::string_view DisplayName;
     std::string_view Extension;
-    std::array<std::string_view, 5> VideoRates;
-    std::array<std::string_view, 5> AudioRates;
+    std::array<int32_t, 5> VideoRates;
+    std::array<int32_t, 5> AudioRates;
     int32_t TypeId;
     std::string_view VideoUnit = " Kbps";
 };
@@ -65,6 +67,9 @@ bool IsOutputFormatSeparator(std::string_view Text);
 const TheAVCodec *FindProfile(std::string_view DisplayName);
 // The offered profile with exactly this id, or nullptr.
 const TheAVCodec *FindProfileById(std::string_view Id);
+// By id, or else by display name: what a row or a kept list names (lists kept before the
+// ids were stored name the display name). An id and a display name never look alike.
+const TheAVCodec *FindProfileByIdOrName(std::string_view IdOrDisplayName);
 const Quality *FindQuality(std::string_view DisplayName);
 
 // The profile a first run of the window starts with, before any setting was stored.

@@ -47,19 +47,14 @@ std::string ClockText(int64_t Ms)
 {
     if (Ms < 0)
         return std::string();
-    // Elapsed and remaining times of a batch: the nearest second, halves up.
-    using duration_text::TRounding;
-    return duration_text::HoursMinutesSeconds(duration_text::WholeSeconds(Ms, 1000, TRounding::HalfUp));
+    return duration_text::HoursMinutesSeconds(duration_text::WholeSeconds(Ms, 1000));
 }
 
 namespace {
 
 std::string PlayTime(int64_t Ms, bool Hours)
 {
-    // A player's clock shows the second the position is in, never one not yet reached.
-    using duration_text::TRounding;
-    return duration_text::PlayerClock(duration_text::WholeSeconds(std::max<int64_t>(Ms, 0), 1000, TRounding::Down),
-                                      Hours);
+    return duration_text::PlayerClock(duration_text::WholeSeconds(Ms, 1000), Hours);
 }
 
 } // namespace
@@ -72,7 +67,7 @@ std::string PlayTimeText(int64_t PositionMs, int64_t LengthMs)
 
 std::string EstimatingShown()
 {
-    return QCoreApplication::translate("ProgressTexts", std::string(EstimatingText).c_str()).toStdString();
+    return StdStringOf(QCoreApplication::translate("ProgressTexts", std::string(EstimatingText).c_str()));
 }
 
 std::string ConvertingText(const std::vector<TRunningName> &Running, int Count)
@@ -82,9 +77,8 @@ std::string ConvertingText(const std::vector<TRunningName> &Running, int Count)
     const std::string ordinals =
         Joined(Running, [](const TRunningName &File) { return std::to_string(File.Ordinal); });
     const std::string names = Joined(Running, [](const TRunningName &File) { return File.Name; });
-    return ProgressTexts::tr("Converting %1 of %2: %3")
-        .arg(QStringOf(ordinals), QString::number(Count), QStringOf(names))
-        .toStdString();
+    return StdStringOf(ProgressTexts::tr("Converting %1 of %2: %3")
+        .arg(QStringOf(ordinals), QString::number(Count), QStringOf(names)));
 }
 
 std::string BatchTimesText(int64_t ElapsedMs, int64_t RemainingMs, bool Estimating)
@@ -94,7 +88,7 @@ std::string BatchTimesText(int64_t ElapsedMs, int64_t RemainingMs, bool Estimati
         text += ", " + ProgressTexts::tr("%1 left").arg(QStringOf(ClockText(RemainingMs)));
     else if (Estimating)
         text += ", " + QStringOf(EstimatingShown());
-    return text.toStdString();
+    return StdStringOf(text);
 }
 
 std::string SummaryText(const TBatchSummary &Summary)
@@ -106,7 +100,7 @@ std::string SummaryText(const TBatchSummary &Summary)
             continue;
         if (!text.empty())
             text += ", ";
-        text += QCoreApplication::translate("ProgressTexts", part.Part).arg(count).toStdString();
+        text += StdStringOf(QCoreApplication::translate("ProgressTexts", part.Part).arg(count));
     }
     return text;
 }
@@ -114,7 +108,7 @@ std::string SummaryText(const TBatchSummary &Summary)
 std::string EndMessage(const TBatchSummary &Summary)
 {
     return Summary.AllConverted()
-               ? QCoreApplication::translate("queue_text", std::string(queue_text::AllDone).c_str()).toStdString()
+               ? StdStringOf(QCoreApplication::translate("queue_text", std::string(queue_text::AllDone).c_str()))
                : SummaryText(Summary);
 }
 

@@ -87,7 +87,7 @@ constexpr TNewerValue NewerValues[] = {
          return true;
      },
      [](const TSettingsState &S) { return QVariant(S.AspectRatio.ItemIndex); }, nullptr},
-    {TValueKind::Text, nullptr, [](const TSettingsState &S) { return QVariant(QString::fromStdString(S.OpenFolder)); },
+    {TValueKind::Text, nullptr, [](const TSettingsState &S) { return QVariant(QStringOf(S.OpenFolder)); },
      [](TSettingsState &S) -> std::string & { return S.OpenFolder; }},
     {TValueKind::Bytes, nullptr,
      [](const TSettingsState &S) { return QVariant(QByteArray::fromStdString(S.WindowGeometry)); },
@@ -126,7 +126,7 @@ bool LoadFirstSeven(QSettings &Store, TSettingsState &State)
         const TStoredValue &stored = StoredValues[index];
         if (stored.IsText) {
             // A missing text reads as empty, which is not a failure.
-            State.OutputFolder = Store.value(Key(index)).toString().toStdString();
+            State.OutputFolder = StdStringOf(Store.value(Key(index)).toString());
             continue;
         }
         int value = 0;
@@ -151,10 +151,10 @@ void LoadNewer(QSettings &Store, TSettingsState &State)
                 newer.ApplyInteger(State, value);
             break;
         case TValueKind::Text:
-            newer.TextOf(State) = Store.value(key).toString().toStdString();
+            newer.TextOf(State) = StdStringOf(Store.value(key).toString());
             break;
         case TValueKind::Bytes:
-            newer.TextOf(State) = Store.value(key).toByteArray().toStdString();
+            newer.TextOf(State) = StdStringOf(Store.value(key).toByteArray());
             break;
         }
     }
@@ -177,7 +177,7 @@ void SaveSettings(QSettings &Store, const TSettingsState &State)
     for (std::size_t index = 0; index < SettingNames.size(); ++index) {
         const TStoredValue &stored = StoredValues[index];
         if (stored.IsText)
-            Store.setValue(Key(index), QString::fromStdString(State.OutputFolder));
+            Store.setValue(Key(index), QStringOf(State.OutputFolder));
         else
             Store.setValue(Key(index), stored.Current(State));
     }

@@ -1,4 +1,5 @@
 #include "TrackChoices.h"
+#include "QtText.h"
 
 #include <QCoreApplication>
 
@@ -33,7 +34,7 @@ namespace {
 
 QString QuotedItem(std::string_view Item)
 {
-    return "\"" + QString::fromUtf8(Item.data(), static_cast<qsizetype>(Item.size())) + "\"";
+    return "\"" + QStringOf(Item) + "\"";
 }
 
 } // namespace
@@ -46,15 +47,14 @@ std::optional<TTrackPick> ParseTrackPick(std::string_view Text, std::string &Pro
         const auto [end, error] = std::from_chars(item.data(), item.data() + item.size(), pick.Number);
         if (error == std::errc() && end == item.data() + item.size() && pick.Number >= 1)
             return pick;
-        Problem = QCoreApplication::translate("TrackChoices", "%1 is no track number (they start at 1)")
-                      .arg(QuotedItem(item))
-                      .toStdString();
+        Problem = StdStringOf(QCoreApplication::translate("TrackChoices", "%1 is no track number (they start at 1)")
+                      .arg(QuotedItem(item)));
         return std::nullopt;
     }
     // The lists' words are no language; where one track is asked for they name none.
     if (const std::string word = Lower(item); word == "all" || word == "none") {
         Problem =
-            QCoreApplication::translate("TrackChoices", "%1 names no single track").arg(QuotedItem(item)).toStdString();
+            StdStringOf(QCoreApplication::translate("TrackChoices", "%1 names no single track").arg(QuotedItem(item)));
         return std::nullopt;
     }
     // ISO 639-1 has two letters, ISO 639-2 three.
@@ -63,10 +63,9 @@ std::optional<TTrackPick> ParseTrackPick(std::string_view Text, std::string &Pro
         pick.Language = Lower(item);
         return pick;
     }
-    Problem = QCoreApplication::translate("TrackChoices",
+    Problem = StdStringOf(QCoreApplication::translate("TrackChoices",
                                           "%1 is neither a track number nor a language code such as \"eng\"")
-                  .arg(QuotedItem(item))
-                  .toStdString();
+                  .arg(QuotedItem(item)));
     return std::nullopt;
 }
 

@@ -1,4 +1,5 @@
 #include "Translations.h"
+#include "QtText.h"
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
@@ -14,7 +15,7 @@ bool InstallTranslations(QCoreApplication &Application, const QString &ProgramFo
     if (qt->load(locale, "qtbase", "_", QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(qt);
     auto *own = new QTranslator(&Application);
-    const QString folder = QString::fromStdString(TranslationsFolderFor(ProgramFolder.toStdString()));
+    const QString folder = QStringOf(TranslationsFolderFor(StdStringOf(ProgramFolder)));
     if (!own->load(locale, "quillon", "_", folder)) {
         delete own;
         return false;

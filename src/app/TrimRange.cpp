@@ -1,4 +1,5 @@
 #include "TrimRange.h"
+#include "QtText.h"
 
 #include <QCoreApplication>
 
@@ -96,13 +97,11 @@ std::string TrimProblem(const TTrimRange &Range, int64_t DurationMs)
 {
     const int64_t start = Range.StartMs < 0 ? 0 : Range.StartMs;
     if (Range.EndMs >= 0 && Range.EndMs <= start)
-        return QCoreApplication::translate("TrimRange", "the end %1 is not after the start %2")
-            .arg(QString::fromStdString(TrimTimeText(Range.EndMs)), QString::fromStdString(TrimTimeText(start)))
-            .toStdString();
+        return StdStringOf(QCoreApplication::translate("TrimRange", "the end %1 is not after the start %2")
+            .arg(QStringOf(TrimTimeText(Range.EndMs)), QStringOf(TrimTimeText(start))));
     if (DurationMs >= 0 && start >= DurationMs)
-        return QCoreApplication::translate("TrimRange", "the start %1 is at or past the end of the file (%2)")
-            .arg(QString::fromStdString(TrimTimeText(start)), QString::fromStdString(TrimTimeText(DurationMs)))
-            .toStdString();
+        return StdStringOf(QCoreApplication::translate("TrimRange", "the start %1 is at or past the end of the file (%2)")
+            .arg(QStringOf(TrimTimeText(start)), QStringOf(TrimTimeText(DurationMs))));
     return {};
 }
 

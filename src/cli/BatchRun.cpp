@@ -44,9 +44,7 @@ struct TBatchEvent {
     TKind Kind;
     int Task = -1;
     TProgressValues Values;
-    bool Finished = false;
-    bool Exception = false;
-    std::string Message;
+    TTaskResult Result;   // TaskEnd
     int Signal = 0;
 };
 
@@ -139,7 +137,10 @@ private:
     int FileOfTask(int Task) const;
     void EndTask(int File, const std::string &Output, const TBatchEvent &Event);
     void HandleStop(int Signal);
-    void EndFile(int Index, TFileStatus Status, const std::string &Message, const std::string &Output);
+    void EndFile(int Index, TFileStatus Status, const std::string &Message, const std::string &Output,
+                 bool InputEndedEarly = false);
+    // A file whose task could not be set up.
+    void EndFile(int Index, const TTaskResult &Failure);
     void AbortUnstarted(int Index);
     bool StopRequested() const { return signal_watch::StopSignal() != 0; }
     std::string ReserveOutput(const TConversionTask &Task);
@@ -184,12 +185,10 @@ void TBatch::ConnectEvents()
         event.Values = {Frame, Fps, TimeMs, Quality, BitRate, Size, TotalMs};
         Events->Push(std::move(event));
     };
-    Converter.OnTerminate = [this](int Index, bool Finished, bool Exception, const std::string &Message) {
+    Converter.OnTerminate = [this](int Index, const TTaskResult &Result) {
         TBatchEvent event(Index < 0 ? TBatchEvent::TKind::RunEnd : TBatchEvent::TKind::TaskEnd);
         event.Task = Index;
-        event.Finished = Finished;
-        event.Exception = Exception;
-        event.Message = Message;
+        event.Result = Result;
         Events->Push(std::move(event));
     };
     if (Request.Verbose)
@@ -293,26 +292,36 @@ void TBatch::PrepareFile(int Index)
         return;
     }
 
-    const int taskIndex = Converter.CreateTask(task.SourceFileName, &task.Input);
+    TTaskResult failure;
+    const int taskIndex = Converter.CreateTask(task.SourceFileName, &task.Input, &failure);
     if (taskIndex < 0) {
         DiscardStaged();
-        EndFile(Index, TFileStatus::Fail, Converter.LastErrorMessage(), std::string());
+        EndFile(Index, failure);
         return;
     }
+    bool ready = false;
     try {
         PrepareTaskOutput(source.Row, Choices, Settings, task.Output);
         ApplyTrim(Request.Trim, task.Output);
         ApplyTrackChoices(Request.Tracks, task.Output);
-        if (!Converter.SetTaskOutput(taskIndex, output, &task.Output))
-            throw std::runtime_error(Converter.LastErrorMessage());
+        ready = Converter.SetTaskOutput(taskIndex, output, &task.Output, &failure);
     } catch (const std::exception &error) {
-        Converter.DeleteTask(taskIndex);
-        DiscardStaged();
-        EndFile(Index, TFileStatus::Fail, error.what(), std::string());
+        // The choices could not be made into options (a bad value of a stored preset).
+        failure = TTaskResult::Failure(error.what());
+    }
+    if (ready) {
+        TaskFiles.push_back(Index);
+        TaskOutputs.push_back(output);
         return;
     }
-    TaskFiles.push_back(Index);
-    TaskOutputs.push_back(output);
+    Converter.DeleteTask(taskIndex);
+    DiscardStaged();
+    EndFile(Index, failure);
+}
+
+void TBatch::EndFile(int Index, const TTaskResult &Failure)
+{
+    EndFile(Index, TFileStatus::Fail, Failure.Message, std::string());
 }
 
 void TBatch::StartWatchingTasks()
@@ -376,15 +385,16 @@ int TBatch::FileOfTask(int Task) const
 // one that never started leaves nothing.
 void TBatch::EndTask(int File, const std::string &Output, const TBatchEvent &Event)
 {
+    const TTaskResult &result = Event.Result;
     const bool written = HoldsData(Output);
     std::string problem;
-    if (Event.Exception) {
+    if (result.Status == TTaskStatus::Failed) {
         const std::string left = Delivered(Output, false, problem);
-        EndFile(File, TFileStatus::Fail, Event.Message, written ? left : std::string());
-    } else if (Event.Finished) {
+        EndFile(File, TFileStatus::Fail, result.Message, written ? left : std::string());
+    } else if (result.Status == TTaskStatus::Done) {
         const std::string output = Delivered(Output, true, problem);
         if (problem.empty())
-            EndFile(File, TFileStatus::Done, Event.Message, output);
+            EndFile(File, TFileStatus::Done, result.Message, output, result.InputEndedEarly);
         else
             EndFile(File, TFileStatus::Fail, problem, std::string());
     } else {
@@ -434,14 +444,15 @@ void TBatch::HandleStop(int Signal)
         Converter.StopTasks();
 }
 
-void TBatch::EndFile(int Index, TFileStatus Status, const std::string &Message, const std::string &Output)
+void TBatch::EndFile(int Index, TFileStatus Status, const std::string &Message, const std::string &Output,
+                     bool InputEndedEarly)
 {
     if (Status != TFileStatus::Done)
         ++NotDone;
     const TRowState outcomes[] = {TRowState::Done, TRowState::Fail, TRowState::Abort};
     Pace.Ended(Index, outcomes[static_cast<size_t>(Status)], Now());
     const std::string &file = Request.Files[static_cast<size_t>(Index)];
-    Reporter.End(Index, file, {Status, WithoutFileName(Message, file), Output});
+    Reporter.End(Index, file, {Status, WithoutFileName(Message, file), Output, InputEndedEarly});
 }
 
 void TBatch::AbortUnstarted(int Index)

@@ -1,4 +1,5 @@
 #include "BatchRunPace.h"
+#include "QtText.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -89,7 +90,7 @@ public:
                                    event["size"].toInteger(), Clock, event["frame"].toInteger(-1));
             fileEvent = true;
         } else if (kind == "end" && index >= 0) {
-            const std::string status = event["status"].toString().toStdString();
+            const std::string status = StdStringOf(event["status"].toString());
             const TEndStatus *found = nullptr;
             for (const TEndStatus &each : EndStatuses)
                 if (each.Text == status)

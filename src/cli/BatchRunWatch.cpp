@@ -1,4 +1,5 @@
 #include "BatchRunWatch.h"
+#include "QtText.h"
 
 #include <chrono>
 #include <filesystem>
@@ -55,7 +56,7 @@ int RunWatch(const TCliRequest &Request, const TProfileChoices &Choices, std::FI
     if (firstTime)
         watch.RememberPresent();
     std::fprintf(stderr, "quillon-cli: %s\n",
-                 CliText::tr("watching %1 (Ctrl-C ends)").arg(CliQuoted(Request.WatchFolder)).toStdString().c_str());
+                 StdStringOf(CliText::tr("watching %1 (Ctrl-C ends)").arg(CliQuoted(Request.WatchFolder))).c_str());
     std::string shownProblem;
     bool allDone = true;
     while (signal_watch::StopSignal() == 0) {

@@ -69,7 +69,7 @@ const TheAVCodec &SelectProfile(TProfileChoices &Choices, const std::string &Pro
     const TheAVCodec *row = FindProfileBySpelling(Profile);
     if (!row || !Choices.SelectOutputFormat(row->DisplayName))
         throw TCliUsageError(CliText::tr("--profile %1: no such profile; the nearest are %2 (--list-profiles shows all %3)")
-                                 .arg(CliQuoted(Profile), CliArg(NearestProfilesText(Profile)),
+                                 .arg(CliQuoted(Profile), QStringOf(NearestProfilesText(Profile)),
                                       QString::number(OfferedProfiles().size())));
     return *row;
 }
@@ -79,7 +79,7 @@ const TheAVCodec &SelectProfile(TProfileChoices &Choices, const std::string &Pro
 void SelectItem(TProfileChoices &Choices, std::string_view Name, const TChoiceField &Option, const std::string &Text)
 {
     TChoiceList &list = Choices.*Option.List;
-    const QString where = CliArg(Name) + " " + CliQuoted(Text) + ": ";
+    const QString where = QStringOf(Name) + " " + CliQuoted(Text) + ": ";
     const QString profile = CliQuoted(Choices.ComboOutputFormat.Text());
     const QString items = QCoreApplication::translate("ChoiceFields", std::string(Option.Items).c_str());
     const std::string_view notApplied = ChoiceNotApplied(*FindProfile(Choices.ComboOutputFormat.Text()), Option.Control);
@@ -90,7 +90,7 @@ void SelectItem(TProfileChoices &Choices, std::string_view Name, const TChoiceFi
         throw TCliUsageError(where + CliText::tr("the profile %1 offers no %2").arg(profile, items));
     if (!list.SelectText(Text))
         throw TCliUsageError(where + CliText::tr("the profile %1 offers these %2:").arg(profile, items) +
-                             CliArg(ItemLines(list.Items)));
+                             QStringOf(ItemLines(list.Items)));
 }
 
 void ApplyNamed(TProfileChoices &Choices, const std::vector<TNamedChoice> &Named, bool QualityLevels)

@@ -43,7 +43,7 @@ int ParseInRange(std::string_view Option, const std::string &Text, int Low, int 
     auto [stop, error] = std::from_chars(Text.data(), end, value);
     if (Text.empty() || error != std::errc() || stop != end || value < Low || value > High)
         throw TCliUsageError(CliText::tr("%1 %2: expected %3")
-                                 .arg(CliArg(Option), CliQuoted(Text), Expected.isEmpty() ? RangeText(Low, High) : Expected));
+                                 .arg(QStringOf(Option), CliQuoted(Text), Expected.isEmpty() ? RangeText(Low, High) : Expected));
     return value;
 }
 
@@ -62,7 +62,7 @@ int64_t ParseTime(std::string_view Option, const std::string &Text)
     if (!milliseconds)
         throw TCliUsageError(
             CliText::tr("%1 %2: expected seconds (\"2.5\") or hh:mm:ss.mmm (\"00:01:02.500\"), up to 100 hours")
-                .arg(CliArg(Option), CliQuoted(Text)));
+                .arg(QStringOf(Option), CliQuoted(Text)));
     return *milliseconds;
 }
 
@@ -73,7 +73,7 @@ TTrackChoice ParseTracks(std::string_view Option, const std::string &Text)
     if (!choice)
         throw TCliUsageError(
             CliText::tr("%1 %2: %3; expected track numbers and languages (\"1,3\", \"eng\"), \"all\" or \"none\"")
-                .arg(CliArg(Option), CliQuoted(Text), CliArg(problem)));
+                .arg(QStringOf(Option), CliQuoted(Text), QStringOf(problem)));
     return *choice;
 }
 
@@ -83,7 +83,7 @@ TTrackPick ParseBurnt(std::string_view Option, const std::string &Text)
     const std::optional<TTrackPick> pick = ParseTrackPick(Text, problem);
     if (!pick)
         throw TCliUsageError(CliText::tr("%1 %2: %3; expected one subtitle track's number or language (\"2\", \"eng\")")
-                                 .arg(CliArg(Option), CliQuoted(Text), CliArg(problem)));
+                                 .arg(QStringOf(Option), CliQuoted(Text), QStringOf(problem)));
     return *pick;
 }
 
@@ -192,7 +192,7 @@ bool TakeValued(TCliRequest &Request, std::string_view Name, const std::string *
         value = *Inline;
     } else {
         if (Index + 1 >= Arguments.size())
-            throw TCliUsageError(CliText::tr("%1: a value is missing").arg(CliArg(Name)));
+            throw TCliUsageError(CliText::tr("%1: a value is missing").arg(QStringOf(Name)));
         value = Arguments[++Index];
     }
     if (valued)
@@ -205,7 +205,7 @@ bool TakeValued(TCliRequest &Request, std::string_view Name, const std::string *
 void CheckRequest(const TCliRequest &Request)
 {
     if (const std::string problem = TrimProblem(Request.Trim); !problem.empty())
-        throw TCliUsageError(CliText::tr("--start and --end: %1").arg(CliArg(problem)));
+        throw TCliUsageError(CliText::tr("--start and --end: %1").arg(QStringOf(problem)));
     switch (Request.Mode) {
     case TCliMode::Convert:
         if (Request.Files.empty())
@@ -264,22 +264,22 @@ TCliRequest ParseCommandLine(const std::vector<std::string> &Arguments)
         const std::string inlineValue = equals == std::string::npos ? std::string() : argument.substr(equals + 1);
         if (const TFlag *flag = FindByName(Flags(), name)) {
             if (equals != std::string::npos)
-                throw TCliUsageError(CliText::tr("%1 takes no value").arg(CliArg(name)));
+                throw TCliUsageError(CliText::tr("%1 takes no value").arg(QStringOf(name)));
             TCliMode before = request.Mode;
             flag->Apply(request);
             if (request.Mode != before && ++modes > 1)
                 throw TCliUsageError(CliText::tr("%1: only one of --probe, --list-profiles, --list-choices, "
                                                  "--check-libraries, --help and --version at a time")
-                                         .arg(CliArg(name)));
+                                         .arg(QStringOf(name)));
             continue;
         }
         const TCliMode before = request.Mode;
         if (!TakeValued(request, name, equals == std::string::npos ? nullptr : &inlineValue, Arguments, i))
-            throw TCliUsageError(CliText::tr("unknown option %1 (quillon-cli --help shows the options)").arg(CliArg(name)));
+            throw TCliUsageError(CliText::tr("unknown option %1 (quillon-cli --help shows the options)").arg(QStringOf(name)));
         if (request.Mode != before && ++modes > 1)
             throw TCliUsageError(CliText::tr("%1: only one of --probe, --list-profiles, --list-choices, "
                                              "--check-libraries, --help, --version and the preset commands at a time")
-                                     .arg(CliArg(name)));
+                                     .arg(QStringOf(name)));
     }
     if (request.Mode == TCliMode::ExportPreset && request.Files.size() == 1) {
         request.PresetFile = request.Files.front();

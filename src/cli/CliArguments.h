@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TrackChoices.h"
+#include "QtText.h"
 #include "TrimRange.h"
 
 enum class TCliMode {
@@ -74,7 +75,7 @@ class TCliUsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
     // A message built in the user's language (CliText.h).
-    explicit TCliUsageError(const QString &Text) : std::runtime_error(Text.toStdString()) {}
+    explicit TCliUsageError(const QString &Text) : std::runtime_error(StdStringOf(Text)) {}
 };
 
 // Parses argv[1..]. Options take their value as the next argument or after '='

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include "QtText.h"
+
 #include <string>
 #include <string_view>
 
@@ -14,14 +16,8 @@ struct CliText {
     Q_DECLARE_TR_FUNCTIONS(CliText)
 };
 
-// A value for .arg(): a path, an option, a name.
-inline QString CliArg(std::string_view Text)
-{
-    return QString::fromUtf8(Text.data(), static_cast<qsizetype>(Text.size()));
-}
-
 // A value in double quotes, as the messages show names the user typed.
 inline QString CliQuoted(std::string_view Text)
 {
-    return "\"" + CliArg(Text) + "\"";
+    return "\"" + QStringOf(Text) + "\"";
 }

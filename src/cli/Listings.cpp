@@ -7,6 +7,7 @@
 #include "ChoiceOptions.h"
 #include "ExitStatus.h"
 #include "FileMessage.h"
+#include "FileRows.h"
 #include "JsonLine.h"
 #include "MediaConverter.h"
 #include "ProgramFolder.h"
@@ -29,14 +30,16 @@ std::string ProbeLine(TOutputStyle Style, int Index, const TSourceDescription &S
         if (!Source.Readable)
             return line.Text("status", row.Progress).Text("message", WithoutFileName(Source.Error, row.FileName)).Line();
         return line.Text("status", "OK")
-            .Text("size", row.VideoSize)
-            .Text("frame_rate", row.FrameRate)
-            .Text("duration", row.Duration)
+            .Text("size", VideoSizeColumn(row))
+            .Text("frame_rate", FrameRateColumn(row, "."))
+            .Text("duration", DurationColumn(row))
             .Line();
     }
     if (!Source.Readable)
         return row.FileName + "\t" + row.Progress + "\t" + WithoutFileName(Source.Error, row.FileName) + "\n";
-    return row.FileName + "\t" + row.VideoSize + "\t" + row.FrameRate + "\t" + row.Duration + "\n";
+    // The command line writes its numbers with a decimal point, whatever the locale.
+    return row.FileName + "\t" + VideoSizeColumn(row) + "\t" + FrameRateColumn(row, ".") + "\t" +
+           DurationColumn(row) + "\n";
 }
 
 // Each audio and subtitle track under its file's line: "\taudio 1 eng \"English\" aac 2 ch

@@ -1,4 +1,5 @@
 #include "PresetCommands.h"
+#include "QtText.h"
 
 #include "ChoiceOptions.h"
 #include "CliText.h"
@@ -28,9 +29,9 @@ TPreset FindPreset(const TPresetStore &Store, const std::string &Option, const s
         for (const std::string &name : PresetNames(Store))
             saved += (saved.empty() ? "" : ", ") + Quoted(name);
         throw TCliUsageError(saved.empty() ? CliText::tr("%1 %2: no such preset; none is saved")
-                                                 .arg(CliArg(Option), CliQuoted(Name))
+                                                 .arg(QStringOf(Option), CliQuoted(Name))
                                            : CliText::tr("%1 %2: no such preset; the saved ones are %3")
-                                                 .arg(CliArg(Option), CliQuoted(Name), CliArg(saved)));
+                                                 .arg(QStringOf(Option), CliQuoted(Name), QStringOf(saved)));
     }
     return Store.Find(Name);
 }
@@ -53,7 +54,7 @@ void MergePreset(TCliRequest &Request)
         const TheAVCodec *profile = FindProfileById(preset.ProfileId);
         if (!Request.Profile.empty() && FindProfileBySpelling(Request.Profile) != profile)
             throw TCliUsageError(CliText::tr("--profile %1 and %2 name different profiles; the preset's is %3")
-                                     .arg(CliQuoted(Request.Profile), CliArg(option), CliArg(profile->Id)));
+                                     .arg(CliQuoted(Request.Profile), QStringOf(option), QStringOf(profile->Id)));
         Request.Profile = std::string(profile->Id);
         std::vector<TNamedChoice> choices;
         for (const auto &[key, text] : preset.Choices)
@@ -82,7 +83,7 @@ int RunPresetCommand(const TCliRequest &Request, std::FILE *Out)
             const TPreset preset = CapturePreset(Request.PresetName, choices, Request.VolumePosition, Request.Overwrite);
             if (store.Add(preset, Request.Replace) == TPresetAdd::NameTaken)
                 throw TCliUsageError("--save-preset: " + NameTaken(preset.Name));
-            std::fprintf(Out, "%s\n", CliText::tr("Saved the preset %1").arg(CliQuoted(preset.Name)).toStdString().c_str());
+            std::fprintf(Out, "%s\n", StdStringOf(CliText::tr("Saved the preset %1").arg(CliQuoted(preset.Name))).c_str());
             return exit_status::AllDone;
         }
         case TCliMode::ImportPreset: {
@@ -90,7 +91,7 @@ int RunPresetCommand(const TCliRequest &Request, std::FILE *Out)
             if (store.Add(preset, Request.Replace) == TPresetAdd::NameTaken)
                 throw TCliUsageError("--import-preset " + CliQuoted(Request.PresetFile) + ": " + NameTaken(preset.Name));
             std::fprintf(Out, "%s\n",
-                         CliText::tr("Imported the preset %1").arg(CliQuoted(preset.Name)).toStdString().c_str());
+                         StdStringOf(CliText::tr("Imported the preset %1").arg(CliQuoted(preset.Name))).c_str());
             return exit_status::AllDone;
         }
         case TCliMode::ExportPreset:

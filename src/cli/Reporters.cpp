@@ -1,4 +1,5 @@
 #include "Reporters.h"
+#include "QtText.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -88,9 +89,8 @@ std::string StopNotice(int Signal)
 {
     const QString cause = Signal == SIGTERM ? QStringLiteral("SIGTERM") : CliText::tr("interrupted");
     return "quillon-cli: " +
-           CliText::tr("%1: stopping; running conversions close their files (Ctrl-C again quits at once)")
-               .arg(cause)
-               .toStdString() +
+           StdStringOf(CliText::tr("%1: stopping; running conversions close their files (Ctrl-C again quits at once)")
+               .arg(cause)) +
            "\n";
 }
 
@@ -257,6 +257,7 @@ public:
                   .Text("output", Outcome.Output)
                   .Text("status", StatusText(Outcome.Status))
                   .Text("message", Outcome.Message)
+                  .Boolean("input_ended_early", Outcome.InputEndedEarly)
                   .Line());
     }
     // Standard output carries the events only.

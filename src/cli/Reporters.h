@@ -45,6 +45,9 @@ struct TFileOutcome {
     TFileStatus Status = TFileStatus::Fail;
     std::string Message;    // the engine's message for "Fail"; why for "Abort"
     std::string Output;     // the output file, empty when none was left
+    // "Done" although the input stopped well before its announced length (Message says
+    // where); scripts tell a short output from a whole one without reading the message.
+    bool InputEndedEarly = false;
 };
 
 class TReporter {

@@ -6,8 +6,7 @@
 TSourceDescription DescribeSource(TMediaProbe &Probe, const std::string &Path)
 {
     TSourceDescription description;
-    // The command line writes its numbers with a decimal point, whatever the locale.
-    description.Row = DescribeFile(Probe, Path, std::string(), ".");
+    description.Row = DescribeFile(Probe, Path, std::string());
     description.Readable = !ProbeFailed(description.Row);
     if (!description.Readable)
         description.Error = Probe.ProbeError;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BatchRun.h"
+#include "QtText.h"
 #include "BatchRunPace.h"
 #include "BatchRunWatch.h"
 #include "ChoiceOptions.h"
@@ -33,7 +34,7 @@ int CheckLibraries()
         std::fprintf(stderr, "%s\n", binding::LastLoadError().c_str());
         return exit_status::LibrariesMissing;
     }
-    std::puts(CliText::tr("Media libraries bound.").toStdString().c_str());
+    std::puts(StdStringOf(CliText::tr("Media libraries bound.")).c_str());
     return exit_status::AllDone;
 }
 
@@ -69,7 +70,7 @@ void PrepareOutputFolder(const TCliRequest &Request)
         throw TCliUsageError(CliText::tr("cannot create the output folder %1: %2")
                                  .arg(CliQuoted(folder), QString::fromLocal8Bit(error.message().c_str())));
     std::fprintf(stderr, "quillon-cli: %s\n",
-                 CliText::tr("created the output folder %1").arg(CliQuoted(folder)).toStdString().c_str());
+                 StdStringOf(CliText::tr("created the output folder %1").arg(CliQuoted(folder))).c_str());
 }
 
 int Convert(const TCliRequest &Request, const TProfileChoices &Choices)
@@ -135,7 +136,7 @@ int main(int argc, char **argv)
     // read them.
     QCoreApplication application(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
-    InstallTranslations(application, QString::fromStdString(ExecutableFolder()));
+    InstallTranslations(application, QStringOf(ExecutableFolder()));
     try {
         TCliRequest request = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
         MergePreset(request);

@@ -254,6 +254,29 @@ std::string TCustomMediaConverter::LastErrorMessage() const
     return FLastErrorMessage;
 }
 
+void TCustomMediaConverter::SetupFailed(const std::string &Text, TTaskResult *Result)
+{
+    SetError(Text);
+    if (Result)
+        *Result = TTaskResult::Failure(Text);
+}
+
+TTaskResult TCustomMediaConverter::ResultOf(const TCustomTranscoder &Task)
+{
+    // A failure wins over anything the run noted before it failed; a run that was not
+    // stopped and did not fail has read its input to the end.
+    TTaskResult result;
+    if (Task.ExceptionRaised)
+        return TTaskResult::Failure(Task.ExceptionMessage);
+    result.Finished = Task.Finished;
+    if (!result.Finished)
+        return result;
+    result.Status = TTaskStatus::Done;
+    result.Message = Task.EndMessage;
+    result.InputEndedEarly = Task.InputEndedEarly;
+    return result;
+}
+
 void TCustomMediaConverter::SetLogLevel(TLogLevel Value)
 {
     FLogLevel = engine_log::Clamped(Value);
@@ -302,7 +325,7 @@ void TCustomMediaConverter::ConnectTaskHooks(TTranscodeTask &Task)
     Task.TerminateHook = [this](TCustomTranscoder *Sender) { DoTerminate(Sender); };
 }
 
-int TCustomMediaConverter::CreateTask(const std::string &FileName, TInputOptions *Options)
+int TCustomMediaConverter::CreateTask(const std::string &FileName, TInputOptions *Options, TTaskResult *Result)
 {
     auto task = std::make_unique<TTranscodeTask>();
     try {
@@ -317,18 +340,19 @@ int TCustomMediaConverter::CreateTask(const std::string &FileName, TInputOptions
             ResetInputOptions(task->InputOptions);
         }
         if (!task->OpenInputFile(FileName)) {
-            SetError(task->LastError);
+            SetupFailed(task->LastError, Result);
             return -1;
         }
         ConnectTaskHooks(*task);
         return FTasks.Add(std::move(task));
     } catch (const std::exception &error) {
-        SetError(error.what());
+        SetupFailed(error.what(), Result);
         return -1;
     }
 }
 
-bool TCustomMediaConverter::SetTaskOutput(int Index, const std::string &FileName, TOutputOptions *Options)
+bool TCustomMediaConverter::SetTaskOutput(int Index, const std::string &FileName, TOutputOptions *Options,
+                                          TTaskResult *Result)
 {
     TTranscodeTask *task = FTasks.Items(Index);
     try {
@@ -342,10 +366,10 @@ bool TCustomMediaConverter::SetTaskOutput(int Index, const std::string &FileName
         }
         bool opened = task->OpenOutputFile(FileName);
         if (!opened)
-            SetError(task->LastError);
+            SetupFailed(task->LastError, Result);
         return opened;
     } catch (const std::exception &error) {
-        SetError(error.what());
+        SetupFailed(error.what(), Result);
         return false;
     }
 }
@@ -589,8 +613,7 @@ void TCustomMediaConverter::DoTerminate(TCustomTranscoder *Sender)
         // a handler freed tells nothing and no longer counts; its worker takes the next.
         const bool freed = task && task->Freed;
         if (OnTerminate && task && !freed)
-            OnTerminate(task->TaskIndex, task->Finished, task->ExceptionRaised,
-                        task->ExceptionRaised ? task->ExceptionMessage : task->EndMessage);
+            OnTerminate(task->TaskIndex, ResultOf(*task));
         bool runEnded = false;
         {
             std::lock_guard lock(Lock);
@@ -603,8 +626,12 @@ void TCustomMediaConverter::DoTerminate(TCustomTranscoder *Sender)
                 RunEnded = runEnded = true;
             }
         }
-        if (runEnded && OnTerminate)
-            OnTerminate(-1, true, false, std::string());
+        if (runEnded && OnTerminate) {
+            TTaskResult runEnd;
+            runEnd.Status = TTaskStatus::Done;
+            runEnd.Finished = true;
+            OnTerminate(-1, runEnd);
+        }
     }
     // Started outside the lock: starting may run engine clean-up that logs, and the log
     // callback takes the component list before this lock.

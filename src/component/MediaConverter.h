@@ -1,6 +1,10 @@
 // The conversion component: a list of conversion tasks (one engine each), run one after
 // another or several at once, reporting through five events with the task's index.
 //
+// How a task ended reaches its owner as one record (TaskResult.h): OnTerminate hands it
+// at the end of a run, and CreateTask and SetTaskOutput fill it when a task cannot be set
+// up. Owners read nothing else to learn a task's end.
+//
 // Threads. With StartTasks(n > 0) every task runs on a worker thread of its own and the
 // events come on that thread; with StartTasks(n <= 0) the tasks run one at a time inside
 // a 100 ms one-shot timer on the component's thread (which needs a running event loop),
@@ -45,6 +49,7 @@
 #include "MediaProbe.h"
 #include "QuillonVersion.h"
 #include "TaskOptions.h"
+#include "TaskResult.h"
 #include "TaskOptionsApply.h"
 #include "Transcoder.h"
 
@@ -72,8 +77,9 @@ using TLogEvent = std::function<void(int AIndex, TLogLevel ALogLevel, const std:
 using TProgressEvent = std::function<void(int AIndex, int AFrameNumber, int AFPS, int ACurrentDuration,
                                           float AQuality, float ABitRate, int64_t ACurrentSize,
                                           int ATotalOutputDuration)>;
-using TTerminateEvent = std::function<void(int AIndex, bool AFinished, bool AException,
-                                           const std::string &AMessage)>;
+// A task's end with its result; AIndex -1 is the run's own end (every task has ended),
+// whose result is Done and finished.
+using TTerminateEvent = std::function<void(int AIndex, const TTaskResult &AResult)>;
 
 // The event level of a message's level: the same level, clamped to the scale.
 TLogLevel LogLevelOfMessage(int Level);
@@ -154,12 +160,14 @@ public:
     // Loads the media libraries from Folder and installs the log callback. False with
     // LastErrorMessage set when they cannot be loaded.
     bool InitLibraries(const std::string &Folder, bool Versioned = true);
-    // New task converting FileName; its index, or -1 with LastErrorMessage set. A given
-    // record with an empty FileName gets FileName.
-    int CreateTask(const std::string &FileName, TInputOptions *Options = nullptr);
-    // Opens one more output of the task; false with LastErrorMessage set. An index outside
-    // the list throws std::out_of_range.
-    bool SetTaskOutput(int Index, const std::string &FileName, TOutputOptions *Options = nullptr);
+    // New task converting FileName; its index, or -1 when it cannot be set up, with
+    // *Result (when given) the failure's record. A given record with an empty FileName
+    // gets FileName.
+    int CreateTask(const std::string &FileName, TInputOptions *Options = nullptr, TTaskResult *Result = nullptr);
+    // Opens one more output of the task; false when it cannot, with *Result (when given)
+    // the failure's record. An index outside the list throws std::out_of_range.
+    bool SetTaskOutput(int Index, const std::string &FileName, TOutputOptions *Options = nullptr,
+                       TTaskResult *Result = nullptr);
     void StartTasks(int Parallel);
     void StopTasks();
     void PauseTasks();
@@ -177,7 +185,12 @@ public:
     TConvertPriority ThreadPriority() const { return FThreadPriority; }
     void SetThreadPriority(TConvertPriority Value) { FThreadPriority = Value; }
 
+    // The last failure's text (libraries not loaded, or a task's set-up): the same text
+    // a set-up's result record carries.
     std::string LastErrorMessage() const;
+    // The result of a task's run as its end event reports it; a task not yet ended is
+    // Stopped and not finished.
+    static TTaskResult ResultOf(const TCustomTranscoder &Task);
     TMediaProbe &MediaProbe() { return FMediaProbe; }
     TTranscodeTaskList &Tasks() { return FTasks; }
     int TaskCount() const { return FTasks.Count(); }
@@ -212,6 +225,8 @@ private:
     void StartTask(int Index);
     void StartQueuedTimer(int Index);
     void SetError(const std::string &Text);
+    // Records a set-up failure: the error text and, when given, the result record.
+    void SetupFailed(const std::string &Text, TTaskResult *Result);
     // Whether this thread is inside one of this component's event handlers.
     bool InsideHandler() const;
     // Destroys the tasks set aside by handlers whose workers are done (All: every one,

@@ -77,6 +77,16 @@ struct TFrameRate {
     friend bool operator==(const TFrameRate &, const TFrameRate &) = default;
 };
 
+// A display shape as the fraction Num:Den (4:3, 16:9, or a picture's own width:height).
+// {0, 0} is "not set": the engine keeps the source's shape. A part not above 0 is refused
+// by the engine ("Incorrect aspect ratio specification.").
+struct TAspectRatio {
+    int32_t Num = 0;
+    int32_t Den = 0;
+    bool IsSet() const { return Num != 0 || Den != 0; }
+    friend bool operator==(const TAspectRatio &, const TAspectRatio &) = default;
+};
+
 // The text edges of the two: what lists, files and people write.
 // "640x480" (blanks around the numbers allowed); false unless two positive numbers.
 bool ReadFrameSize(std::string_view Text, TFrameSize &Size);
@@ -120,7 +130,7 @@ struct TOutputOptions {
     bool DisableVideo = false;
     TFrameRate FrameRate;
     TFrameSize FrameSize;
-    std::string FrameAspectRatio;          // "4:3" or a decimal number
+    TAspectRatio FrameAspectRatio;
     int32_t CropTop = -1;
     int32_t CropBottom = -1;
     int32_t CropLeft = -1;
@@ -132,6 +142,9 @@ struct TOutputOptions {
     TColorValue PadColor = 0;              // black
     int32_t GroupOfPictures = -1;
     int32_t VideoBitrate = -1;             // bit/s
+    // The encoder's constant-quality value (its "crf": lower is a better picture), for
+    // encoders that code to a quality rather than a bit rate; -1 = not set.
+    int32_t VideoQuality = -1;
     int32_t VideoMaxRate = -1;             // bit/s
     int32_t VideoMinRate = -1;             // bit/s
     int32_t VideoBitrateTolerance = -1;

@@ -134,7 +134,8 @@ void ApplyVideo(TCustomTranscoder &Engine, const TOutputOptions &Options)
         Engine.SetFrameRate(AVRational{Options.FrameRate.Num, Options.FrameRate.Den});
     if (Options.FrameSize.IsSet())
         Engine.SetFrameSize(Options.FrameSize.Width, Options.FrameSize.Height);
-    ApplyOption(Engine, "aspect", Options.FrameAspectRatio);
+    if (Options.FrameAspectRatio.IsSet())
+        Engine.SetFrameAspect(AVRational{Options.FrameAspectRatio.Num, Options.FrameAspectRatio.Den});
     for (const IntegerField &band : BandFields)
         ApplyBand(Engine, band.Name, Options.*band.Field);
     // Black is the field's unset value: left alone, the engine keeps its own pad colour.
@@ -247,6 +248,10 @@ void ApplyInputOptions(TCustomTranscoder &Engine, const TInputOptions &Options)
 void ApplyOutputOptions(TCustomTranscoder &Engine, const TOutputOptions &Options, const TFrameHookTargets &Hooks)
 {
     ReadOptionText(Engine, Options.ExtraOptions);
+    // The encoder's own option, kept for the encoder when it opens (as an option line
+    // "crf=N" would be); a line of ExtraOptions cannot then change it.
+    if (Options.VideoQuality >= 0)
+        Engine.SetOption("crf", int64_t{Options.VideoQuality});
     if (!Options.FileFormat.empty())
         Engine.SetOutputFormat(Options.FileFormat);
     ApplyMuxing(Engine, Options);

@@ -5,28 +5,16 @@
 
 namespace duration_text {
 
-int64_t WholeSeconds(int64_t Parts, int64_t Unit, TRounding Rounding)
+int64_t WholeSeconds(int64_t Parts, int64_t Unit)
 {
-    int64_t seconds = Parts / Unit;
-    const int64_t rest = Parts % Unit;
-    switch (Rounding) {
-    case TRounding::Down:
-        break;
-    case TRounding::HalfUp:
-        if (2 * rest >= Unit)
-            ++seconds;
-        break;
-    case TRounding::HalfEven:
-        if (2 * rest > Unit || (2 * rest == Unit && seconds % 2 != 0))
-            ++seconds;
-        break;
-    }
-    return seconds;
+    if (Parts <= 0 || Unit <= 0)
+        return 0;
+    return Parts / Unit + (2 * (Parts % Unit) >= Unit ? 1 : 0);
 }
 
 int64_t WholeSeconds(double Seconds)
 {
-    return std::llround(Seconds);
+    return Seconds > 0 ? std::llround(Seconds) : 0;
 }
 
 std::string HoursMinutesSeconds(int64_t Seconds, std::string_view Separator)
@@ -48,6 +36,18 @@ std::string PlayerClock(int64_t Seconds, bool Hours)
     else
         std::snprintf(text, sizeof text, "%02lld:%02lld", static_cast<long long>(Seconds / 60),
                       static_cast<long long>(Seconds % 60));
+    return text;
+}
+
+std::string CompactClock(int64_t Seconds)
+{
+    char text[48];
+    if (Seconds < 3600)
+        std::snprintf(text, sizeof text, "%lld:%02lld", static_cast<long long>(Seconds / 60),
+                      static_cast<long long>(Seconds % 60));
+    else
+        std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", static_cast<long long>(Seconds / 3600),
+                      static_cast<long long>(Seconds / 60 % 60), static_cast<long long>(Seconds % 60));
     return text;
 }
 

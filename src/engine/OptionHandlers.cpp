@@ -374,6 +374,15 @@ void TCustomTranscoder::OptAspect(const std::string &Value)
     MarkGiven(TSourceSetting::FrameAspect);
 }
 
+void TCustomTranscoder::SetFrameAspect(AVRational Aspect)
+{
+    if (Aspect.num <= 0 || Aspect.den <= 0)
+        throw TranscodeException("Incorrect aspect ratio specification.");
+    // The same value the text "num:den" gives.
+    FrameAspectRatio = static_cast<float>(static_cast<double>(Aspect.num) / Aspect.den);
+    MarkGiven(TSourceSetting::FrameAspect);
+}
+
 void TCustomTranscoder::OptPixelFormat(const std::string &Value)
 {
     if (Value == "list")

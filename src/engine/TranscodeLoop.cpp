@@ -205,6 +205,7 @@ void TCustomTranscoder::FinishRun()
     Finished = !StopRequested;
     if (Finished) {
         EndMessage = ShortInputMessage();
+        InputEndedEarly = !EndMessage.empty();
         if (!EndMessage.empty() && Verbose >= elError)
             Log(elError, EndMessage);
         if (Run->TurnNotKept)

@@ -138,6 +138,9 @@ public:
     // What the owner should know about a run that ended normally ("Input ended at
     // 00:00:10 of 00:00:30"); empty when there is nothing to say.
     std::string EndMessage;
+    // The input stopped well before the length it announced (EndMessage says where):
+    // owners tell it apart from other notes without reading the text.
+    bool InputEndedEarly = false;
 
     // ---------------------------------------------------------------- options (Part of the option table)
     // An option's value: its text as typed (ParseOptions), or a number handed over as
@@ -252,6 +255,9 @@ public:
     // frame rate"; an odd side is kept and throws "Frame size must be a multiple of 2".
     void SetFrameSize(int32_t Width, int32_t Height);
     void SetFrameRate(AVRational Rate);
+    // The typed form of "aspect": the display shape Width:Height; a part not above 0
+    // throws "Incorrect aspect ratio specification.".
+    void SetFrameAspect(AVRational Aspect);
     // One of the file metadata texts (MetadataFields); an empty text changes nothing.
     void SetMetadata(const TMetadataField &Field, const std::string &Text);
     // LookupCodec that also gives the codec to use: for an encoder, a non-experimental one

@@ -194,6 +194,7 @@ void TCustomTranscoder::RunConversion()
 {
     Finished = false;
     EndMessage.clear();
+    InputEndedEarly = false;
     try {
         Transcode();
     } catch (const std::exception &error) {

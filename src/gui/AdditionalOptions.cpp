@@ -54,7 +54,7 @@ TAdditionalOptions::TAdditionalOptions(QWidget *Parent)
     FComboSimultaneous = new QComboBox(options);
     FComboSimultaneous->setObjectName("ComboSimultaneous");
     for (const std::string &item : SimultaneousItems())
-        FComboSimultaneous->addItem(QString::fromStdString(item));
+        FComboSimultaneous->addItem(QStringOf(item));
     FComboSimultaneous->setToolTip(tr("How many files are converted at once; \"Auto\" converts one per processor core."));
     auto *simultaneousLabel = new QLabel(tr("&Simultaneous conversions"), options);
     simultaneousLabel->setBuddy(FComboSimultaneous);

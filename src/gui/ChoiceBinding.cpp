@@ -1,4 +1,5 @@
 #include "ChoiceBinding.h"
+#include "QtText.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -14,7 +15,7 @@ bool SameItems(const QComboBox &Combo, const TChoiceList &List)
     if (Combo.count() != List.Count())
         return false;
     for (int index = 0; index < List.Count(); ++index)
-        if (Combo.itemText(index) != QString::fromStdString(List.Items[static_cast<size_t>(index)]))
+        if (Combo.itemText(index) != QStringOf(List.Items[static_cast<size_t>(index)]))
             return false;
     return true;
 }
@@ -27,7 +28,7 @@ void ShowChoices(QComboBox &Combo, const TChoiceList &List)
     if (!SameItems(Combo, List)) {
         Combo.clear();
         for (const std::string &item : List.Items)
-            Combo.addItem(QString::fromStdString(item));
+            Combo.addItem(QStringOf(item));
         // A separator between groups of profiles is no choice: arrow keys and the popup
         // pass over it to the next profile instead of stopping on it.
         if (auto *items = qobject_cast<QStandardItemModel *>(Combo.model()))
@@ -37,5 +38,5 @@ void ShowChoices(QComboBox &Combo, const TChoiceList &List)
     }
     Combo.setCurrentIndex(List.ItemIndex);
     Combo.setEnabled(List.Enabled);
-    Combo.setToolTip(QString::fromStdString(List.NotApplied.empty() ? List.Hint : List.NotApplied));
+    Combo.setToolTip(QStringOf(List.NotApplied.empty() ? List.Hint : List.NotApplied));
 }

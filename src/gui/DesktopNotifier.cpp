@@ -1,4 +1,5 @@
 #include "DesktopNotifier.h"
+#include "QtText.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -30,7 +31,7 @@ bool SessionBus(QDBusConnection &Bus)
 // The desktop entry the launcher's progress and the notifications belong to.
 QString DesktopEntryName()
 {
-    return QString::fromStdString(DesktopApplicationId());
+    return QStringOf(DesktopApplicationId());
 }
 
 QString LauncherUri()

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QStyle>
 
+#include "FileRows.h"
+#include "QtText.h"
 #include "RowThumbnails.h"
 #include "TrimRange.h"
 
@@ -14,7 +16,7 @@ QString ShortTime(int64_t Ms)
     std::string text = TrimTimeText(Ms);
     if (Ms % 1000 == 0 && text.size() > 4 && text.compare(text.size() - 4, 4, ".000") == 0)
         text.resize(text.size() - 4);
-    return QString::fromStdString(text);
+    return QStringOf(text);
 }
 
 } // namespace
@@ -23,13 +25,13 @@ void TWindowFileList::ShowThumbnails(TRowThumbnails *Shown)
 {
     Thumbnails = Shown;
     for (int row = 0; row < rowCount(); ++row)
-        Thumbnails->Request(QString::fromStdString(Row(row).FileName));
+        Thumbnails->Request(QStringOf(Row(row).FileName));
     connect(this, &QAbstractItemModel::rowsInserted, Thumbnails, [this](const QModelIndex &, int First, int Last) {
         for (int row = First; row <= Last; ++row)
-            Thumbnails->Request(QString::fromStdString(Row(row).FileName));
+            Thumbnails->Request(QStringOf(Row(row).FileName));
     });
     connect(Thumbnails, &TRowThumbnails::thumbnailReady, this, [this](const QString &File) {
-        const std::string file = File.toStdString();
+        const std::string file = StdStringOf(File);
         for (int row = 0; row < rowCount(); ++row)
             if (Row(row).FileName == file)
                 emit dataChanged(index(row, colFileName), index(row, colFileName), {Qt::DecorationRole});
@@ -39,7 +41,7 @@ void TWindowFileList::ShowThumbnails(TRowThumbnails *Shown)
 QVariant TWindowFileList::Decoration(const TFileRow &Row, int Column) const
 {
     if (Column == colFileName && Thumbnails) {
-        const QString file = QString::fromStdString(Row.FileName);
+        const QString file = QStringOf(Row.FileName);
         switch (Thumbnails->State(file)) {
         case TThumbnailState::Picture:
             return Thumbnails->Icon(file);
@@ -66,10 +68,11 @@ QVariant TWindowFileList::data(const QModelIndex &Index, int Role) const
         const TTrimRange &trim = row.Settings.Trim;
         if (trim.Trims()) {
             const QString from = ShortTime(std::max<int64_t>(trim.StartMs, 0));
-            const QString to = trim.EndMs >= 0 ? ShortTime(trim.EndMs) : QString::fromStdString(row.Duration);
+            const QString whole = QStringOf(DurationColumn(row));
+            const QString to = trim.EndMs >= 0 ? ShortTime(trim.EndMs) : whole;
             if (Role == Qt::DisplayRole)
                 return QStringLiteral("%1–%2").arg(from, to);
-            return tr("Converts %1 to %2 of %3").arg(from, to, QString::fromStdString(row.Duration));
+            return tr("Converts %1 to %2 of %3").arg(from, to, whole);
         }
     }
     return TFileListModel::data(Index, Role);

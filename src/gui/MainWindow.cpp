@@ -111,7 +111,7 @@ TMainWindow::TMainWindow(const TWindowEnvironment &Environment, QWidget *Parent)
     setWindowTitle(QStringOf(WindowCaption));
     setWindowIcon(QIcon(ProgramPicture(32)));
 
-    if (!FTranscor.InitLibraries(Environment.LibraryFolder.toStdString(), true)) {
+    if (!FTranscor.InitLibraries(StdStringOf(Environment.LibraryFolder), true)) {
         Dialogs.Message(nullptr, Translated("queue_text", queue_text::Information), tr(MissingFiles),
                         TMessageIcon::Information);
         return;
@@ -579,7 +579,7 @@ void TMainWindow::BuildPreview(QWidget *Parent)
     TPreviewHost host;
     host.ConversionRunning = [this] { return BatchActive(); };
     host.SelectedIndex = [this] { return CurrentRow(); };
-    host.RowCaption = [this](int Index) { return QString::fromStdString(Row(Index).FileName); };
+    host.RowCaption = [this](int Index) { return QStringOf(Row(Index).FileName); };
     host.OutputFolder = [this] { return FEditOutputFolder->text(); };
     host.BrowseForFolder = [this] { ButtonOutputFolderClick(); };
     host.Dialogs = &Dialogs;
@@ -799,7 +799,7 @@ void TMainWindow::ExitApplication()
 
 void TMainWindow::OpenHelpFile()
 {
-    Dialogs.OpenUrl(QUrl::fromLocalFile(QString::fromStdString(HelpFileFor(Environment.ProgramFolder.toStdString()))));
+    Dialogs.OpenUrl(QUrl::fromLocalFile(QStringOf(HelpFileFor(StdStringOf(Environment.ProgramFolder)))));
 }
 
 void TMainWindow::VisitWebsite()
@@ -857,7 +857,7 @@ void TMainWindow::ComboAudioQualityChange()
 void TMainWindow::TrackBar1Change(int Position)
 {
     Volume.TrackBar1Change(Position);
-    FLabelVolume->setText(QString::fromStdString(Volume.LabelVolume));
+    FLabelVolume->setText(QStringOf(Volume.LabelVolume));
     Settings.OutputVolume = Volume.OutputVolume;
 }
 
@@ -872,7 +872,7 @@ void TMainWindow::ShowAllChoices()
     FTrackBar1->setEnabled(FChoices.VolumeNotApplied.empty());
     FTrackBar1->setToolTip(FChoices.VolumeNotApplied.empty()
                                ? tr(VolumeHint)
-                               : QString::fromStdString(FChoices.VolumeNotApplied));
+                               : QStringOf(FChoices.VolumeNotApplied));
 }
 
 void TMainWindow::SetDropDownRows(int Rows)
@@ -922,7 +922,7 @@ void TMainWindow::LoadSettings()
     LoadPanelMemory(*store, FMemory);
     // With no folder chosen yet, the user's videos folder is the one offered.
     if (Settings.OutputFolder.empty())
-        Settings.OutputFolder = Environment.DefaultOutputFolder.toStdString();
+        Settings.OutputFolder = StdStringOf(Environment.DefaultOutputFolder);
     ShowOutputFolder();
     FComboWhenDone->setCurrentIndex(FWhenDone);
     FShowingRow = true;
@@ -946,7 +946,7 @@ void TMainWindow::SaveSettings()
 {
     if (!FLibrariesBound)
         return;
-    FGeometry = saveGeometry().toStdString();
+    FGeometry = StdStringOf(saveGeometry());
     std::unique_ptr<QSettings> store = OpenSettings();
     TSettingsState state = StateOf(Settings, FChoices, FDropDownItems, FSimultaneous, FDefaultVolume, FOpenFolder, FGeometry,
                                    FWhenDone);
@@ -978,5 +978,5 @@ void TMainWindow::FitToScreen()
 
 void TMainWindow::ShowOutputFolder()
 {
-    FEditOutputFolder->setText(QString::fromStdString(Settings.OutputFolder));
+    FEditOutputFolder->setText(QStringOf(Settings.OutputFolder));
 }

@@ -48,11 +48,11 @@ void TMainWindow::ShowBatchProgress()
     if (FBatch->Active()) {
         const int percent = progress.Percent();
         FProgressBar1->setValue(percent);
-        setWindowTitle(QString::fromStdString(TitleText(WindowCaption, percent)));
+        setWindowTitle(QStringOf(TitleText(WindowCaption, percent)));
         FNotifier->ShowProgress(progress.Fraction(), true);
         std::vector<TRunningName> running;
         for (int row : FBatch->RunningRows())
-            running.push_back({FBatch->Ordinal(row), QFileInfo(QStringOf(Row(row).FileName)).fileName().toStdString()});
+            running.push_back({FBatch->Ordinal(row), StdStringOf(QFileInfo(QStringOf(Row(row).FileName)).fileName())});
         if (FBatch->Stopping())
             ShowStatus(spState, Translated("ProgressTexts", StoppingText));
         else if (!running.empty())

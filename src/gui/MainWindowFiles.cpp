@@ -24,6 +24,7 @@
 #include "MainWindow.h"
 #include "MediaFiles.h"
 #include "PreviewPane.h"
+#include "QtText.h"
 #include "WindowTexts.h"
 
 namespace {
@@ -38,8 +39,8 @@ QString QtFilter()
     // Qt reads the patterns of an entry from its parentheses, separated by blanks.
     QStringList entries;
     for (const TOpenFilterEntry &entry : OpenDialogFilter())
-        entries << QString("%1 (%2)").arg(QString::fromUtf8(entry.Label.data(), entry.Label.size()),
-                                          QString::fromStdString(entry.Patterns).replace(';', ' '));
+        entries << QString("%1 (%2)").arg(QStringOf(entry.Label),
+                                          QStringOf(entry.Patterns).replace(';', ' '));
     return entries.join(";;");
 }
 
@@ -77,9 +78,9 @@ void TMainWindow::ButtonAddFileClick()
 {
     if (!BeginAdding())
         return;
-    const QStringList files = Dialogs.OpenFiles(this, QtFilter(), true, QString::fromStdString(FOpenFolder));
+    const QStringList files = Dialogs.OpenFiles(this, QtFilter(), true, QStringOf(FOpenFolder));
     if (!files.isEmpty())
-        FOpenFolder = QFileInfo(files.first()).absolutePath().toStdString();
+        FOpenFolder = StdStringOf(QFileInfo(files.first()).absolutePath());
     FAddingFiles = false;
     // "All files" lets any file be picked: what is no media file is skipped as on a drop.
     AddMediaFiles(files);
@@ -89,13 +90,13 @@ void TMainWindow::AddFolderClick()
 {
     if (FAddingFiles)
         return;
-    const QString folder = Dialogs.ChooseFolder(this, tr(AddFolderHeadline), QString::fromStdString(FOpenFolder));
+    const QString folder = Dialogs.ChooseFolder(this, tr(AddFolderHeadline), QStringOf(FOpenFolder));
     if (folder.isEmpty())
         return;
-    FOpenFolder = folder.toStdString();
+    FOpenFolder = StdStringOf(folder);
     QStringList files;
-    for (const std::string &file : FindMediaFiles(folder.toStdString()))
-        files << QString::fromStdString(file);
+    for (const std::string &file : FindMediaFiles(StdStringOf(folder)))
+        files << QStringOf(file);
     AddFileList(files);
 }
 
@@ -126,15 +127,15 @@ void TMainWindow::AddMediaFiles(const QStringList &Paths)
 {
     std::vector<std::string> paths;
     for (const QString &path : Paths)
-        paths.push_back(path.toStdString());
+        paths.push_back(StdStringOf(path));
     const TAddedFiles sorted = SortAddedFiles(paths);
     QStringList media;
     for (const std::string &file : sorted.Media)
-        media << QString::fromStdString(file);
+        media << QStringOf(file);
     if (!media.isEmpty())
         AddFileList(media);
     if (!sorted.Skipped.empty())
-        ShowStatus(spState, QString::fromStdString(SkippedFilesText(sorted.Skipped)));
+        ShowStatus(spState, QStringOf(SkippedFilesText(sorted.Skipped)));
 }
 
 // Files may be added during a batch too: they join it. The rows there keep their
@@ -151,13 +152,11 @@ bool TMainWindow::BeginAdding()
 
 void TMainWindow::AppendFiles(const QStringList &FileNames)
 {
-    const std::string decimalPoint = QLocale().decimalPoint().toStdString();
     // New rows take the settings the panel shows.
     const TRowSettings settings = CaptureSettings(FChoices, Volume.Position);
     try {
         for (const QString &file : FileNames) {
-            TFileRow row = DescribeFile(FTranscor.MediaProbe(), file.toStdString(), FChoices.OutputExtension,
-                                        decimalPoint);
+            TFileRow row = DescribeFile(FTranscor.MediaProbe(), StdStringOf(file), FChoices.OutputExtension);
             row.Settings = settings;
             FFiles->Append(std::move(row));
             FListView1->scrollTo(FFiles->index(RowCount() - 1, colFileName));
@@ -315,7 +314,7 @@ void TMainWindow::ButtonOutputFolderClick()
     const QString folder = Dialogs.ChooseFolder(this, tr(FolderHeadline), FEditOutputFolder->text());
     if (folder.isEmpty())
         return;
-    Settings.OutputFolder = folder.toStdString();
+    Settings.OutputFolder = StdStringOf(folder);
     ShowOutputFolder();
 }
 
@@ -323,7 +322,7 @@ void TMainWindow::OutputFolderEdited()
 {
     if (BatchActive())
         return;
-    Settings.OutputFolder = TypedFolder(FEditOutputFolder->text()).toStdString();
+    Settings.OutputFolder = StdStringOf(TypedFolder(FEditOutputFolder->text()));
     ShowOutputFolder();
 }
 
@@ -332,12 +331,12 @@ void TMainWindow::OutputFolderEdited()
 // the folder browser.
 bool TMainWindow::EnsureOutputFolder()
 {
-    const QString folder = QString::fromStdString(Settings.OutputFolder).trimmed();
+    const QString folder = QStringOf(Settings.OutputFolder).trimmed();
     if (Dialogs.Confirm(this, Translated("queue_text", queue_text::Confirmation),
                         tr(CreateFolderQuestion).arg(folder))) {
         if (QDir().mkpath(folder))
             return true;
-        Inform(tr(CannotCreateFolder).arg(folder).toStdString(), 1);
+        Inform(StdStringOf(tr(CannotCreateFolder).arg(folder)), 1);
         return false;
     }
     Inform(MissingFolderMessage(Settings.OutputFolder));

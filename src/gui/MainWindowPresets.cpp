@@ -87,7 +87,7 @@ void TMainWindow::ChoosePreset(const QString &Name)
     TPreset preset;
     TProfileChoices choices;
     try {
-        preset = TPresetStore(PresetStorePath()).Find(Name.toStdString());
+        preset = TPresetStore(PresetStorePath()).Find(StdStringOf(Name));
         choices = PresetChoices(preset);
     } catch (const TPresetError &error) {
         Dialogs.Message(this, tr("My Presets"), tr("The preset \"%1\" cannot be used: %2").arg(Name, QStringOf(error.what())),
@@ -120,7 +120,7 @@ void TMainWindow::SavePresetClick()
     QString name = AskPresetName(Dialogs, this, caption, QString());
     while (!name.isEmpty()) {
         try {
-            const TPreset preset = CapturePreset(name.toStdString(), FChoices, Volume.Position, Settings.Overwrite);
+            const TPreset preset = CapturePreset(StdStringOf(name), FChoices, Volume.Position, Settings.Overwrite);
             TPresetStore store(PresetStorePath());
             if (store.Add(preset, false) != TPresetAdd::NameTaken)
                 break;

@@ -128,8 +128,8 @@ void TMainWindow::BatchFinished(const TBatchSummary &Summary, bool Stopped)
     setWindowTitle(QStringOf(WindowCaption));
     SetControlsEnabled(true);
     FNotifier->ShowProgress(0, false);
-    ShowIdleStatus(QString::fromStdString(SummaryText(Summary)));
-    FLastSummary = QString::fromStdString(EndMessage(Summary));
+    ShowIdleStatus(QStringOf(SummaryText(Summary)));
+    FLastSummary = QStringOf(EndMessage(Summary));
     SaveQueue();
     if (FQuitting)
         return;
@@ -181,7 +181,7 @@ void TMainWindow::SaveQueue()
     FSaveTimer->stop();
     std::string error;
     if (!SaveQueueFile(QueueFilePath(), FFiles->Rows(), WatchOrders(), error))
-        ShowStatus(spState, tr("The list could not be kept: %1").arg(QString::fromStdString(error)));
+        ShowStatus(spState, tr("The list could not be kept: %1").arg(QStringOf(error)));
 }
 
 // ------------------------------------------------------------------ controls during a batch

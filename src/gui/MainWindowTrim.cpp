@@ -7,6 +7,7 @@
 // The dialog is not modal, so that the preview can be played and stopped where a cut
 // goes while it is open, and it follows the list's selection.
 #include "MainWindow.h"
+#include "QtText.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -35,7 +36,7 @@ int64_t DurationMsOf(const TFileRow &Row)
 
 QString TimeText(int64_t Ms)
 {
-    return Ms < 0 ? QString() : QString::fromStdString(TrimTimeText(Ms));
+    return Ms < 0 ? QString() : QStringOf(TrimTimeText(Ms));
 }
 
 } // namespace
@@ -131,7 +132,7 @@ void TMainWindow::ShowRowTrim(int RowIndex)
     }
     FButtonSetStart->setEnabled(editable);
     FButtonSetEnd->setEnabled(editable);
-    FFileSettingsCaption->setText(valid ? QString::fromStdString(FFiles->Row(RowIndex).FileName)
+    FFileSettingsCaption->setText(valid ? QStringOf(FFiles->Row(RowIndex).FileName)
                                         : tr("Select a file in the list."));
     ShowRowTracks(RowIndex);
 }
@@ -151,7 +152,7 @@ void TMainWindow::TrimEdited()
         const QString text = edit->text().trimmed();
         if (text.isEmpty())
             continue;
-        const std::optional<int64_t> ms = ParseTrimTime(text.toStdString());
+        const std::optional<int64_t> ms = ParseTrimTime(StdStringOf(text));
         if (!ms) {
             problem = tr("\"%1\" is no time: type hh:mm:ss.mmm or seconds, or leave the field empty.").arg(text);
             break;
@@ -167,10 +168,10 @@ void TMainWindow::TrimEdited()
         if (why.empty())
             continue;
         // "The start 00:00:05.000 is at or past the end of the file (00:00:04.000)."
-        QString sentence = QString::fromStdString(why);
+        QString sentence = QStringOf(why);
         sentence[0] = sentence[0].toUpper();
         sentence += '.';
-        problem = rows.size() > 1 ? tr("%1: %2").arg(QString::fromStdString(row.FileName), sentence) : sentence;
+        problem = rows.size() > 1 ? tr("%1: %2").arg(QStringOf(row.FileName), sentence) : sentence;
     }
     if (!problem.isEmpty()) {
         Dialogs.Message(this, tr("Trim"), problem, TMessageIcon::Warning);

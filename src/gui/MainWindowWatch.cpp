@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "ConversionQueueWatch.h"
+#include "QtText.h"
 #include "DialogSeam.h"
 #include "FileListView.h"
 #include "FileRows.h"
@@ -34,11 +35,11 @@ int64_t SteadyMs()
 
 void TMainWindow::WatchFolderClick()
 {
-    const QString folder = Dialogs.ChooseFolder(this, tr(WatchHeadline), QString::fromStdString(FOpenFolder));
+    const QString folder = Dialogs.ChooseFolder(this, tr(WatchHeadline), QStringOf(FOpenFolder));
     if (folder.isEmpty())
         return;
     TWatchOrder order;
-    order.Folder = QDir::cleanPath(folder).toStdString();
+    order.Folder = StdStringOf(QDir::cleanPath(folder));
     order.Settings = CaptureSettings(FChoices, Volume.Position);
     order.Settings.OutputFolder = Settings.OutputFolder.empty() ? order.Folder : Settings.OutputFolder;
     AddWatch(order, true);
@@ -65,7 +66,7 @@ void TMainWindow::AddWatch(const TWatchOrder &Order, bool OnlyNewFiles)
 
 void TMainWindow::StopWatching(const QString &Folder)
 {
-    std::erase_if(FWatches, [&](const auto &Watched) { return Watched->Order.Folder == Folder.toStdString(); });
+    std::erase_if(FWatches, [&](const auto &Watched) { return Watched->Order.Folder == StdStringOf(Folder); });
     if (FWatches.empty() && FWatchTimer)
         FWatchTimer->stop();
     ShowWatchMenu();
@@ -76,7 +77,7 @@ QStringList TMainWindow::WatchedFolders() const
 {
     QStringList folders;
     for (const auto &watched : FWatches)
-        folders << QString::fromStdString(watched->Order.Folder);
+        folders << QStringOf(watched->Order.Folder);
     return folders;
 }
 
@@ -95,7 +96,7 @@ void TMainWindow::ShowWatchMenu()
         return;
     FWatchMenu->clear();
     for (const auto &watched : FWatches) {
-        const QString folder = QString::fromStdString(watched->Order.Folder);
+        const QString folder = QStringOf(watched->Order.Folder);
         QAction *stop = FWatchMenu->addAction(tr(StopWatchingCaption).arg(folder));
         connect(stop, &QAction::triggered, this, [this, folder] { StopWatching(folder); });
     }
@@ -115,17 +116,16 @@ void TMainWindow::ScanWatches()
     // Files are taken while the user is not adding any, so that rows keep their order.
     if (FAddingFiles)
         return;
-    const std::string decimalPoint = QLocale().decimalPoint().toStdString();
     bool added = false;
     for (const auto &watched : FWatches) {
         const std::vector<std::string> ready = watched->Watch.Scan(SteadyMs());
         if (watched->Watch.Problem() != watched->ShownProblem) {
             watched->ShownProblem = watched->Watch.Problem();
             if (!watched->ShownProblem.empty())
-                ShowStatus(spState, QString::fromStdString(watched->ShownProblem));
+                ShowStatus(spState, QStringOf(watched->ShownProblem));
         }
         for (const std::string &file : ready) {
-            TFileRow row = DescribeFile(FTranscor.MediaProbe(), file, FChoices.OutputExtension, decimalPoint);
+            TFileRow row = DescribeFile(FTranscor.MediaProbe(), file, FChoices.OutputExtension);
             FFiles->Append(std::move(row));
             FFiles->SetSettings(RowCount() - 1, watched->Order.Settings);
             added = true;

@@ -26,7 +26,7 @@ QString AskPresetName(TDialogSeam &Dialogs, QWidget *Parent, const QString &Capt
         if (name.isEmpty())
             return name;
         try {
-            CheckPresetName(name.toStdString());
+            CheckPresetName(StdStringOf(name));
             return name;
         } catch (const TPresetError &error) {
             Dialogs.Message(Parent, Caption, QStringOf(error.what()), TMessageIcon::Warning);
@@ -119,7 +119,7 @@ void TPresetManager::RenameClick()
     if (newName.isEmpty() || newName == name)
         return;
     try {
-        if (!TPresetStore(StorePath).Rename(name.toStdString(), newName.toStdString())) {
+        if (!TPresetStore(StorePath).Rename(StdStringOf(name), StdStringOf(newName))) {
             Refuse(tr("A preset named \"%1\" exists already.").arg(newName));
             return;
         }
@@ -138,7 +138,7 @@ void TPresetManager::DeleteClick()
     if (name.isEmpty() || !Dialogs.Confirm(this, windowTitle(), tr("Delete the preset \"%1\"?").arg(name)))
         return;
     try {
-        TPresetStore(StorePath).Remove(name.toStdString());
+        TPresetStore(StorePath).Remove(StdStringOf(name));
     } catch (const TPresetError &error) {
         Refuse(QStringOf(error.what()));
         return;
@@ -154,7 +154,7 @@ void TPresetManager::ImportClick()
     const QStringList files = Dialogs.OpenFiles(this, tr(PresetFilter), false, QString());
     if (files.isEmpty())
         return;
-    const std::string file = files.front().toStdString();
+    const std::string file = StdStringOf(files.front());
     try {
         TPresetStore store(StorePath);
         std::string newName;
@@ -170,7 +170,7 @@ void TPresetManager::ImportClick()
             const QString other = AskPresetName(Dialogs, this, tr("Import Preset"), taken);
             if (other.isEmpty())
                 return;
-            newName = other.toStdString();
+            newName = StdStringOf(other);
         }
     } catch (const TPresetError &error) {
         Refuse(tr("%1 cannot be imported: %2").arg(QFileInfo(files.front()).fileName(), QStringOf(error.what())));
@@ -189,7 +189,7 @@ void TPresetManager::ExportClick()
     if (file.isEmpty())
         return;
     try {
-        TPresetStore(StorePath).Export(name.toStdString(), file.toStdString());
+        TPresetStore(StorePath).Export(StdStringOf(name), StdStringOf(file));
     } catch (const TPresetError &error) {
         Refuse(QStringOf(error.what()));
     }

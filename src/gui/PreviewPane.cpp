@@ -458,7 +458,7 @@ void PreviewPane::ButtonSnapshotClick()
     }
     const QString folder = folderText.trimmed();
     if (!QFileInfo(folder).isDir()) {
-        Inform(QStringOf(MissingFolderMessage(folderText.toStdString())));
+        Inform(QStringOf(MissingFolderMessage(StdStringOf(folderText))));
         BrowseForFolder();
         return;
     }
@@ -478,7 +478,7 @@ void PreviewPane::SaveSnapshot(const QString &Folder)
     const QString baseName =
         QDir(Folder).filePath(QFileInfo(FPreviewFile).completeBaseName() + " " +
                               QStringOf(duration_text::HoursMinutesSeconds(second, "-")) + SnapshotExtension);
-    const QString path = QStringOf(UniqueOutputName(baseName.toStdString(), SnapshotExtension.toStdString()));
+    const QString path = QStringOf(UniqueOutputName(StdStringOf(baseName), StdStringOf(SnapshotExtension)));
     if (!picture.convertToFormat(QImage::Format_RGB888).save(path, "PNG")) {
         if (FHost.Dialogs)
             FHost.Dialogs->Message(window(), ProgramCaption, tr("Cannot create file \"%1\".").arg(path),

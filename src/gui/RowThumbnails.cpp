@@ -1,4 +1,5 @@
 #include "RowThumbnails.h"
+#include "QtText.h"
 
 #include <QFileInfo>
 #include <QPixmap>
@@ -33,7 +34,7 @@ void TRowThumbnails::Request(const QString &File)
     if (entry.State == TThumbnailState::Pending)
         return;
     entry = TEntry{TThumbnailState::Pending, QImage(), QIcon(), info.size(), info.lastModified()};
-    const std::string path = File.toStdString();
+    const std::string path = StdStringOf(File);
     const QSize box = Box;
     Workers.start([this, File, path, box] {
         const TFramePicture grabbed = GrabFramePicture(path, PictureFraction, box.width(), box.height());

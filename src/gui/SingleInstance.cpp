@@ -1,4 +1,5 @@
 #include "SingleInstance.h"
+#include "QtText.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -16,7 +17,7 @@ constexpr int CallTimeoutMs = 5000;
 
 QString WindowServiceName()
 {
-    return QString::fromStdString(DesktopApplicationId());
+    return QStringOf(DesktopApplicationId());
 }
 
 TWindowService::TWindowService(TMainWindow &Window) : QObject(&Window), Window(Window) {}

@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "DesktopNotifier.h"
+#include "QtText.h"
 #include "DialogSeam.h"
 #include "MainWindow.h"
 #include "ProgramLocations.h"
@@ -69,13 +70,13 @@ int main(int argc, char **argv)
     QApplication::setOrganizationName("Ombrel");
     QApplication::setApplicationDisplayName("Quillon");
     // Ties the window to its installed .desktop file (name and icon in docks and task bars).
-    QApplication::setDesktopFileName(QString::fromStdString(DesktopApplicationId()));
+    QApplication::setDesktopFileName(QStringOf(DesktopApplicationId()));
 
     const QString programFolder = QApplication::applicationDirPath();
     InstallTranslations(application, programFolder);
     TWindowEnvironment environment;
     environment.ProgramFolder = programFolder;
-    environment.LibraryFolder = QString::fromStdString(LibraryFolderFor(programFolder.toStdString()));
+    environment.LibraryFolder = QStringOf(LibraryFolderFor(StdStringOf(programFolder)));
     environment.Dialogs = &QtDialogs();
     environment.DefaultOutputFolder = DefaultOutputFolder();
 

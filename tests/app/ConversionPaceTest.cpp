@@ -59,12 +59,18 @@ TEST(PaceTexts, SpeedShowsSensibleDigitsWithAPointInAnyLocale)
         GTEST_SKIP() << "no de_DE.UTF-8 locale: only the C locale was checked";
 }
 
-TEST(PaceTexts, RemainingTimeRoundsUpToWholeSeconds)
+// The time left reads as every other duration of the program: the nearest second,
+// halves up.
+TEST(PaceTexts, RemainingTimeIsToTheNearestSecond)
 {
     EXPECT_EQ(RemainingTimeText(0), "0:00");
-    EXPECT_EQ(RemainingTimeText(1), "0:01");
+    EXPECT_EQ(RemainingTimeText(-5), "0:00");
+    EXPECT_EQ(RemainingTimeText(499), "0:00");
+    EXPECT_EQ(RemainingTimeText(500), "0:01");
     EXPECT_EQ(RemainingTimeText(42000), "0:42");
-    EXPECT_EQ(RemainingTimeText(42001), "0:43");
+    EXPECT_EQ(RemainingTimeText(42499), "0:42");
+    EXPECT_EQ(RemainingTimeText(42500), "0:43");
+    EXPECT_EQ(RemainingTimeText(3599499), "59:59");
     EXPECT_EQ(RemainingTimeText(12 * 60000 + 5000), "12:05");
     EXPECT_EQ(RemainingTimeText(3599000), "59:59");
     EXPECT_EQ(RemainingTimeText(3600000), "1:00:00");

@@ -12,6 +12,7 @@
 #include "ConversionQueueFile.h"
 #include "ConversionQueueWatch.h"
 #include "FileListModel.h"
+#include "FileRows.h"
 #include "TestSupport.h"
 
 namespace {
@@ -27,19 +28,16 @@ TFileRow SampleRow(const std::string &File, TRowState State)
 {
     TFileRow row;
     row.FileName = File;
-    row.VideoSize = "640x480";
-    row.FrameRate = "29.97";
-    row.Duration = "00:01:00";
     row.DurationUs = 60'000'000;
     row.VideoBitDepth = 10;
     row.Width = 640;
     row.Height = 480;
-    row.FramesPerSecond = 29.97;
+    row.FrameRate = {30000, 1001};
     row.Output = "WEBM";
     row.State = State;
     row.Progress = State == TRowState::Idle ? "" : std::string(OutcomeText(State));
     row.Checked = false;
-    row.Settings.Profile = "WebM - VP9 Video (*.webm)";
+    row.Settings.Profile = "webm-vp9";
     row.Settings.VideoQuality = "Higher";
     row.Settings.VideoSize = "720p";
     row.Settings.FrameRate = "Original";
@@ -83,13 +81,11 @@ TEST(QueueFile, EveryRowComesBackAsItWasWritten)
         EXPECT_EQ(is.Checked, was.Checked);
         EXPECT_EQ(is.Message, was.Message);
         EXPECT_EQ(is.OutputFile, was.OutputFile);
-        EXPECT_EQ(is.VideoSize, was.VideoSize);
-        EXPECT_EQ(is.Duration, was.Duration);
         EXPECT_EQ(is.DurationUs, was.DurationUs);
         EXPECT_EQ(is.VideoBitDepth, was.VideoBitDepth);
         EXPECT_EQ(is.Width, was.Width);
         EXPECT_EQ(is.Height, was.Height);
-        EXPECT_DOUBLE_EQ(is.FramesPerSecond, was.FramesPerSecond);
+        EXPECT_EQ(is.FrameRate, was.FrameRate);
         EXPECT_EQ(is.Output, was.Output);
         EXPECT_TRUE(is.Settings == was.Settings) << index;
     }
@@ -113,9 +109,79 @@ TEST(QueueFile, AListWrittenBeforeTrimsAndTrackChoicesLoads)
     EXPECT_EQ(restore.Problem, "");
     ASSERT_EQ(restore.Rows.size(), 1u);
     const TRowSettings &settings = restore.Rows[0].Settings;
-    EXPECT_EQ(settings.Profile, "MP4 - H.264 Video (*.mp4)");
+    EXPECT_EQ(settings.Profile, "mp4-h264");   // named by its display name then, by its id now
     EXPECT_FALSE(settings.Trim.Trims());
     EXPECT_FALSE(settings.Tracks.Given());
+}
+
+// The probe's numbers of lists written by earlier versions: one that kept the numbers
+// but its rate only as pictures a second and the rate's text, and one older still that
+// kept only the texts the list showed (written under a locale with a decimal comma).
+// The rows come back with the numbers the queue decides from and show as they did.
+TEST(QueueFile, ProbeNumbersOfEarlierListsComeBackFromWhatTheyKept)
+{
+    const std::string path = Folder("earlier_numbers") + "/queue.json";
+    std::ofstream(path) << R"json({"version": 1, "rows": [
+        {"file": "/videos/a.avi", "checked": true, "state": "done", "message": "", "output_file": "/out/a.mp4",
+         "video_size": "720x576", "frame_rate": "29.97", "duration": "00:01:00", "output": "MP4", "frames": "",
+         "duration_us": 60000000, "bit_depth": 8, "width": 720, "height": 576, "fps": 29.97002997002997,
+         "settings": {"profile": "MP4 - H.264 Video (*.mp4)", "video_quality": "Normal", "video_size": "",
+                      "frame_rate": "", "audio_quality": "", "channels": "", "output_folder": "",
+                      "letter_box": 0, "aspect_ratio": 0, "volume": 5}},
+        {"file": "/videos/b.avi", "checked": true, "state": "waiting", "message": "", "output_file": "",
+         "video_size": "1920x1080", "frame_rate": "23,98", "duration": "01:02:05", "output": "MP4", "frames": "",
+         "settings": {"profile": "MP4 - H.264 Video (*.mp4)"}},
+        {"file": "/videos/c.wav", "checked": true, "state": "waiting", "video_size": " ", "frame_rate": " ",
+         "duration": "Unknown", "output": "MP4"},
+        {"file": "/videos/d.avi", "checked": true, "state": "error", "message": "Invalid data",
+         "video_size": "", "frame_rate": "", "duration": "", "output": ""}], "watches": []})json";
+    const TQueueRestore restore = LoadQueueFile(path);
+    EXPECT_EQ(restore.Problem, "");
+    ASSERT_EQ(restore.Rows.size(), 4u);
+    struct Expected {
+        int32_t Width, Height;
+        TFrameRate Rate;
+        int64_t DurationUs;
+        const char *Size, *RateText, *Duration;
+    };
+    const Expected expected[] = {
+        {720, 576, {2997, 100}, 60000000, "720x576", "29.97", "00:01:00"},
+        {1920, 1080, {1199, 50}, 3725000000, "1920x1080", "23.98", "01:02:05"},
+        {0, 0, {}, -1, " ", " ", "Unknown"},
+        {0, 0, {}, -1, "", "", ""},
+    };
+    for (std::size_t index = 0; index < restore.Rows.size(); ++index) {
+        SCOPED_TRACE(index);
+        const TFileRow &row = restore.Rows[index];
+        const Expected &is = expected[index];
+        EXPECT_EQ(row.Width, is.Width);
+        EXPECT_EQ(row.Height, is.Height);
+        EXPECT_EQ(row.FrameRate, is.Rate);
+        EXPECT_EQ(row.DurationUs, is.DurationUs);
+        EXPECT_EQ(VideoSizeColumn(row), is.Size);
+        EXPECT_EQ(FrameRateColumn(row, "."), is.RateText);
+        EXPECT_EQ(DurationColumn(row), is.Duration);
+    }
+    EXPECT_EQ(restore.Rows[0].Settings.VolumePosition, 5);
+    EXPECT_EQ(restore.Rows[0].Settings.Profile, "mp4-h264");
+    EXPECT_EQ(restore.Rows[0].OutputFile, "/out/a.mp4");
+
+    // Written again, the list keeps the numbers and the texts an older program reads.
+    const std::string again = Folder("earlier_numbers_again") + "/queue.json";
+    std::string error;
+    ASSERT_TRUE(SaveQueueFile(again, restore.Rows, {}, error)) << error;
+    std::ifstream written(again);
+    const std::string text((std::istreambuf_iterator<char>(written)), std::istreambuf_iterator<char>());
+    for (const char *kept : {R"("video_size":"1920x1080")", R"("frame_rate":"23.98")", R"("duration":"01:02:05")",
+                             R"("width":1920)", R"("rate_num":1199)"})
+        EXPECT_NE(text.find(kept), std::string::npos) << kept;
+    const TQueueRestore reread = LoadQueueFile(again);
+    ASSERT_EQ(reread.Rows.size(), 4u);
+    for (std::size_t index = 0; index < reread.Rows.size(); ++index) {
+        EXPECT_EQ(reread.Rows[index].Width, restore.Rows[index].Width) << index;
+        EXPECT_EQ(reread.Rows[index].FrameRate, restore.Rows[index].FrameRate) << index;
+        EXPECT_EQ(reread.Rows[index].DurationUs, restore.Rows[index].DurationUs) << index;
+    }
 }
 
 TEST(QueueFile, ARowThatWasConvertingWaitsAgainWithoutItsUnfinishedOutput)
@@ -141,7 +207,7 @@ TEST(QueueFile, ARowThatWasConvertingWaitsAgainWithoutItsUnfinishedOutput)
         EXPECT_EQ(row.Progress, "");
         EXPECT_EQ(row.OutputFile, "");
         EXPECT_EQ(row.Message, InterruptedMessage);
-        EXPECT_EQ(row.Settings.Profile, "WebM - VP9 Video (*.webm)");
+        EXPECT_EQ(row.Settings.Profile, "webm-vp9");
     }
     EXPECT_FALSE(fs::exists(partial));
     EXPECT_TRUE(fs::exists(source));

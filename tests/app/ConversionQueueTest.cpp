@@ -106,51 +106,38 @@ TEST(TaskTexts, FrameRateFromTheListText)
 
 struct AspectCase {
     int Index;
-    const char *VideoSize;
-    const char *Aspect;
+    int32_t Width, Height;
+    TAspectRatio Aspect;
 };
 
-class AspectText : public testing::TestWithParam<AspectCase> {};
+class AspectOfRow : public testing::TestWithParam<AspectCase> {};
 
-TEST_P(AspectText, FromTheListOrTheRowsSize)
+TEST_P(AspectOfRow, FromTheListOrTheRowsSize)
 {
-    EXPECT_EQ(AspectRatioText(GetParam().Index, GetParam().VideoSize), GetParam().Aspect);
+    EXPECT_EQ(AspectRatioOf(GetParam().Index, GetParam().Width, GetParam().Height), GetParam().Aspect);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, AspectText,
-                         testing::Values(AspectCase{1, "720x576", "4:3"}, AspectCase{2, "", "16:9"},
-                                         AspectCase{-1, "720x576", ""}, AspectCase{0, "640x480", "1.3333"},
-                                         AspectCase{0, "720x576", "1.25"}, AspectCase{0, "1920x1080", "1.7778"},
-                                         AspectCase{0, "400x400", "1"}, AspectCase{0, "", "1.3333"},
-                                         AspectCase{0, " ", "1.3333"}, AspectCase{0, "wide", "1.3333"},
-                                         AspectCase{0, "640x0", "1.3333"}, AspectCase{0, "0x480", "1.3333"},
-                                         // Halves go to the even neighbour.
-                                         AspectCase{0, "1x20000", "0"}, AspectCase{0, "3x20000", "0.0002"}));
+INSTANTIATE_TEST_SUITE_P(Cases, AspectOfRow,
+                         testing::Values(AspectCase{1, 720, 576, {4, 3}}, AspectCase{2, 0, 0, {16, 9}},
+                                         AspectCase{-1, 720, 576, {}}, AspectCase{3, 720, 576, {}},
+                                         // "Original": the picture's own shape, in lowest terms.
+                                         AspectCase{0, 640, 480, {4, 3}}, AspectCase{0, 720, 576, {5, 4}},
+                                         AspectCase{0, 1920, 1080, {16, 9}}, AspectCase{0, 400, 400, {1, 1}},
+                                         AspectCase{0, 1, 20000, {1, 20000}}, AspectCase{0, 853, 480, {853, 480}},
+                                         // A size not known: the shape of 640x480.
+                                         AspectCase{0, 0, 0, {4, 3}}, AspectCase{0, 640, 0, {4, 3}},
+                                         AspectCase{0, 0, 480, {4, 3}}, AspectCase{0, -640, 480, {4, 3}}));
 
-// The window runs under the user's locale; the aspect text is an engine option and keeps
-// its point where the locale's decimal separator is a comma.
-TEST(TaskTexts, AspectKeepsItsPointUnderACommaLocale)
-{
-    std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    const char *commaLocale = nullptr;
-    for (const char *name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "nl_NL.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name)) {
-            commaLocale = name;
-            break;
-        }
-    if (commaLocale == nullptr)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-    std::string aspect = AspectRatioText(0, "640x480");
-    std::setlocale(LC_NUMERIC, previous.c_str());
-    EXPECT_EQ(aspect, "1.3333") << commaLocale;
-}
-
+// The limit follows the duration the list shows: what it shows as 00:00:00 (to the
+// nearest second) is as unknown as a duration the probe did not give.
 TEST(TaskTexts, UnknownDurationsGetATenHourLimit)
 {
-    EXPECT_EQ(RecordingTimeFor("Unknown"), 36000000);
-    EXPECT_EQ(RecordingTimeFor("00:00:00"), 36000000);
-    EXPECT_EQ(RecordingTimeFor("00:00:01"), -1);
-    EXPECT_EQ(RecordingTimeFor(""), -1);
+    EXPECT_EQ(RecordingTimeFor(-1), 36000000);
+    EXPECT_EQ(RecordingTimeFor(0), 36000000);
+    EXPECT_EQ(RecordingTimeFor(499999), 36000000);
+    EXPECT_EQ(RecordingTimeFor(500000), -1);
+    EXPECT_EQ(RecordingTimeFor(1000000), -1);
+    EXPECT_EQ(RecordingTimeFor(int64_t{10} * 3600 * 1000000 + 1), -1);
 }
 
 class TaskPreparation : public testing::Test {
@@ -197,13 +184,14 @@ TEST_F(TaskPreparation, OutputRecordForARow)
     choices.ComboVideoFramerate.SelectText("29.97 fps");
     TFileRow row;
     row.FileName = "/videos/clip.avi";
-    row.VideoSize = "720x576";
-    row.Duration = "Unknown";
+    row.Width = 720;
+    row.Height = 576;
+    row.DurationUs = -1;
     PrepareTaskOutput(row, choices, settings, task.Output);
     EXPECT_EQ(FrameRateText(task.Output.FrameRate), "2997/100");
     EXPECT_EQ(task.Output.VideoCodec, "mpeg4");
     EXPECT_EQ(task.Output.AudioVolume, 600);
-    EXPECT_EQ(task.Output.FrameAspectRatio, "1.25");
+    EXPECT_EQ(task.Output.FrameAspectRatio, (TAspectRatio{5, 4}));
     EXPECT_EQ(task.Output.RecordingTime, 36000000);
 }
 
@@ -212,7 +200,7 @@ TEST_F(TaskPreparation, NothingLeaksFromOneFileToTheNext)
     Choose("MP4 - MPEG4 Video (*.mp4)");
     choices.ComboVideoSize.SelectText("640 x 480");
     TFileRow row;
-    row.Duration = "00:01:00";
+    row.DurationUs = 60000000;
     PrepareTaskOutput(row, choices, settings, task.Output);
     EXPECT_EQ(FrameSizeText(task.Output.FrameSize), "640x480");
 
@@ -230,15 +218,16 @@ TEST_F(TaskPreparation, TodaysFormatsFitTheRowsSourceAndKeepTheLevelAt100Percent
     Choose("MP4 - H.265/HEVC Video (*.mp4)");
     choices.ComboVideoSize.SelectText("720p");
     TFileRow row;
-    row.VideoSize = "1440x1080";
+    row.Width = 1440;
+    row.Height = 1080;
     row.VideoBitDepth = 10;
-    row.Duration = "00:01:00";
+    row.DurationUs = 60000000;
     settings.OutputVolume = 255;
     PrepareTaskOutput(row, choices, settings, task.Output);
     EXPECT_EQ(FrameSizeText(task.Output.FrameSize), "960x720");
     EXPECT_NE(task.Output.ExtraOptions.find("pix_fmt=yuv420p10le"), std::string::npos) << task.Output.ExtraOptions;
     EXPECT_EQ(task.Output.AudioVolume, -1);
-    EXPECT_EQ(task.Output.FrameAspectRatio, "");
+    EXPECT_FALSE(task.Output.FrameAspectRatio.IsSet());
     EXPECT_EQ(FrameRateText(task.Output.FrameRate), "");
 
     settings.OutputVolume = 150;
@@ -249,16 +238,19 @@ TEST_F(TaskPreparation, TodaysFormatsFitTheRowsSourceAndKeepTheLevelAt100Percent
 TEST(SourceFacts, FromTheRowsSizeAndDepth)
 {
     TFileRow row;
-    row.VideoSize = "1920x1080";
+    row.Width = 1920;
+    row.Height = 1080;
     row.VideoBitDepth = 10;
     const TSourceFacts facts = SourceFactsOf(row);
     EXPECT_EQ(facts.Width, 1920);
     EXPECT_EQ(facts.Height, 1080);
     EXPECT_EQ(facts.BitDepth, 10);
-    for (const char *unknown : {"", " ", "0x0", "x480", "640x", "wide"}) {
-        row.VideoSize = unknown;
-        EXPECT_EQ(SourceFactsOf(row).Width, 0) << '"' << unknown << '"';
-        EXPECT_EQ(SourceFactsOf(row).Height, 0) << '"' << unknown << '"';
+    // Half a size is no size: the steps then keep to the profile's own.
+    for (const auto &[width, height] : {std::pair{0, 0}, std::pair{0, 480}, std::pair{640, 0}}) {
+        row.Width = width;
+        row.Height = height;
+        EXPECT_EQ(SourceFactsOf(row).Width, 0) << width << "x" << height;
+        EXPECT_EQ(SourceFactsOf(row).Height, 0) << width << "x" << height;
     }
 }
 
@@ -287,10 +279,13 @@ TEST(Progress, PercentageAndTexts)
     EXPECT_EQ(FileSizeText(3500), "File Size : 4 KBytes");
     EXPECT_EQ(FramesText(-1), " ");
     EXPECT_EQ(FramesText(120), "120");
-    EXPECT_EQ(TaskOutcome(true, true), TRowState::Fail);
-    EXPECT_EQ(TaskOutcome(true, false), TRowState::Fail);
-    EXPECT_EQ(TaskOutcome(false, false), TRowState::Abort);
-    EXPECT_EQ(TaskOutcome(false, true), TRowState::Done);
+    TTaskResult done;
+    done.Status = TTaskStatus::Done;
+    done.Finished = true;
+    done.InputEndedEarly = true;   // still done: the row keeps what was converted
+    EXPECT_EQ(TaskOutcome(done), TRowState::Done);
+    EXPECT_EQ(TaskOutcome(TTaskResult::Failure("broken")), TRowState::Fail);
+    EXPECT_EQ(TaskOutcome(TTaskResult()), TRowState::Abort);
 }
 
 TEST(OutputNames, ABatchNeverGivesOutOneNameTwiceNorASourcesName)

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 
+#include <QLocale>
+
 #include <memory>
 
 #include "FileListModel.h"
@@ -13,9 +15,9 @@ TFileRow Probed(const std::string &Name)
 {
     TFileRow row;
     row.FileName = "/videos/" + Name;
-    row.VideoSize = "640x480";
-    row.FrameRate = "25";
-    row.Duration = "00:00:10";
+    row.Width = 640;
+    row.Height = 480;
+    row.FrameRate = {25, 1};
     row.DurationUs = 10'000'000;
     row.Output = "MP4";
     return row;
@@ -74,6 +76,36 @@ TEST(FileListModel, ShowsTheRecordsColumnsAndTheCheckBox)
     EXPECT_EQ(changed->count(), 1);
     EXPECT_FALSE(model.setData(model.index(0, colProgress), "Done", Qt::EditRole));
     EXPECT_EQ(model.Row(0).Progress, "");
+}
+
+// The row keeps the probe's numbers; the list shows them as the user's locale writes
+// them, a row the probe could not read shows nothing in those columns.
+TEST(FileListModel, ShowsTheProbesNumbersInTheLocalesForm)
+{
+    TFileListModel model;
+    TFileRow ntsc = Probed("ntsc.avi");
+    ntsc.FrameRate = {30000, 1001};
+    ntsc.DurationUs = 3'725'400'000;
+    model.Append(ntsc);
+    TFileRow sound = Probed("tone.wav");
+    sound.Width = sound.Height = 0;
+    sound.FrameRate = {};
+    sound.DurationUs = -1;
+    model.Append(sound);
+    model.Append(Unreadable("broken.avi"));
+
+    const QLocale before;
+    EXPECT_EQ(Cell(model, 0, colFrameRate), "29.97");
+    EXPECT_EQ(Cell(model, 0, colDuration), "01:02:05");
+    EXPECT_EQ(Cell(model, 1, colVideoSize), " ");
+    EXPECT_EQ(Cell(model, 1, colFrameRate), " ");
+    EXPECT_EQ(Cell(model, 1, colDuration), "Unknown");
+    for (int column : {colVideoSize, colFrameRate, colDuration})
+        EXPECT_EQ(Cell(model, 2, column), "") << column;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(Cell(model, 0, colFrameRate), "29,97");
+    EXPECT_EQ(Cell(model, 0, colVideoSize), "640x480");
+    QLocale::setDefault(before);
 }
 
 TEST(FileListModel, RemovesAnyRowsAndClears)

@@ -11,12 +11,12 @@ namespace {
 
 struct TBoxCase {
     const char *Name;
-    const char *Source;       // the row's "Video Size"
+    TFrameSize Source;        // the row's picture size ({0, 0}: not known)
     const char *FrameSize;    // the profile's size; empty keeps the source's
     int Aspect;               // the aspect list's index
     const char *Picture;      // the frame size the engine gets ("" = unchanged)
     int Top, Bottom, Left, Right;
-    const char *AspectText;   // the aspect the output shows with
+    TAspectRatio Shown;       // the aspect the output shows with
 };
 
 void PrintTo(const TBoxCase &Case, std::ostream *Out)
@@ -32,15 +32,15 @@ TEST_P(LetterBoxCases, PadsThePictureIntoTheFrame)
     TOutputOptions output;
     ResetOutputOptions(output);
     ASSERT_TRUE(!*c.FrameSize || ReadFrameSize(c.FrameSize, output.FrameSize)) << c.FrameSize;
-    output.FrameAspectRatio = AspectRatioText(c.Aspect, c.Source);
-    ApplyLetterBox(output, c.Source, c.Aspect);
+    output.FrameAspectRatio = AspectRatioOf(c.Aspect, c.Source.Width, c.Source.Height);
+    ApplyLetterBox(output, c.Source.Width, c.Source.Height, c.Aspect);
     EXPECT_EQ(FrameSizeText(output.FrameSize), c.Picture);
     const bool bars = c.Top + c.Bottom + c.Left + c.Right > 0;
     EXPECT_EQ(output.PadTop, bars ? c.Top : -1);
     EXPECT_EQ(output.PadBottom, bars ? c.Bottom : -1);
     EXPECT_EQ(output.PadLeft, bars ? c.Left : -1);
     EXPECT_EQ(output.PadRight, bars ? c.Right : -1);
-    EXPECT_EQ(output.FrameAspectRatio, c.AspectText);
+    EXPECT_EQ(output.FrameAspectRatio, c.Shown);
     for (int pad : {output.PadTop, output.PadBottom, output.PadLeft, output.PadRight})
         EXPECT_TRUE(pad == -1 || pad % 2 == 0) << "the engine pads in steps of two";
 }
@@ -48,13 +48,13 @@ TEST_P(LetterBoxCases, PadsThePictureIntoTheFrame)
 INSTANTIATE_TEST_SUITE_P(
     Cases, LetterBoxCases,
     testing::Values(
-        TBoxCase{"WideSourceInAFourThreeFrame", "640x360", "320x240", 0, "320x180", 30, 30, 0, 0, "1.3333"},
-        TBoxCase{"FourThreeSourceShownWide", "640x480", "", 2, "480x480", 0, 0, 80, 80, "16:9"},
-        TBoxCase{"OddRoomSplitsIntoEvenBars", "720x480", "320x240", 0, "320x214", 12, 14, 0, 0, "1.3333"},
-        TBoxCase{"WideSourceInAWideFrameNeedsNone", "1280x720", "640x360", 0, "640x360", 0, 0, 0, 0, "1.7778"},
-        TBoxCase{"SameProportionsKeptAsTheSource", "640x480", "", 0, "", 0, 0, 0, 0, "1.3333"},
-        TBoxCase{"UnreadableSourceChangesNothing", " ", "320x240", 0, "320x240", 0, 0, 0, 0, "1.3333"},
-        TBoxCase{"TallSourceInAWideFrame", "480x640", "640x480", 1, "360x480", 0, 0, 140, 140, "4:3"}),
+        TBoxCase{"WideSourceInAFourThreeFrame", {640, 360}, "320x240", 0, "320x180", 30, 30, 0, 0, {4, 3}},
+        TBoxCase{"FourThreeSourceShownWide", {640, 480}, "", 2, "480x480", 0, 0, 80, 80, {16, 9}},
+        TBoxCase{"OddRoomSplitsIntoEvenBars", {720, 480}, "320x240", 0, "320x214", 12, 14, 0, 0, {4, 3}},
+        TBoxCase{"WideSourceInAWideFrameNeedsNone", {1280, 720}, "640x360", 0, "640x360", 0, 0, 0, 0, {16, 9}},
+        TBoxCase{"SameProportionsKeptAsTheSource", {640, 480}, "", 0, "", 0, 0, 0, 0, {4, 3}},
+        TBoxCase{"UnknownSourceChangesNothing", {0, 0}, "320x240", 0, "320x240", 0, 0, 0, 0, {4, 3}},
+        TBoxCase{"TallSourceInAWideFrame", {480, 640}, "640x480", 1, "360x480", 0, 0, 140, 140, {4, 3}}),
     [](const testing::TestParamInfo<TBoxCase> &Info) { return std::string(Info.param.Name); });
 
 TEST(LetterBoxOption, ReachesTheOutputRecordOnlyWhenChosen)
@@ -65,8 +65,9 @@ TEST(LetterBoxOption, ReachesTheOutputRecordOnlyWhenChosen)
     ASSERT_TRUE(choices.ComboVideoSize.SelectText("320 x 240 (VGA)"));
     TQueueSettings settings;
     TFileRow row;
-    row.VideoSize = "640x360";
-    row.Duration = "00:00:10";
+    row.Width = 640;
+    row.Height = 360;
+    row.DurationUs = 10000000;
     TOutputOptions output;
     PrepareTaskOutput(row, choices, settings, output);
     EXPECT_EQ(FrameSizeText(output.FrameSize), "320x240");

@@ -38,7 +38,7 @@ protected:
     void Choose(std::string_view Profile) { ASSERT_TRUE(choices.SelectOutputFormat(Profile)) << Profile; }
     static void Pick(TChoiceList &List, std::string_view Item) { ASSERT_TRUE(List.SelectText(Item)) << Item; }
     // As the queue does: the volume and aspect are in the record before the step runs.
-    void Build(const TSourceFacts &Source = FullHd, int32_t Volume = 255, std::string_view Aspect = "1.7778")
+    void Build(const TSourceFacts &Source = FullHd, int32_t Volume = 255, TAspectRatio Aspect = {16, 9})
     {
         ResetOutputOptions(options);
         options.AudioVolume = Volume;
@@ -69,20 +69,21 @@ TEST_F(ModernOptions, H264DefaultsKeepEverythingOfTheSource)
     EXPECT_EQ(options.AudioCodec, "libfaac");   // the engine's name for its AAC encoder
     EXPECT_EQ(FrameSizeText(options.FrameSize), "");
     EXPECT_EQ(FrameRateText(options.FrameRate), "");
-    EXPECT_EQ(options.FrameAspectRatio, "");    // the source's display shape stands
+    EXPECT_FALSE(options.FrameAspectRatio.IsSet());    // the source's display shape stands
     EXPECT_EQ(options.AudioChannels, -1);
     EXPECT_EQ(options.AudioSampleRate, -1);
     EXPECT_EQ(options.AudioBitrate, 160000);
     EXPECT_EQ(options.VideoBitrate, -1);        // quality, not a bit rate, steers the video
     EXPECT_EQ(options.AudioVolume, -1);         // 100%: the samples stay as decoded
     EXPECT_FALSE(options.DisableVideo);
-    EXPECT_EQ(OptionLines(), (Lines{"pix_fmt=yuv420p", "crf=23", "movflags=+faststart", "scodec=mov_text", "map_meta_data=0:0"}));
+    EXPECT_EQ(options.VideoQuality, 23);
+    EXPECT_EQ(OptionLines(), (Lines{"pix_fmt=yuv420p", "movflags=+faststart", "scodec=mov_text", "map_meta_data=0:0"}));
 }
 
 struct EncoderCase {
     std::string_view Profile;
     const char *Encoder;
-    const char *Crf;
+    int32_t Quality;           // the encoder's constant-quality value at "Normal"
     const char *EightBit;      // pixel format for an 8-bit source
     const char *TenBit;        // ... and for a 10-bit source
     const char *Tag;
@@ -92,12 +93,12 @@ struct EncoderCase {
 TEST_F(ModernOptions, EachEncoderGetsItsQualityDepthAndSettings)
 {
     const EncoderCase cases[] = {
-        {Mp4H264, "libx264", "crf=23", "yuv420p", "yuv420p", "", {"movflags=+faststart", "scodec=mov_text"}},
-        {Mp4Hevc, "libx265", "crf=28", "yuv420p", "yuv420p10le", "hvc1",
+        {Mp4H264, "libx264", 23, "yuv420p", "yuv420p", "", {"movflags=+faststart", "scodec=mov_text"}},
+        {Mp4Hevc, "libx265", 28, "yuv420p", "yuv420p10le", "hvc1",
          {"movflags=+faststart", "x265-params=log-level=error"}},
-        {MkvH264, "libx264", "crf=23", "yuv420p", "yuv420p", "", {"scodec=copy"}},
-        {WebmVp9, "libvpx-vp9", "crf=32", "yuv420p", "yuv420p10le", "", {"b=0", "row-mt=1", "cpu-used=4"}},
-        {MkvAv1, "libsvtav1", "crf=35", "yuv420p", "yuv420p10le", "", {"preset=8", "scodec=copy"}},
+        {MkvH264, "libx264", 23, "yuv420p", "yuv420p", "", {"scodec=copy"}},
+        {WebmVp9, "libvpx-vp9", 32, "yuv420p", "yuv420p10le", "", {"b=0", "row-mt=1", "cpu-used=4"}},
+        {MkvAv1, "libsvtav1", 35, "yuv420p", "yuv420p10le", "", {"preset=8", "scodec=copy"}},
     };
     for (const EncoderCase &sample : cases) {
         SCOPED_TRACE(sample.Profile);
@@ -105,7 +106,8 @@ TEST_F(ModernOptions, EachEncoderGetsItsQualityDepthAndSettings)
         Build(FullHd);
         EXPECT_EQ(options.VideoCodec, sample.Encoder);
         EXPECT_EQ(options.VideoTag, sample.Tag);
-        EXPECT_TRUE(HasLine(sample.Crf)) << options.ExtraOptions;
+        EXPECT_EQ(options.VideoQuality, sample.Quality);
+        EXPECT_FALSE(HasLineStarting("crf=")) << "the quality travels as a number: " << options.ExtraOptions;
         EXPECT_TRUE(HasLine(std::string("pix_fmt=") + sample.EightBit)) << options.ExtraOptions;
         for (const char *line : sample.Settings)
             EXPECT_TRUE(HasLine(line)) << line;
@@ -128,7 +130,7 @@ TEST_F(ModernOptions, QualityLevelsPickEachEncodersValue)
     EXPECT_EQ(choices.ComboVideoBitrate.Text(), "24 CRF");
     EXPECT_EQ(choices.ComboAudioBitrate.Text(), "64 Kbps");
     Build();
-    EXPECT_TRUE(HasLine("crf=24"));
+    EXPECT_EQ(options.VideoQuality, 24);
     EXPECT_EQ(options.AudioBitrate, 64000);
 
     Choose(Mp4Hevc);   // a new profile shows its own defaults until a level changes
@@ -194,12 +196,12 @@ TEST_F(ModernOptions, FrameRatesSampleRatesAndChannels)
 TEST_F(ModernOptions, VolumeAndAspectApplyWhenTheUserChangesThem)
 {
     Choose(Mp4H264);
-    Build(FullHd, 600, "1.7778");
+    Build(FullHd, 600, {16, 9});
     EXPECT_EQ(options.AudioVolume, 600);
-    EXPECT_EQ(options.FrameAspectRatio, "");   // "Original" in the options dialog
+    EXPECT_FALSE(options.FrameAspectRatio.IsSet());   // "Original" in the options dialog
     choices.ComboAspectRatio.SetItemIndex(2);
-    Build(FullHd, 600, "16:9");
-    EXPECT_EQ(options.FrameAspectRatio, "16:9");
+    Build(FullHd, 600, {16, 9});
+    EXPECT_EQ(options.FrameAspectRatio, (TAspectRatio{16, 9}));
 }
 
 TEST_F(ModernOptions, CopyProfilesChangeNothingOfTheStreams)
@@ -208,18 +210,19 @@ TEST_F(ModernOptions, CopyProfilesChangeNothingOfTheStreams)
         SCOPED_TRACE(profile);
         Choose(profile);
         choices.ComboAspectRatio.SetItemIndex(2);
-        Build(FullHdTenBit, 600, "16:9");
+        Build(FullHdTenBit, 600, {16, 9});
         EXPECT_EQ(options.VideoCodec, "copy");
         EXPECT_EQ(options.AudioCodec, "copy");
         EXPECT_EQ(FrameSizeText(options.FrameSize), "");
         EXPECT_EQ(FrameRateText(options.FrameRate), "");
-        EXPECT_EQ(options.FrameAspectRatio, "");
+        EXPECT_FALSE(options.FrameAspectRatio.IsSet());
         EXPECT_EQ(options.AudioVolume, -1);   // copied samples keep their level
         EXPECT_EQ(options.AudioBitrate, -1);
         EXPECT_EQ(options.AudioChannels, -1);
         EXPECT_EQ(options.AudioSampleRate, -1);
         EXPECT_FALSE(HasLineStarting("pix_fmt=")) << options.ExtraOptions;
         EXPECT_FALSE(HasLineStarting("crf=")) << options.ExtraOptions;
+        EXPECT_EQ(options.VideoQuality, -1);
         EXPECT_TRUE(HasLine("map_meta_data=0:0"));
     }
     EXPECT_TRUE(HasLine("movflags=+faststart"));

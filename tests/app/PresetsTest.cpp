@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "ChoiceFields.h"
+#include "EncodingOptions.h"
 #include "PresetStore.h"
 #include "Presets.h"
 #include "ProfileChoices.h"
@@ -158,6 +159,42 @@ TEST(Presets, BadFilesAreRefusedNamingTheirField)
     }
     // And the good form of the same file is taken.
     EXPECT_NO_THROW(ReadPresetJson(Preset(R"J(, "choices": {"size": "720p"}, "volume": 10, "overwrite": true)J")));
+}
+
+// A preset file as earlier versions wrote it (key order and layout of their writer)
+// reads into the same lists, and the lists give the engine its numbers: the quality
+// level's constant-quality value, the frame rate as a fraction, the size fitted to the
+// box.
+TEST(Presets, AFileWrittenByEarlierVersionsGivesTheSameNumbers)
+{
+    const TPreset preset = ReadPresetJson(R"J({
+    "choices": {
+        "audio-quality": "Lowest",
+        "channels": "Mono",
+        "frame-rate": "30 fps",
+        "size": "720p",
+        "video-quality": "Higher"
+    },
+    "format": "quillon-preset",
+    "name": "Phone",
+    "overwrite": false,
+    "profile": "mp4-h264",
+    "version": 1,
+    "volume": 6
+}
+)J");
+    EXPECT_EQ(preset.Name, "Phone");
+    EXPECT_EQ(preset.ProfileId, "mp4-h264");
+    const TProfileChoices choices = PresetChoices(preset);
+    EXPECT_EQ(choices.ComboOutputFormat.Text(), "MP4 - H.264 Video (*.mp4)");
+    TOutputOptions output;
+    ResetOutputOptions(output);
+    FillProfileOptions(choices, output, TSourceFacts{1920, 1080, 8});
+    EXPECT_EQ(output.VideoQuality, 20);
+    EXPECT_EQ(output.FrameRate, (TFrameRate{30, 1}));
+    EXPECT_EQ(output.FrameSize, (TFrameSize{1280, 720}));
+    EXPECT_EQ(output.AudioChannels, 1);
+    EXPECT_EQ(output.AudioBitrate, 96000);   // AAC's "Lowest"
 }
 
 TEST(PresetStore, AddsRefusesATakenNameReplacesRenamesUpdatesAndRemoves)

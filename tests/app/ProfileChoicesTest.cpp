@@ -259,17 +259,23 @@ TEST_F(Choices, QualityPresetSelectsTheLevelsRates)
     EXPECT_EQ(choices.ComboAudioBitrate.Text(), "12200 bps");
 }
 
-TEST_F(Choices, RealVideoFindsOnlyItsHighestLevel)
+// A level finds its rate by number, whatever the spacing of the list's items ("384  Kbps");
+// a rate the list does not offer (Real's 512, 256 and 128) leaves the selection.
+TEST_F(Choices, RealVideoLevelsFindTheirRatesByNumber)
 {
     Choose(Rm);
     for (int level = 1; level < 5; ++level) {
         SCOPED_TRACE(level);
         Levels(level, 2);
-        // "384 Kbps" is not "384  Kbps"; 512, 256 and 128 are not offered.
         EXPECT_EQ(choices.ComboVideoBitrate.Text(), "384  Kbps");
     }
     Levels(0, 2);
     EXPECT_EQ(choices.ComboVideoBitrate.Text(), "1200 Kbps");
+    Levels(2, 2);
+    EXPECT_EQ(choices.ComboVideoBitrate.Text(), "384  Kbps");   // the table's "Normal"
+    Levels(0, 2);
+    Levels(3, 2);
+    EXPECT_EQ(choices.ComboVideoBitrate.Text(), "1200 Kbps");   // 256 is not offered
 }
 
 TEST_F(Choices, AudioProfileAppliesOnlyTheAudioLevel)

@@ -72,10 +72,10 @@ TEST(ProfileTable, TodaysVideoLevelsAreConstantQualityValues)
 {
     const Quality &h264 = QualityTable[75];
     EXPECT_EQ(h264.VideoUnit, " CRF");
-    EXPECT_EQ(h264.VideoRates, (std::array<std::string_view, 5>{"18", "20", "23", "26", "29"}));
-    EXPECT_EQ(h264.AudioRates, (std::array<std::string_view, 5>{"256", "192", "160", "128", "96"}));
-    EXPECT_EQ(QualityTable[78].VideoRates, (std::array<std::string_view, 5>{"24", "28", "32", "37", "42"}));
-    EXPECT_EQ(QualityTable[78].AudioRates, (std::array<std::string_view, 5>{"192", "160", "128", "96", "64"}));
+    EXPECT_EQ(h264.VideoRates, (std::array<int32_t, 5>{18, 20, 23, 26, 29}));
+    EXPECT_EQ(h264.AudioRates, (std::array<int32_t, 5>{256, 192, 160, 128, 96}));
+    EXPECT_EQ(QualityTable[78].VideoRates, (std::array<int32_t, 5>{24, 28, 32, 37, 42}));
+    EXPECT_EQ(QualityTable[78].AudioRates, (std::array<int32_t, 5>{192, 160, 128, 96, 64}));
     EXPECT_EQ(QualityTable[27].VideoUnit, " Kbps");
 }
 
@@ -108,7 +108,7 @@ TEST(ProfileTable, LookupsAreExact)
     EXPECT_EQ(FindProfile("Apple TV  (*.mp4)"), nullptr);
     EXPECT_EQ(FindProfile("Apple TV (*.mp4) "), nullptr);
     EXPECT_EQ(FindProfile(""), nullptr);
-    EXPECT_EQ(FindQuality("MP4 - MPEG4 Video (*.mp4)")->VideoRates[2], "1200");
+    EXPECT_EQ(FindQuality("MP4 - MPEG4 Video (*.mp4)")->VideoRates[2], 1200);
     EXPECT_EQ(FindQuality("mp4 - mpeg4 video (*.mp4)"), nullptr);
 }
 
@@ -116,8 +116,8 @@ TEST(ProfileTable, AmrProfilesKeepTheirAudioRatesInBitsPerSecond)
 {
     for (int typeId : {0, 1, 69})
         EXPECT_EQ(QualityTable[static_cast<std::size_t>(typeId)].AudioRates,
-                  (std::array<std::string_view, 5>{"12200", "7950", "7400", "6700", "4750"}));
-    EXPECT_EQ(QualityTable[30].VideoRates, (std::array<std::string_view, 5>{"1200", "512", "384", "256", "128"}));
+                  (std::array<int32_t, 5>{12200, 7950, 7400, 6700, 4750}));
+    EXPECT_EQ(QualityTable[30].VideoRates, (std::array<int32_t, 5>{1200, 512, 384, 256, 128}));
 }
 
 TEST(ProfileTable, AudioOnlyAreExactlyTheElevenAudioFormats)

@@ -22,7 +22,8 @@ TEST(ProgressTexts, SpeedsAndTimes)
     EXPECT_EQ(ClockText(0), "00:00:00");
     EXPECT_EQ(ClockText(-1), "");
 
-    EXPECT_EQ(PlayTimeText(1500, 4000), "00:01 / 00:04");
+    EXPECT_EQ(PlayTimeText(1500, 4000), "00:02 / 00:04");
+    EXPECT_EQ(PlayTimeText(1499, 4000), "00:01 / 00:04");
     EXPECT_EQ(PlayTimeText(0, 0), "00:00 / 00:00");
     EXPECT_EQ(PlayTimeText(3570000, 3725000), "0:59:30 / 1:02:05");
     EXPECT_EQ(PlayTimeText(61000, 600000), "01:01 / 10:00");

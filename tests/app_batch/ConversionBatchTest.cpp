@@ -96,7 +96,7 @@ protected:
 
     void Add(const std::string &Path)
     {
-        Files.Append(DescribeFile(Converter.MediaProbe(), Path, Choices.OutputExtension, "."));
+        Files.Append(DescribeFile(Converter.MediaProbe(), Path, Choices.OutputExtension));
     }
 
     void Start(int Simultaneous, bool Overwrite = false)
@@ -348,7 +348,7 @@ TEST_F(BatchTest, ARowConvertsItsOwnPartAndTracks)
     std::string problem;
     for (const char *tracks : {"deu", "3"}) {
         TFileRow row = DescribeFile(Converter.MediaProbe(), tracks == std::string("deu") ? source : Folder + "/other.mkv",
-                                    Choices.OutputExtension, ".");
+                                    Choices.OutputExtension);
         row.Settings = CaptureSettings(Choices, DefaultVolumePosition);
         row.Settings.Trim = {500, 1500};
         row.Settings.Tracks.Audio = *ParseTrackChoice(tracks, problem);

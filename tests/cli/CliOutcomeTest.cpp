@@ -36,7 +36,7 @@ std::string Clip(const std::string &Path, double Seconds, const char *Container 
 }
 
 struct EndEvent {
-    std::string Status, Message, Output;
+    std::string Status, Message, Output, InputEndedEarly;
 };
 
 // The one end event of a run of one file.
@@ -46,7 +46,8 @@ EndEvent EndOf(const cli_testing::CliResult &Run)
     int ends = 0;
     for (const std::string &line : Run.OutLines())
         if (JsonField(line, "event") == "end") {
-            end = {JsonField(line, "status"), JsonField(line, "message"), JsonField(line, "output")};
+            end = {JsonField(line, "status"), JsonField(line, "message"), JsonField(line, "output"),
+                   JsonField(line, "input_ended_early")};
             ++ends;
         }
     EXPECT_EQ(ends, 1) << Run.Out;
@@ -84,6 +85,7 @@ TEST(CliOutcome, FullDiskFailsWithTheReasonAndLeavesNothing)
     EXPECT_EQ(end.Status, "Fail");
     EXPECT_NE(end.Message.find("No space left on device"), std::string::npos) << end.Message;
     EXPECT_EQ(end.Output, "");
+    EXPECT_EQ(end.InputEndedEarly, "false");
     EXPECT_TRUE(fs::is_empty(disk.Path()));
     EXPECT_EQ(FileBytes(source), before);
 }
@@ -175,6 +177,7 @@ TEST(CliOutcome, InputTruncatedWhileConvertingIsDoneWithWhereItEnded)
     EXPECT_EQ(run.ExitStatus, 0) << run.Err;
     const EndEvent end = EndOf(run);
     EXPECT_EQ(end.Status, "Done");
+    EXPECT_EQ(end.InputEndedEarly, "true");
     ExpectInputEndedAt(end.Message, source, "00:00:20");
     EXPECT_EQ(end.Output, folder + "/out/clip.mp4");
     ExpectCleanVideoShorterThan(end.Output, 15.0);
@@ -194,6 +197,7 @@ TEST(CliOutcome, InputShortFromTheStartIsDoneWithWhereItEnded)
     EXPECT_EQ(run.ExitStatus, 0) << run.Err;
     const EndEvent end = EndOf(run);
     EXPECT_EQ(end.Status, "Done");
+    EXPECT_EQ(end.InputEndedEarly, "true");
     ExpectInputEndedAt(end.Message, source, "00:00:08");
     EXPECT_EQ(end.Output, folder + "/out/cut.mp4");
     EXPECT_TRUE(InspectMedia(end.Output).Opened);

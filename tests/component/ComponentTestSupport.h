@@ -51,11 +51,20 @@ inline void Pause(int Milliseconds)
     WaitFor([] { return false; }, Milliseconds);
 }
 
+// An end event's result record, with its status spelt out as the flags the checks read.
 struct TerminateEvent {
     int Index;
     bool Finished, Exception;
     std::string Message;
     uint32_t Thread;
+    TTaskStatus Status = TTaskStatus::Stopped;
+    bool InputEndedEarly = false;
+
+    static TerminateEvent Of(int Index, const TTaskResult &Result, uint32_t Thread)
+    {
+        return {Index, Result.Finished, Result.Status == TTaskStatus::Failed, Result.Message, Thread,
+                Result.Status, Result.InputEndedEarly};
+    }
 };
 
 struct ProgressEvent {
@@ -77,9 +86,9 @@ class EventRecorder {
 public:
     explicit EventRecorder(TCustomMediaConverter &Converter)
     {
-        Converter.OnTerminate = [this](int Index, bool Finished, bool Exception, const std::string &Message) {
+        Converter.OnTerminate = [this](int Index, const TTaskResult &Result) {
             std::lock_guard lock(Guard);
-            Terminations.push_back({Index, Finished, Exception, Message, log_routing::CurrentThreadID()});
+            Terminations.push_back(TerminateEvent::Of(Index, Result, log_routing::CurrentThreadID()));
         };
         Converter.OnProgress = [this](int Index, int FrameNumber, int, int, float, float, int64_t Size, int) {
             std::lock_guard lock(Guard);

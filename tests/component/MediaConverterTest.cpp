@@ -113,7 +113,8 @@ TEST_F(MediaConverterTest, OneAtATimeEndsWithEachIndexThenMinusOne)
     uint32_t mainThread = log_routing::CurrentThreadID();
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(ends[i].Finished) << i;
-        EXPECT_FALSE(ends[i].Exception) << ends[i].Message;
+        EXPECT_EQ(ends[i].Status, TTaskStatus::Done) << ends[i].Message;
+        EXPECT_FALSE(ends[i].InputEndedEarly) << i;
         EXPECT_NE(ends[i].Thread, mainThread);
         EXPECT_NEAR(ProbedSeconds(OutputPath(i)), 1.0, 0.2) << i;
         EXPECT_EQ(Converter.Tasks().Items(i)->ThreadID, 0u);
@@ -228,7 +229,7 @@ TEST_F(MediaConverterTest, StopDuringTheFirstOfThreeTasks)
     EXPECT_EQ(tasks, (std::vector<int>{0, 1, 2}));
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(ends[i].Finished) << ends[i].Index;
-        EXPECT_FALSE(ends[i].Exception) << ends[i].Index << ": " << ends[i].Message;
+        EXPECT_EQ(ends[i].Status, TTaskStatus::Stopped) << ends[i].Index << ": " << ends[i].Message;
         EXPECT_EQ(ends[i].Message, "") << ends[i].Index;
     }
     // The stopped conversion still closed its file properly.
@@ -269,8 +270,12 @@ TEST_F(MediaConverterTest, CreateTaskOnAMissingFile)
 {
     std::string missing = Folder + "/absent.avi";
     TInputOptions options;
-    EXPECT_EQ(Converter.CreateTask(missing, &options), -1);
-    EXPECT_EQ(Converter.LastErrorMessage(), missing + ": no such file or directory");
+    TTaskResult result;
+    EXPECT_EQ(Converter.CreateTask(missing, &options, &result), -1);
+    EXPECT_EQ(result.Status, TTaskStatus::Failed);
+    EXPECT_EQ(result.Message, missing + ": no such file or directory");
+    EXPECT_FALSE(result.Finished);
+    EXPECT_EQ(Converter.LastErrorMessage(), result.Message);
     EXPECT_EQ(options.FileName, missing);
     EXPECT_EQ(Converter.TaskCount(), 0);
 }
@@ -306,8 +311,10 @@ TEST_F(MediaConverterTest, CreateTaskWithABadInputOption)
 {
     TInputOptions options;
     options.FileFormat = "no-such-format";
-    EXPECT_EQ(Converter.CreateTask(ShortClip(), &options), -1);
-    EXPECT_EQ(Converter.LastErrorMessage(), "Unknown input format: no-such-format");
+    TTaskResult result;
+    EXPECT_EQ(Converter.CreateTask(ShortClip(), &options, &result), -1);
+    EXPECT_EQ(result.Status, TTaskStatus::Failed);
+    EXPECT_EQ(result.Message, "Unknown input format: no-such-format");
     EXPECT_EQ(Converter.TaskCount(), 0);
 }
 
@@ -319,8 +326,11 @@ TEST_F(MediaConverterTest, SetTaskOutputWithABadOption)
 
     TOutputOptions options = Mpeg4WithMp2();
     options.FrameSize = {641, 480};
-    EXPECT_FALSE(Converter.SetTaskOutput(index, OutputPath(0), &options));
-    EXPECT_EQ(Converter.LastErrorMessage(), "Frame size must be a multiple of 2");
+    TTaskResult result;
+    EXPECT_FALSE(Converter.SetTaskOutput(index, OutputPath(0), &options, &result));
+    EXPECT_EQ(result.Status, TTaskStatus::Failed);
+    EXPECT_EQ(result.Message, "Frame size must be a multiple of 2");
+    EXPECT_EQ(Converter.LastErrorMessage(), result.Message);
     EXPECT_EQ(options.FileName, OutputPath(0));
     EXPECT_EQ(FrameSizeText(Converter.Tasks().Items(0)->OutputOptions.FrameSize), "641x480");
 
@@ -348,7 +358,7 @@ TEST_F(MediaConverterTest, FailuresOfARunReachOnTerminate)
     std::vector<TerminateEvent> ends = Recorder.TerminationsSoFar();
     ASSERT_EQ(Indexes(ends), (std::vector<int>{0, 1, -1}));
     EXPECT_FALSE(ends[0].Finished);
-    EXPECT_TRUE(ends[0].Exception);
+    EXPECT_EQ(ends[0].Status, TTaskStatus::Failed);
     EXPECT_EQ(ends[0].Message, "Must supply at least one output file");
     EXPECT_FALSE(ends[1].Finished);
     EXPECT_TRUE(ends[1].Exception);
@@ -406,10 +416,10 @@ TEST_F(MediaConverterTest, AnEndHandlerMayFreeItsOwnTask)
             std::vector<TerminateEvent> List;
         };
         auto ends = std::make_shared<Ends>();
-        Converter.OnTerminate = [this, ends](int Index, bool Finished, bool Exception, const std::string &Message) {
+        Converter.OnTerminate = [this, ends](int Index, const TTaskResult &Result) {
             {
                 std::lock_guard lock(ends->Guard);
-                ends->List.push_back({Index, Finished, Exception, Message, log_routing::CurrentThreadID()});
+                ends->List.push_back(TerminateEvent::Of(Index, Result, log_routing::CurrentThreadID()));
             }
             if (Index >= 0)
                 Converter.DeleteTask(Index);
@@ -468,7 +478,7 @@ TEST_F(MediaConverterTest, AnEndHandlerFreesAnotherRunningTask)
         bool Freed = false;
     };
     auto ends = std::make_shared<Ends>();
-    Converter.OnTerminate = [this, ends](int Index, bool, bool, const std::string &) {
+    Converter.OnTerminate = [this, ends](int Index, const TTaskResult &) {
         bool freeOther = false;
         {
             std::lock_guard lock(ends->Guard);

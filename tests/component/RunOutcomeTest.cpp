@@ -142,7 +142,8 @@ TEST_F(RunOutcomeTest, InputTruncatedWhileConvertingIsDoneWithWhereItEnded)
     const TerminateEvent end = RunActingMidway([&] { fs::resize_file(source, kept); });
 
     EXPECT_TRUE(end.Finished);
-    EXPECT_FALSE(end.Exception);
+    EXPECT_EQ(end.Status, TTaskStatus::Done);
+    EXPECT_TRUE(end.InputEndedEarly);
     ExpectInputEndedAt(end.Message, source, "00:00:06");
     testing_support::ExpectCleanVideoShorterThan(output, 4.0);
     EXPECT_EQ(fs::file_size(source), kept);
@@ -164,7 +165,8 @@ TEST_F(RunOutcomeTest, InputShortFromTheStartIsDoneWithWhereItEnded)
     const TerminateEvent end = AwaitEnd();
 
     EXPECT_TRUE(end.Finished);
-    EXPECT_FALSE(end.Exception);
+    EXPECT_EQ(end.Status, TTaskStatus::Done);
+    EXPECT_TRUE(end.InputEndedEarly);
     ExpectInputEndedAt(end.Message, source, "00:00:06");
     EXPECT_TRUE(testing_support::InspectMedia(output).Opened);
     EXPECT_EQ(FileBytes(source), before);

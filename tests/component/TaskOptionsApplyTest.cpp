@@ -177,6 +177,8 @@ TEST_F(TaskOptionsApplyTest, FirstFailingStepStopsTheTranslation)
         {[](TOutputOptions &o) { o.FrameSize = {640, 0}; }, "Incorrect frame size"},
         {[](TOutputOptions &o) { o.FrameRate = {25, 0}; }, "Incorrect frame rate"},
         {[](TOutputOptions &o) { o.FrameRate = {-25, 1}; }, "Incorrect frame rate"},
+        {[](TOutputOptions &o) { o.FrameAspectRatio = {4, 0}; }, "Incorrect aspect ratio specification."},
+        {[](TOutputOptions &o) { o.FrameAspectRatio = {-4, 3}; }, "Incorrect aspect ratio specification."},
         {[](TOutputOptions &o) { o.FileFormat = "no-such-format"; }, "Unknown output format: no-such-format"},
     };
     for (const Case &c : cases) {
@@ -221,6 +223,42 @@ TEST_F(TaskOptionsApplyTest, RatesReadAtTheEdgeAreTheLibrariesOwn)
     EXPECT_EQ(FrameSizeText(TFrameSize{}), "");
     EXPECT_EQ(FrameRateText(TFrameRate{30000, 1001}), "30000/1001");
     EXPECT_EQ(FrameRateText(TFrameRate{25, 1}), "25");
+}
+
+// The record's shape is a fraction; the engine holds what the text "num:den" of the
+// same fraction gives, so a shape handed over as numbers writes the same output.
+TEST_F(TaskOptionsApplyTest, AspectAsNumbersIsTheAspectTextsValue)
+{
+    for (const TAspectRatio aspect : {TAspectRatio{4, 3}, TAspectRatio{16, 9}, TAspectRatio{5, 4},
+                                      TAspectRatio{1920, 1080}, TAspectRatio{160, 120}}) {
+        const std::string text = std::to_string(aspect.Num) + ":" + std::to_string(aspect.Den);
+        SCOPED_TRACE(text);
+        InspectableEngine typed, parsed;
+        TOutputOptions options;
+        options.FrameAspectRatio = aspect;
+        ApplyOutputOptions(typed, options);
+        parsed.ParseOptions("aspect", text);
+        EXPECT_EQ(typed.FrameAspectRatio, parsed.FrameAspectRatio);
+        EXPECT_GT(typed.FrameAspectRatio, 0.0f);
+    }
+    InspectableEngine untouched;
+    ApplyOutputOptions(untouched, TOutputOptions{});
+    EXPECT_EQ(untouched.FrameAspectRatio, 0.0f);   // not set: the source's shape stands
+}
+
+// The quality value goes as a number and reaches the engine as the option line "crf=N"
+// did; a record without one leaves the encoder's own default.
+TEST_F(TaskOptionsApplyTest, QualityAsANumberIsTheQualityLinesValue)
+{
+    InspectableEngine typed, parsed, untouched;
+    TOutputOptions options;
+    options.VideoQuality = 23;
+    ApplyOutputOptions(typed, options);
+    parsed.ParseOptions("crf", "23");
+    EXPECT_EQ(typed.KeptPrivateOptions(), parsed.KeptPrivateOptions());
+    EXPECT_EQ(typed.KeptPrivateOptions(), (std::vector<std::pair<std::string, std::string>>{{"crf", "23"}}));
+    ApplyOutputOptions(untouched, TOutputOptions{});
+    EXPECT_TRUE(untouched.KeptPrivateOptions().empty());
 }
 
 TEST_F(TaskOptionsApplyTest, AudioTagOfThreeCharactersFails)

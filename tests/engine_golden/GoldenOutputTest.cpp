@@ -157,8 +157,9 @@ TOutputOptions PreparedOptions(const Output &Wanted, const std::string &SourcePa
         choices.ComboLetterBox.ItemIndex = Wanted.LetterBox ? 1 : 0;
         TFileRow row;
         row.FileName = SourcePath;
-        row.VideoSize = "160x120";
-        row.Duration = "00:00:02";
+        row.Width = 160;
+        row.Height = 120;
+        row.DurationUs = 2000000;
         TQueueSettings settings;
         PrepareTaskOutput(row, choices, settings, options);
     }
@@ -192,13 +193,13 @@ TEST_P(GoldenOutputTest, PacketsMatchTheTable)
 
     std::atomic<bool> ended{false}, finished{false};
     std::string message;
-    converter.OnTerminate = [&](int Index, bool Finished, bool, const std::string &Message) {
+    converter.OnTerminate = [&](int Index, const TTaskResult &Result) {
         if (Index == -1) {
             ended = true;
             return;
         }
-        message = Message;
-        finished = Finished;
+        message = Result.Message;
+        finished = Result.Finished;
     };
     converter.StartTasks(1);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);

@@ -1,5 +1,7 @@
 // farm_media: the media side of quillon-farm's tests, which are written in Python.
 //   farm_media make PATH SECONDS [WIDTH HEIGHT]   an MPEG-4 video and MP3 audio AVI clip
+//       (Matroska for a PATH ending in ".mkv", whose header states the whole length)
+//   farm_media cut SOURCE TARGET FRACTION         the first FRACTION of SOURCE's bytes
 //   farm_media check PATH                         one JSON line: whether the file opened,
 //       its duration and, per stream, the units decoded, the decode errors and the
 //       duration covered by its packets
@@ -18,6 +20,8 @@ namespace {
 int Make(const std::string &Path, double Seconds, int Width, int Height)
 {
     testing_support::ClipSpec recipe = testing_support::Mpeg4Mp3Clip();
+    if (Path.size() > 4 && Path.compare(Path.size() - 4, 4, ".mkv") == 0)
+        recipe.Container = "matroska";
     recipe.Seconds = Seconds;
     recipe.Width = Width;
     recipe.Height = Height;
@@ -63,8 +67,13 @@ int main(int argc, char **argv)
 {
     const std::string command = argc > 1 ? argv[1] : "";
     const bool make = command == "make" && (argc == 4 || argc == 6);
+    if (command == "cut" && argc == 5) {
+        testing_support::WriteTruncatedCopy(argv[2], argv[3], std::stod(argv[4]));
+        return 0;
+    }
     if (!make && !(command == "check" && argc == 3)) {
-        std::fprintf(stderr, "usage: farm_media make PATH SECONDS [WIDTH HEIGHT] | farm_media check PATH\n");
+        std::fprintf(stderr, "usage: farm_media make PATH SECONDS [WIDTH HEIGHT] | farm_media check PATH | "
+                             "farm_media cut SOURCE TARGET FRACTION\n");
         return 2;
     }
     if (!binding::LoadMediaLibraries(testing_support::CommonFolder())) {

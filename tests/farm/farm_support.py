@@ -461,6 +461,13 @@ def make_clip(path, seconds, width=160, height=120):
     return path
 
 
+def cut_copy(source, target, fraction):
+    """The first fraction of source's bytes as target: a copy whose header still states
+    the whole length."""
+    subprocess.run([FARM_MEDIA, 'cut', source, target, str(fraction)], check=True)
+    return target
+
+
 def media_facts(path):
     run = subprocess.run([FARM_MEDIA, 'check', path], capture_output=True, text=True)
     return json.loads(run.stdout)

@@ -38,6 +38,27 @@ class FarmBatch(unittest.TestCase):
         with open(os.path.join(out, 'clip.mp4'), 'rb') as existing:
             self.assertEqual(existing.read(), b'kept')
 
+    def test_a_source_that_ends_early_is_done_and_says_so(self):
+        # A copy cut short whose header still states six seconds: what is there is
+        # converted, and the end says that the input ended early, as quillon-cli does.
+        media, out = farm.media_and_out(self.folder, 'short')
+        whole = farm.make_clip(os.path.join(media, 'whole.mkv'), 6.0)
+        cut = farm.cut_copy(whole, os.path.join(media, 'cut.mkv'), 0.4)
+        complete = farm.make_clip(os.path.join(media, 'complete.avi'), 1.0)
+
+        status, events, errors = farm.run_submit(self.server.url, '--profile', farm.MP4_PROFILE, '-o', out,
+                                                 cut, complete)
+
+        self.assertEqual(status, 0, errors)
+        ended = farm.ends(events)
+        self.assertEqual(ended[0]['status'], 'Done', ended[0])
+        self.assertIs(ended[0]['input_ended_early'], True, ended[0])
+        self.assertIn('Input ended at', ended[0]['message'])
+        self.assertEqual(ended[1]['status'], 'Done', ended[1])
+        self.assertIs(ended[1]['input_ended_early'], False, ended[1])
+        self.assertEqual(ended[1]['message'], '')
+        self.assertTrue(os.path.exists(ended[0]['output']))
+
 
 if __name__ == '__main__':
     unittest.main()

@@ -29,7 +29,7 @@ TEST(FileRowTexts, DurationsAndFrameRates)
     EXPECT_EQ(FormatDuration(":", 3725), "01:02:05");
     EXPECT_EQ(FormatDuration(":", 360000), "100:00:00");
     EXPECT_EQ(FormatDuration(":", 0), "00:00:00");
-    EXPECT_EQ(DurationText(2'500'000), "00:00:02");
+    EXPECT_EQ(DurationText(2'500'000), "00:00:03");   // the nearest second, halves up
     EXPECT_EQ(DurationText(-1), "Unknown");
     EXPECT_EQ(DurationText(INT64_MIN), "Unknown");
 
@@ -55,21 +55,26 @@ TEST_F(WindowTest, AddedFilesShowWhatTheProbeFound)
     ASSERT_EQ(window->RowCount(), 3);
     const TFileRow video = window->Row(0);
     EXPECT_EQ(video.FileName, ntsc);
-    EXPECT_EQ(video.VideoSize, "160x120");
-    EXPECT_EQ(video.FrameRate, "29.97");
-    EXPECT_EQ(video.Duration, "00:00:01");
+    EXPECT_EQ(VideoSizeColumn(video), "160x120");
+    EXPECT_EQ(FrameRateColumn(video, "."), "29.97");
+    EXPECT_EQ(DurationColumn(video), "00:00:01");
+    // The row holds the probe's numbers; the texts above are made from them.
+    EXPECT_EQ(video.Width, 160);
+    EXPECT_EQ(video.Height, 120);
+    EXPECT_EQ(video.FrameRate, (TFrameRate{30000, 1001}));
     EXPECT_EQ(video.Output, "MP4");   // the first-run profile's extension
     EXPECT_EQ(video.Progress, "");
     EXPECT_TRUE(video.Checked);
 
     const TFileRow audio = window->Row(1);
-    EXPECT_EQ(audio.VideoSize, " ");
-    EXPECT_EQ(audio.FrameRate, " ");
-    EXPECT_EQ(audio.Duration, "00:00:02");
+    EXPECT_EQ(VideoSizeColumn(audio), " ");
+    EXPECT_EQ(FrameRateColumn(audio, "."), " ");
+    EXPECT_EQ(DurationColumn(audio), "00:00:02");
 
     const TFileRow unreadable = window->Row(2);
     EXPECT_EQ(unreadable.Progress, "Error");
-    EXPECT_EQ(unreadable.VideoSize, "");
+    EXPECT_EQ(VideoSizeColumn(unreadable), "");
+    EXPECT_EQ(DurationColumn(unreadable), "");
     EXPECT_EQ(unreadable.Output, "");
     EXPECT_TRUE(unreadable.Checked);
 
@@ -111,7 +116,7 @@ TEST_F(WindowTest, DroppedFilesAreAddedLikeChosenOnes)
 
     ASSERT_TRUE(WaitUntil([&] { return window->RowCount() == 1; }, 5000));
     EXPECT_EQ(window->Row(0).FileName, clip);
-    EXPECT_EQ(window->Row(0).VideoSize, "160x120");
+    EXPECT_EQ(VideoSizeColumn(window->Row(0)), "160x120");
 }
 
 // What a drop of several things adds: media files and the media files of a dropped
@@ -166,7 +171,7 @@ TEST_F(WindowTest, DroppedFilesThatAreNotMediaAreSkippedWithOneStatusLine)
             EXPECT_NE(window->Row(row).Progress, "Error") << window->Row(row).FileName;
         EXPECT_EQ(state->text().toStdString(), *entry.Status ? entry.Status : "Ready");
         for (int row = 0; row < window->RowCount(); ++row)
-            EXPECT_EQ(window->Row(row).VideoSize, "160x120") << window->Row(row).FileName;
+            EXPECT_EQ(VideoSizeColumn(window->Row(row)), "160x120") << window->Row(row).FileName;
     }
 
     // The open dialog's "All files" picks are sorted the same way.
@@ -246,7 +251,7 @@ TEST_F(WindowTest, AddFolderAddsEveryMediaFileBelowItProbed)
     ASSERT_EQ(window->RowCount(), 3);
     EXPECT_EQ(window->Row(0).FileName, first);
     EXPECT_EQ(window->Row(1).FileName, second);
-    EXPECT_EQ(window->Row(1).VideoSize, "160x120");
+    EXPECT_EQ(VideoSizeColumn(window->Row(1)), "160x120");
     EXPECT_EQ(window->Row(2).Progress, "Error") << "probed like any other file";
 }
 
@@ -267,7 +272,7 @@ TEST_F(WindowTest, FilesOnTheCommandLineAreAddedLikeChosenOnes)
     ASSERT_TRUE(WaitUntil([&] { return window->RowCount() == 2; }, 5000));
     EXPECT_EQ(window->Row(0).FileName, clip);
     EXPECT_EQ(window->Row(1).FileName, other);
-    EXPECT_EQ(window->Row(1).VideoSize, "160x120");
+    EXPECT_EQ(VideoSizeColumn(window->Row(1)), "160x120");
 }
 
 TEST_F(WindowTest, AnOutputFolderCanBeTypedAndAMissingOneIsCreated)

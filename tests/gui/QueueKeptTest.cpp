@@ -19,6 +19,7 @@
 #include "AdditionalOptions.h"
 #include "ConversionQueueFile.h"
 #include "FileListModel.h"
+#include "FileRows.h"
 #include "MediaFixtures.h"
 
 namespace gui_tests {
@@ -71,9 +72,9 @@ TEST_F(QueueKeptTest, TheListComesBackAfterARestartWithEachRowsSettingsAndResult
         Select(*window, 1);
         EXPECT_EQ(Control<QComboBox>(*window, "ComboOutputFormat")->currentText(), WavProfile);
         EXPECT_EQ(window->Row(0).Settings.VideoQuality, "Highest");
-        EXPECT_EQ(window->Row(1).Settings.Profile, WavProfile);
+        EXPECT_EQ(ProfileDisplayName(window->Row(1).Settings.Profile), WavProfile);
         EXPECT_EQ(window->Row(1).Output, "WAV");
-        EXPECT_EQ(window->Row(2).Settings.Profile, Mp4Profile);
+        EXPECT_EQ(ProfileDisplayName(window->Row(2).Settings.Profile), Mp4Profile);
         EXPECT_EQ(window->Row(2).Settings.VideoQuality, "Normal");
         EXPECT_EQ(window->Files().data(window->Files().index(1, colProfile)).toString(), "WAV - Waveform Audio");
         window->SetRowChecked(2, false);
@@ -95,12 +96,12 @@ TEST_F(QueueKeptTest, TheListComesBackAfterARestartWithEachRowsSettingsAndResult
     EXPECT_EQ(window->Row(0).OutputFile, Output + "/first.mp4");
     EXPECT_EQ(window->Row(0).Settings.VideoQuality, "Highest");
     EXPECT_EQ(window->Row(1).Progress, "Done");
-    EXPECT_EQ(window->Row(1).Settings.Profile, WavProfile);
+    EXPECT_EQ(ProfileDisplayName(window->Row(1).Settings.Profile), WavProfile);
     EXPECT_EQ(window->Row(1).Output, "WAV");
     EXPECT_EQ(window->Row(2).Progress, "");
     EXPECT_FALSE(window->Row(2).Checked);
-    EXPECT_EQ(window->Row(2).Settings.Profile, Mp4Profile);
-    EXPECT_EQ(window->Row(0).Duration, "00:00:01");
+    EXPECT_EQ(ProfileDisplayName(window->Row(2).Settings.Profile), Mp4Profile);
+    EXPECT_EQ(DurationColumn(window->Row(0)), "00:00:01");
     Select(*window, 1);
     EXPECT_EQ(Control<QComboBox>(*window, "ComboOutputFormat")->currentText(), WavProfile);
     EXPECT_TRUE(Dialogs.Messages.empty());
@@ -193,7 +194,7 @@ TEST_F(QueueKeptTest, AProgramKilledMidBatchLeavesNoUnfinishedFileAndConvertsItA
     EXPECT_EQ(row.State, TRowState::Idle);
     EXPECT_EQ(row.Progress, "");
     EXPECT_EQ(row.Message, InterruptedMessage);
-    EXPECT_EQ(row.Settings.Profile, Mp4Profile);
+    EXPECT_EQ(ProfileDisplayName(row.Settings.Profile), Mp4Profile);
     EXPECT_FALSE(fs::exists(partial)) << "an unfinished output has no valid end";
     EXPECT_TRUE(fs::exists(clip)) << "the source is never touched";
 
@@ -233,7 +234,7 @@ TEST_F(QueueKeptTest, RowsMoveAndAChangeReachesOnlyTheSelectedRows)
     Control<QTableView>(*window, "ListView1")->clearSelection();
     Pick(Control<QComboBox>(*window, "ComboOutputFormat"), WavProfile);
     for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(window->Row(row).Settings.Profile, WavProfile) << row;
+        EXPECT_EQ(ProfileDisplayName(window->Row(row).Settings.Profile), WavProfile) << row;
 }
 
 TEST_F(QueueKeptTest, FilesComeAndGoDuringABatchButTheRunningOneStays)

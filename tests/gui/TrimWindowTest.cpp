@@ -18,6 +18,7 @@
 
 #include "Discoverer.h"
 #include "FileListModel.h"
+#include "FileRows.h"
 #include "MediaFixtures.h"
 #include "PreviewPane.h"
 #include "TrimRange.h"
@@ -127,7 +128,7 @@ TEST_F(TrimWindowTest, ARangeTheFileCannotGiveIsRefusedAndTheRowKeepsItsTrim)
     Type(*window, "EditTrimStart", "");
     EXPECT_FALSE(window->Row(0).Settings.Trim.Trims());
     EXPECT_EQ(window->Files().data(window->Files().index(0, colDuration)).toString(),
-              QString::fromStdString(window->Row(0).Duration));
+              QString::fromStdString(DurationColumn(window->Row(0))));
 }
 
 TEST_F(TrimWindowTest, SetStartAndSetEndTakeThePreviewsPosition)
