@@ -606,5 +606,4 @@ void TCustomTranscoder::ReleaseFileCodecs()
 void TCustomTranscoder::ReleaseWorkBuffers()
 {
     ff.av_freep(&SubtitleBuffer);
-    ReleaseTurnedPictures();
 }

@@ -22,7 +22,7 @@
 //   StopDeadline.cpp           how long a stopped run's encoders may go on giving packets
 //   VideoOutput.cpp            DoVideoOut, DoSubtitleOut
 //   ProgressReport.cpp         PrintReport, DoVideoStats
-//   FrameHooks.cpp             PreProcessVideoFrame and the hook stage
+//   FrameHooks.cpp             the hook modules and the owner's hook time ranges
 //   SourceValues.cpp           which values output streams take from the opened inputs
 //   CoverArt.cpp               the inputs' cover picture kept in the outputs
 //   ConstantRateSync.cpp       constant-rate pictures on their slots, the sound kept against them
@@ -77,6 +77,7 @@ class TOutputStage;
 class TEncodeStage;
 class TWriter;
 class TSoundStage;
+class TFrameStage;
 } // namespace stages
 class TFrameBitmap;
 
@@ -214,7 +215,7 @@ protected:
 
     // Releases the codec contexts above (called by CleanupEngine).
     void ReleaseFileCodecs();
-    // Releases the frame-hook state (called by CleanupEngine).
+    // Releases the hook modules (called by CleanupEngine).
     void ReleaseFrameHooks();
     // Releases the conversion's work buffers (decoded audio, audio work buffers, subtitle
     // buffer); called by the destructor.
@@ -513,6 +514,7 @@ protected:
     friend class stages::TEncodeStage;
     friend class stages::TWriter;
     friend class stages::TSoundStage;
+    friend class stages::TFrameStage;
     RunPipeline *Stages = nullptr;   // set while a pipelined run goes on
     bool PipelineSuits() const;
     // The stages on three threads, or all in turn on the run's thread.
@@ -540,6 +542,9 @@ public:
     };
     std::vector<THookRange> HookRanges;
     size_t HookRangeIndex = 0;
+    // The hook modules the vhook option loaded, in the order given; the frame stage runs
+    // the pictures through them.
+    FrameHook::THookList HookModules;
 
     // The vhook option: loads the module named first in Text, with the other words as
     // its arguments. Raises TranscodeException when the module cannot be added.
@@ -548,19 +553,6 @@ public:
     void ResetFrameHookState();
 
 protected:
-    // Runs one decoded picture through deinterlacing, the owner's hooks and the hook
-    // modules. May point the frame's planes at the engine's working copy, in which case
-    // the frame no longer references the decoder's buffers.
-    void PreProcessPicture(int64_t Pts, AVFrame *Picture);
-    void DecideHookAction(int64_t Pts);
-    bool MakeWorkingCopy(const AVFrame *Picture, uint8_t *Work[4], int WorkLineSize[4], bool HooksWrite);
-    void RunCustomFrameHook(int64_t Pts, uint8_t *const Work[4], const int WorkLineSize[4], AVPixelFormat Format,
-                            int Width, int Height);
-    void StopFrameHooks();
-    void LogHookError(const std::string &Text);
-    // The frame stage as the read loop calls it, for every picture of a video input.
-    void PreProcessVideoFrame(InputStream &Ist, AVFrame *Picture);
-
     // Keeps what the encoder said about the picture in Packet (quality, picture type,
     // PSNR errors) for the report and the statistics file.
     void RecordQualityStats(OutputStream &Ost, const AVPacket *Packet);
@@ -569,15 +561,6 @@ protected:
     // The final summary line of encoded bytes.
     std::string EncodedBytesSummary(int64_t TotalSize) const;
 
-    FrameHook::THookList HookModules;
-    THookAction HookAction = haContinue;
-    int32_t HookFrameNumber = 0;
-    uint8_t *HookBuffer = nullptr;     // library allocation; grows only
-    int HookBufferSize = 0;
-    TFrameBitmap *HookBitmap = nullptr;
-    uint8_t *RgbBuffer = nullptr;      // library allocation; grows only
-    int RgbBufferSize = 0;
-    SwsContext *ToRgbContext = nullptr, *FromRgbContext = nullptr;
 
     // Quantiser histogram of the report (qphist); kept for the engine's whole life.
     uint32_t QpHistogram[52] = {};
@@ -695,19 +678,12 @@ protected:
     // ---------------------------------------------------------------- upright pictures (UprightPictures.cpp)
     // Clockwise turn that shows each input video stream upright (0, 90, 180, 270).
     int PictureTurns[MaxFiles][MaxStreams] = {};
-    AVFrame *TurnBuffer = nullptr;       // the turned picture, reused
-    AVFrame *TurnedView = nullptr;       // a reference to it handed on, with the picture's properties
-    bool TurnRefused = false;            // the notice about an unturnable format was given
     // Called as a video input stream is configured: records its turn and gives the size
     // decisions the turned size.
     void NoteSourceTurn(const AVStream *Stream);
-    // The decoded picture turned upright (a view valid until the next picture), or the
-    // picture itself.
-    AVFrame *TurnUpright(InputStream &Ist, AVFrame *Picture);
     // A copied video stream keeps the source's display matrix; where the output cannot
     // store it (Matroska), the run's end message says the copy plays sideways.
     void KeepDisplayMatrix(OutputStream &Ost, const InputStream &Ist);
     static constexpr const char *TurnNotKeptMessage =
         "plays sideways: Matroska keeps no turn here; MP4 - Copy Streams keeps it";
-    void ReleaseTurnedPictures();
 };

@@ -278,8 +278,8 @@ int TReadStage::DecodeVideoPacket(InputStream &Ist, AVPacket *Packet)
         Ist.Pts = Ist.NextPts;
         Ist.Quality = static_cast<float>(frame->quality);
         Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, frame->pkt_duration, Engine.LongestFrameDuration());
-        AVFrame *picture = Engine.TurnUpright(Ist, frame);
-        Engine.PreProcessVideoFrame(Ist, picture);
+        AVFrame *picture = Frames.TurnUpright(Ist, frame);
+        Frames.PreProcessVideoFrame(Ist, picture);
         Engine.EmulateRate(Ist);
         if (!Engine.OutsideCut(Ist)) {
             Engine.HandOver(stages::Unit::VideoOf(Ist, picture));

@@ -3,6 +3,7 @@
 // the reading ends, the decoders give what they still hold.
 #pragma once
 
+#include "stages/FrameStage.h"
 #include "stages/Stage.h"
 
 namespace stages {
@@ -18,7 +19,7 @@ public:
     using InputFile = TCustomTranscoder::InputFile;
     using InputStream = TCustomTranscoder::InputStream;
 
-    explicit TReadStage(TCustomTranscoder &Engine) : Engine(Engine) {}
+    explicit TReadStage(TCustomTranscoder &Engine) : Engine(Engine), Frames(Engine) {}
     ~TReadStage() override;
     TReadStage(const TReadStage &) = delete;
     TReadStage &operator=(const TReadStage &) = delete;
@@ -49,6 +50,8 @@ private:
     int ConvertDecodedAudio(InputStream &Ist, AVFrame *Frame, const uint8_t *&Samples);
 
     TCustomTranscoder &Engine;
+    // Every decoded picture goes through it before it is handed on.
+    TFrameStage Frames;
     uint8_t *DecodedAudio = nullptr;   // library allocation; grows only
     int DecodedAudioSize = 0;
 };
