@@ -141,9 +141,8 @@ void TCustomTranscoder::DeliverAudio(InputStream &Ist, const uint8_t *Samples, i
 void TCustomTranscoder::DeliverVideo(InputStream &Ist, AVFrame *Picture)
 {
     for (auto &ost : Run->OutputStreams)
-        if (ost->SourceIndex == Ist.TableIndex && ost->EncodingNeeded) {
-            DoVideoOut(OutputFiles[ost->FileIndex], *ost, Ist, Picture);
-        }
+        if (ost->SourceIndex == Ist.TableIndex && ost->EncodingNeeded)
+            Run->Pictures.DoVideoOut(OutputFiles[ost->FileIndex], *ost, Ist, Picture);
 }
 
 void TCustomTranscoder::DeliverCopy(InputStream &Ist, AVPacket *Packet)

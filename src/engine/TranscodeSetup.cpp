@@ -602,8 +602,3 @@ void TCustomTranscoder::ReleaseFileCodecs()
             ff.avcodec_free_context(&codec);
         }
 }
-
-void TCustomTranscoder::ReleaseWorkBuffers()
-{
-    ff.av_freep(&SubtitleBuffer);
-}

@@ -15,12 +15,15 @@
 //   ConversionPipeline.cpp     the same run on three threads: reading, output, video encoding
 //   stages/                    the stages a run is made of (reading, output, encoding), the
 //                              units and queues between them, the one loop they all run,
-//                              the reading stage (OutputPacket, decoding), the sound
-//                              stage (DoAudioOut) and the writer (WriteFrame, the trailers)
+//                              the reading stage (OutputPacket, decoding), the frame stage
+//                              (PreProcessVideoFrame: turn, deinterlace, hooks), the
+//                              picture stage (DoVideoOut: rate, crop/pad/scale, burn-in),
+//                              the subtitle stage (DoSubtitleOut), the sound stage
+//                              (DoAudioOut) and the writer (WriteFrame, the trailers)
 //   RunEnding.cpp              trailers and closing checked, the run's end messages,
 //                              removal of a failed run's output
 //   StopDeadline.cpp           how long a stopped run's encoders may go on giving packets
-//   VideoOutput.cpp            DoVideoOut, DoSubtitleOut
+//   VideoOutput.cpp            the hand-over of pictures to the encoding stage
 //   ProgressReport.cpp         PrintReport, DoVideoStats
 //   FrameHooks.cpp             the hook modules and the owner's hook time ranges
 //   SourceValues.cpp           which values output streams take from the opened inputs
@@ -78,6 +81,8 @@ class TEncodeStage;
 class TWriter;
 class TSoundStage;
 class TFrameStage;
+class TPictureStage;
+class TSubtitleStage;
 } // namespace stages
 class TFrameBitmap;
 
@@ -217,9 +222,6 @@ protected:
     void ReleaseFileCodecs();
     // Releases the hook modules (called by CleanupEngine).
     void ReleaseFrameHooks();
-    // Releases the conversion's work buffers (decoded audio, audio work buffers, subtitle
-    // buffer); called by the destructor.
-    void ReleaseWorkBuffers();
 
     // Engine state kept across the run; ResetSettings clears the counters.
     uint8_t *BitBuffer = nullptr;      // library allocation
@@ -434,9 +436,6 @@ public:
 protected:
     TranscodeRun *Run = nullptr;
 
-    // Work buffers kept for the engine's life (released by ReleaseWorkBuffers).
-    uint8_t *SubtitleBuffer = nullptr;     // encoded subtitle, 65536 bytes
-
     void BuildRunRecords();
     void CheckInputTimeBase(InputStream &Ist);
     void ChooseSources();
@@ -484,16 +483,11 @@ protected:
     void EncodePicture(OutputStream &Ost, AVFrame *Frame);
     void CountVideoPacket(OutputStream &Ost, const AVPacket *Packet);
     void KeepPassStatistics(OutputStream &Ost, AVPacket *Packet);
-    void DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture);
     // Constant-rate pictures and the sound against them (ConstantRateSync.cpp).
     bool ConstantRateOutput(const OutputStream &Ost) const;
     void AlignOutputClocks();
     // The input clock of Ost's source (µs) as its output file counts it.
     int64_t OutputClock(const OutputStream &Ost) const;
-    // The same for a decoded picture of Ist, from the picture's own time where it has one.
-    int64_t PictureClock(const OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture) const;
-    AVFrame *PreparePicture(OutputStream &Ost, AVFrame *Picture);
-    void DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle, int64_t Pts);
     void TimeEncodedPacket(const OutputStream &Ost, AVPacket *Packet);
     void WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet);
     // The longest time one picture may stand for (µs): a longer jump of the clock is a
@@ -515,6 +509,8 @@ protected:
     friend class stages::TWriter;
     friend class stages::TSoundStage;
     friend class stages::TFrameStage;
+    friend class stages::TPictureStage;
+    friend class stages::TSubtitleStage;
     RunPipeline *Stages = nullptr;   // set while a pipelined run goes on
     bool PipelineSuits() const;
     // The stages on three threads, or all in turn on the run's thread.
@@ -620,9 +616,6 @@ protected:
     // Reads the track to burn in (SubtitleBurn.h) once the encoders are open; throws when
     // the output pictures' pixel format cannot be drawn on.
     void PrepareBurn();
-    // The output picture Final with the subtitles showing at the source picture's time
-    // drawn on (a copy), or Final itself when none shows.
-    AVFrame *BurnSubtitles(OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture, AVFrame *Final);
     // The input-stream table index a kept track takes, or -1.
     int KeptTrackSource(int OutputFile, int OutputStream) const;
     // The source's language and title on a kept track.

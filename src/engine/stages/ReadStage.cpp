@@ -303,7 +303,7 @@ int TReadStage::DecodeSubtitlePacket(InputStream &Ist, AVPacket *Packet)
         if (!Engine.OutsideCut(Ist))
             for (auto &ost : Engine.Run->OutputStreams)
                 if (ost->SourceIndex == Ist.TableIndex && ost->EncodingNeeded)
-                    Engine.DoSubtitleOut(Engine.OutputFiles[ost->FileIndex], *ost, Ist, &subtitle, Packet->pts);
+                    Subtitles.DoSubtitleOut(Engine.OutputFiles[ost->FileIndex], *ost, Ist, &subtitle, Packet->pts);
     } catch (...) {
         ff.avsubtitle_free(&subtitle);
         throw;

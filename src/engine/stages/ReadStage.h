@@ -5,6 +5,7 @@
 
 #include "stages/FrameStage.h"
 #include "stages/Stage.h"
+#include "stages/SubtitleStage.h"
 
 namespace stages {
 
@@ -19,7 +20,7 @@ public:
     using InputFile = TCustomTranscoder::InputFile;
     using InputStream = TCustomTranscoder::InputStream;
 
-    explicit TReadStage(TCustomTranscoder &Engine) : Engine(Engine), Frames(Engine) {}
+    explicit TReadStage(TCustomTranscoder &Engine) : Engine(Engine), Frames(Engine), Subtitles(Engine) {}
     ~TReadStage() override;
     TReadStage(const TReadStage &) = delete;
     TReadStage &operator=(const TReadStage &) = delete;
@@ -52,6 +53,8 @@ private:
     TCustomTranscoder &Engine;
     // Every decoded picture goes through it before it is handed on.
     TFrameStage Frames;
+    // Every decoded subtitle for an encoder goes through it.
+    TSubtitleStage Subtitles;
     uint8_t *DecodedAudio = nullptr;   // library allocation; grows only
     int DecodedAudioSize = 0;
 };
