@@ -134,8 +134,7 @@ void TCustomTranscoder::RunInTurn()
         Run->Clocks.push_back(ist.get());
     stages::TOutputStage output(*this);
     stages::TOutputInTurn handOver(output);
-    stages::TEncodeStage encoding(*this, Run->Writer.Slots());
-    stages::TEncodeInTurn encode(encoding, Run->Writer);
+    stages::TEncodeInTurn encode(Run->Encoder, Run->Writer);
     Run->Downstream = &handOver;
     Run->Encoding = &encode;
     struct Ending {
@@ -197,15 +196,6 @@ void TCustomTranscoder::HandOver(Unit &&Work) { Run->Downstream->Take(std::move(
 void TCustomTranscoder::EncodingStage()
 {
     HelperThreadStarts(1);
-    stages::TEncodeStage encoding(*this, Run->Writer.Slots());
-    stages::RunStage(Stages->Encoding, encoding);
+    stages::RunStage(Stages->Encoding, Run->Encoder);
     HelperThreadEnds(1);
-}
-
-// ---------------------------------------------------------------------------- output stage
-
-void TCustomTranscoder::EncodeLater(OutputStream &Ost, AVFrame *Picture)
-{
-    PacketSlot *slot = Run->Writer.AddEncoderSlot(&Ost);
-    Run->Encoding->Take(EncodeTask(slot, Picture));
 }

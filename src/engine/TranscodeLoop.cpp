@@ -184,7 +184,7 @@ void TCustomTranscoder::FlushEncoders(InputStream &Ist)
         if (enc->codec_type == AVMEDIA_TYPE_AUDIO && enc->frame_size > 1) {
             Run->Sound.FlushAudioEncoder(*ost);
         } else if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
-            FlushVideoEncoder(*ost);
+            Run->Encoder.FlushVideoEncoder(*ost);
         }
     }
 }

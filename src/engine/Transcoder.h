@@ -479,10 +479,6 @@ protected:
     void DeliverCopy(InputStream &Ist, AVPacket *Packet);
     void EmulateRate(InputStream &Ist);
     void FlushEncoders(InputStream &Ist);
-    void FlushVideoEncoder(OutputStream &Ost);
-    void EncodePicture(OutputStream &Ost, AVFrame *Frame);
-    void CountVideoPacket(OutputStream &Ost, const AVPacket *Packet);
-    void KeepPassStatistics(OutputStream &Ost, AVPacket *Packet);
     // Constant-rate pictures and the sound against them (ConstantRateSync.cpp).
     bool ConstantRateOutput(const OutputStream &Ost) const;
     void AlignOutputClocks();
@@ -522,8 +518,6 @@ protected:
     // A unit of the reading stage goes to the output stage, which the run has wired.
     void HandOver(stages::Unit &&Work);
     void EncodingStage();
-    // Picture (taken; null flushes) goes to the encoding stage, its packets to a slot.
-    void EncodeLater(OutputStream &Ost, AVFrame *Picture);
     // Called on each helper thread of a pipelined run as it starts and before it ends
     // (Stage 0 reads, 1 encodes), so that an owner can take the libraries' messages
     // from that thread as the run's.

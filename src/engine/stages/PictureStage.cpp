@@ -247,7 +247,7 @@ void TPictureStage::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, Input
         if (!Engine.MeThreshold)
             frame->pict_type = AV_PICTURE_TYPE_NONE;
         frame->pts = Ost.SyncOpts;
-        Engine.EncodePicture(Ost, frame);
+        Engine.Run->Encoder.EncodePicture(Ost, frame);
         Ost.SyncOpts++;
         Ost.FrameNumber++;
     }

@@ -100,7 +100,7 @@ bool TWriter::Work(std::unique_ptr<PacketSlot> &Slot)
         std::rethrow_exception(Slot->Error);
     for (PacketSlot::Waiting &waiting : Slot->Packets) {
         if (Slot->FromEncoder) {
-            Engine.CountVideoPacket(*waiting.Ost, waiting.Packet);
+            Engine.Run->Encoder.CountVideoPacket(*waiting.Ost, waiting.Packet);
             Engine.TimeEncodedPacket(*waiting.Ost, waiting.Packet);
         }
         WriteStreamPacketNow(*waiting.Ost, waiting.Packet);
