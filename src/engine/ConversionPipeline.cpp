@@ -88,14 +88,9 @@ void TCustomTranscoder::RunPipelined()
     RunPipeline pipeline;
     for (const auto &ist : Run->InputStreams)
         pipeline.Clocks.push_back(*ist);
-    // Every stage logs; the owner hears one message at a time, as from a single thread.
-    if (LogHook) {
-        pipeline.OwnerLog = std::move(LogHook);
-        LogHook = [&pipeline](TCustomTranscoder *Sender, int Level, const std::string &Text) {
-            std::lock_guard lock(pipeline.LogLock);
-            pipeline.OwnerLog(Sender, Level, Text);
-        };
-    }
+    // Every stage logs; the lines of the helper threads reach the owner from this one,
+    // between the units, so that the owner hears one line at a time.
+    RunLog.HoldOthers();
     // The hand-overs outlive the threads that use them: they are joined in Ending.
     Run->Clocks.clear();
     for (InputStream &clock : pipeline.Clocks)
@@ -111,8 +106,13 @@ void TCustomTranscoder::RunPipelined()
         ~Ending()
         {
             Pipeline.AbortAndJoin();
-            if (Pipeline.OwnerLog)
-                Engine.LogHook = std::move(Pipeline.OwnerLog);
+            Engine.RunLog.StopHolding();
+            // A failing run's failure is on its way: an owner's hook that throws must not
+            // end the process here. The lines of a run that went well were delivered.
+            try {
+                Engine.DeliverHeldLines();
+            } catch (...) {
+            }
             Engine.Stages = nullptr;
             Engine.Run->Downstream = nullptr;
             Engine.Run->Encoding = nullptr;
@@ -124,7 +124,15 @@ void TCustomTranscoder::RunPipelined()
     Run->Encoding = &encode;
     pipeline.Encoder = std::thread([this] { EncodingStage(); });
     pipeline.Reader = std::thread([this] { ReadingStage(); });
-    stages::RunStage(pipeline.Units, output);
+    stages::RunStage(
+        [this, &pipeline](Unit &Next) {
+            DeliverHeldLines();
+            return pipeline.Units.Pop(Next);
+        },
+        output);
+    pipeline.AbortAndJoin();
+    RunLog.StopHolding();
+    DeliverHeldLines();
 }
 
 void TCustomTranscoder::RunInTurn()

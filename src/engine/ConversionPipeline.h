@@ -20,9 +20,6 @@ struct TCustomTranscoder::RunPipeline {
     stages::BoundedQueue<stages::EncodeTask> Encoding{stages::WaitingSlotLimit};
     // The output stage's copies of the input streams: their clocks follow the units.
     std::vector<InputStream> Clocks;
-    // The owner's log hook, called by one stage at a time through the engine's own.
-    TLogHook OwnerLog;
-    std::mutex LogLock;
     std::thread Reader, Encoder;
 
     void AbortAndJoin();

@@ -438,15 +438,15 @@ void TCustomTranscoder::PrepareOutputStream(OutputStream &Ost)
 
 void TCustomTranscoder::LogStreamMapping()
 {
-    if (!LogHook || Verbose < elError)
+    if (Verbose < elError)
         return;
-    LogHook(this, elInfo, "Stream mapping:");
+    Log(elInfo, "Stream mapping:");
     for (auto &ost : Run->OutputStreams) {
         const InputStream &source = *Run->InputStreams[ost->SourceIndex];
-        LogHook(this, elInfo, Printf("  Stream #%d.%d -> #%d.%d", source.FileIndex, source.Index, ost->FileIndex, ost->Index));
+        Log(elInfo, Printf("  Stream #%d.%d -> #%d.%d", source.FileIndex, source.Index, ost->FileIndex, ost->Index));
         if (ost->SyncIndex != ost->SourceIndex) {
             const InputStream &sync = *Run->InputStreams[ost->SyncIndex];
-            LogHook(this, elInfo, Printf(" [sync #%d.%d]", sync.FileIndex, sync.Index));
+            Log(elInfo, Printf(" [sync #%d.%d]", sync.FileIndex, sync.Index));
         }
     }
 }

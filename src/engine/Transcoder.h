@@ -68,6 +68,7 @@
 #include "MediaApi.h"
 #include "HookModules.h"
 #include "TranscoderSettings.h"
+#include "run/RunLog.h"
 
 class TCustomTranscoder;
 class TTranscodeThread;
@@ -329,7 +330,12 @@ protected:
     TLogDemand LogDemand;               // what this engine's verbosity asks of the libraries' log
     void KeepPrivateOption(const std::string &Name, const std::string &Value);
     void RecordOptionName(const char *Name);
+    // Every line of the engine goes to the owner's log hook through here, from any thread
+    // (run/RunLog.h).
     void Log(int Level, const std::string &Text);
+    // The lines the helper threads of a run said meanwhile, to the owner's hook.
+    void DeliverHeldLines();
+    TRunLog RunLog;
 
     std::string ResolveFormatName(const std::string &Name);
     void OptIgnored(const std::string &Name);

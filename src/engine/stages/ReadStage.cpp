@@ -84,8 +84,8 @@ void TReadStage::HandleReadPacket(int FileIndex, AVPacket *Packet)
         ist.DecodingTimes.Fill(Packet, ff.av_rescale_q(VideoFrameDuration(ist.Stream, ist.Decoder, 0, Engine.LongestFrameDuration()),
                                                        Microseconds, ist.Stream->time_base));
     CorrectTimestamps(FileIndex, ist, Packet);
-    if (OutputPacket(ist, Packet) < 0 && Engine.Verbose >= elError && Engine.LogHook)
-        Engine.LogHook(&Engine, elInfo, Printf("Error while decoding stream #%d.%d", ist.FileIndex, ist.Index));
+    if (OutputPacket(ist, Packet) < 0 && Engine.Verbose >= elError)
+        Engine.Log(elInfo, Printf("Error while decoding stream #%d.%d", ist.FileIndex, ist.Index));
     ff.av_packet_unref(Packet);
 }
 
@@ -127,8 +127,8 @@ void TReadStage::CorrectTimestamps(int FileIndex, InputStream &Ist, AVPacket *Pa
     int64_t delta = packetDts - Ist.NextPts;
     if (std::llabs(delta) > Engine.DtsDeltaThreshold * 1000000.0 || packetDts + 1 < Ist.Pts) {
         Engine.InputTsOffsets[FileIndex] -= delta;
-        if (Engine.Verbose >= elTrace && Engine.LogHook)
-            Engine.LogHook(&Engine, elInfo, Printf("timestamp discontinuity %" PRId64 ", new offset= %" PRId64, delta,
+        if (Engine.Verbose >= elTrace)
+            Engine.Log(elInfo, Printf("timestamp discontinuity %" PRId64 ", new offset= %" PRId64, delta,
                                     Engine.InputTsOffsets[FileIndex]));
         int64_t shift = ff.av_rescale_q(delta, Microseconds, base);
         Packet->dts -= shift;
@@ -187,8 +187,8 @@ int TReadStage::DecodeAudioPacket(InputStream &Ist, AVPacket *Packet)
         return -1;
     int frames = 0;
     while ((result = ff.avcodec_receive_frame(Ist.Decoder, frame)) >= 0) {
-        if (frames++ && Packet && Engine.Verbose > elError && Engine.LogHook)
-            Engine.LogHook(&Engine, elError, Printf("Multiple frames in a packet from stream %d", Packet->stream_index));
+        if (frames++ && Packet && Engine.Verbose > elError)
+            Engine.Log(elError, Printf("Multiple frames in a packet from stream %d", Packet->stream_index));
         Ist.Pts = Ist.NextPts;
         const uint8_t *samples = nullptr;
         int size = ConvertDecodedAudio(Ist, frame, samples);
