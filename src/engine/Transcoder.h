@@ -188,6 +188,31 @@ public:
     // rather than detected): the libraries' codes for an unrecognised file, a broken
     // header and a short read are told apart and given MediaErrorText's texts.
     static std::string OpenErrorText(const std::string &FileName, int ErrorCode, bool FormatForced);
+    // The codec contexts the opened files were set up with: the decoder of input File's
+    // stream Stream, the encoder of output File's stream Stream (null where there is
+    // none), and whether that output stream is copied. They live until CleanupEngine;
+    // like the opened files themselves (InputFiles, OutputFiles), they are the owner's to
+    // read and, before the run, to adjust.
+    AVCodecContext *InputCodec(int File, int Stream) const
+    {
+        return File >= 0 && File < MaxFiles && Stream >= 0 && Stream < MaxStreams ? InputCodecs[File][Stream] : nullptr;
+    }
+    AVCodecContext *OutputCodec(int File, int Stream) const
+    {
+        return File >= 0 && File < MaxFiles && Stream >= 0 && Stream < MaxStreams ? OutputCodecs[File][Stream] : nullptr;
+    }
+    bool OutputCopied(int File, int Stream) const
+    {
+        return File >= 0 && File < MaxFiles && Stream >= 0 && Stream < MaxStreams && OutputStreamCopy[File][Stream];
+    }
+    // Pictures the last run showed again in the slots of a constant rate, and those it
+    // left out because their slot was taken (the report's dup= and drop=).
+    int DuplicatedPictures() const { return DupFrames; }
+    int DroppedPictures() const { return DropFrames; }
+    // The threads a decoder or an encoder of this engine's files is given, by the threads
+    // option and the codec's own way of threading.
+    void UseDecoderThreads(AVCodecContext *Decoder) const;
+    void UseEncoderThreads(AVCodecContext *Encoder) const;
 
     // ---------------------------------------------------------------- conversion
     // The whole run: set-up, read loop, flushing and trailers. Raises TranscodeException.
@@ -360,8 +385,6 @@ protected:
     void OptPadColor(int32_t Rgb);
     void OptRcOverride(const std::string &Value);
     void OptCodecName(AVMediaType Kind, const std::string &Value);
-    void UseDecoderThreads(AVCodecContext *Decoder) const;
-    void UseEncoderThreads(AVCodecContext *Encoder) const;
     void OptVStats();
     void OptVStatsFile(const std::string &Value);
     void OptMatrix(uint16_t *&Matrix, const std::string &Value);

@@ -147,7 +147,7 @@ protected:
         ASSERT_TRUE(Changed.wait_for(guard, std::chrono::seconds(60), [this] { return Terminated; }));
     }
 
-    TestEngine Engine;
+    TCustomTranscoder Engine;
     std::mutex Lock;
     std::condition_variable Changed;
     bool Terminated = false;
