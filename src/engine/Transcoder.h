@@ -11,7 +11,7 @@
 //   EngineText.cpp             MediaErrorText, OpenErrorText: texts of library error codes
 //   OutputFiles.cpp            OpenOutputFile and the stream creators
 //   TranscodeSetup.cpp         Transcode: per-run records, stream mapping, codecs, headers
-//   TranscodeLoop.cpp          the read loop's choice of input, delivery to the outputs, flushing
+//   TranscodeLoop.cpp          the read loop's choice of input, the run's end
 //   ConversionPipeline.cpp     the same run on three threads: reading, output, video encoding
 //   stages/                    the stages a run is made of (reading, output, encoding), the
 //                              units and queues between them, the one loop they all run,
@@ -23,7 +23,6 @@
 //   RunEnding.cpp              trailers and closing checked, the run's end messages,
 //                              removal of a failed run's output
 //   StopDeadline.cpp           how long a stopped run's encoders may go on giving packets
-//   VideoOutput.cpp            the hand-over of pictures to the encoding stage
 //   ProgressReport.cpp         PrintReport, DoVideoStats
 //   FrameHooks.cpp             the hook modules and the owner's hook time ranges
 //   SourceValues.cpp           which values output streams take from the opened inputs
@@ -503,18 +502,11 @@ protected:
     void CloseRunCodecs();
     void ReleaseRun();
     int ChooseInputFile(double &MinOutputTime);
-    void DeliverAudio(InputStream &Ist, const uint8_t *Samples, int Size);
-    void DeliverVideo(InputStream &Ist, AVFrame *Picture);
-    void DeliverCopy(InputStream &Ist, AVPacket *Packet);
-    void EmulateRate(InputStream &Ist);
-    void FlushEncoders(InputStream &Ist);
     // Constant-rate pictures and the sound against them (ConstantRateSync.cpp).
     bool ConstantRateOutput(const OutputStream &Ost) const;
     void AlignOutputClocks();
     // The input clock of Ost's source (µs) as its output file counts it.
     int64_t OutputClock(const OutputStream &Ost) const;
-    void TimeEncodedPacket(const OutputStream &Ost, AVPacket *Packet);
-    void WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet);
     // The longest time one picture may stand for (µs): a longer jump of the clock is a
     // discontinuity, not a gap to fill. The dts_delta_threshold, at least a second.
     int64_t LongestFrameDuration() const;

@@ -4,6 +4,9 @@
 // end the decoders give what they still hold.
 #include "stages/ReadStage.h"
 
+#include <chrono>
+#include <thread>
+
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -172,7 +175,7 @@ int TReadStage::OutputPacket(InputStream &Ist, AVPacket *Packet)
     } else if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
         Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, Packet->duration, Engine.LongestFrameDuration());
     }
-    Engine.EmulateRate(Ist);
+    EmulateRate(Ist);
     Engine.NoteCopyBeforeCut(Ist);
     if (!(Engine.StartTime && Ist.Pts < Engine.StartTime) && !Engine.PastEnd(Ist))
         Engine.HandOver(stages::Unit::CopyOf(Ist, Packet));
@@ -204,7 +207,7 @@ int TReadStage::DecodeAudioPacket(InputStream &Ist, AVPacket *Packet)
                 values[i] = static_cast<int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
             }
         }
-        Engine.EmulateRate(Ist);
+        EmulateRate(Ist);
         if (!Engine.OutsideCut(Ist)) {
             Engine.HandOver(stages::Unit::AudioOf(Ist, samples, size));
             Ist.UnitsPassed++;
@@ -280,7 +283,7 @@ int TReadStage::DecodeVideoPacket(InputStream &Ist, AVPacket *Packet)
         Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, frame->pkt_duration, Engine.LongestFrameDuration());
         AVFrame *picture = Frames.TurnUpright(Ist, frame);
         Frames.PreProcessVideoFrame(Ist, picture);
-        Engine.EmulateRate(Ist);
+        EmulateRate(Ist);
         if (!Engine.OutsideCut(Ist)) {
             Engine.HandOver(stages::Unit::VideoOf(Ist, picture));
             Ist.UnitsPassed++;
@@ -324,6 +327,17 @@ void TReadStage::DrainDecoders()
         else
             OutputPacket(*ist, nullptr);
     }
+}
+
+void TReadStage::EmulateRate(InputStream &Ist)
+{
+    if (!Ist.RateEmu)
+        return;
+    int64_t due = Ist.Pts;
+    int64_t elapsed = ff.av_gettime() - Ist.Start;
+    if (due - elapsed > 50000)
+        std::this_thread::sleep_for(std::chrono::milliseconds((due - elapsed) / 1000));
+    Ist.Frame++;
 }
 
 } // namespace stages

@@ -284,7 +284,7 @@ int TSoundStage::ReceiveAudioPackets(OutputStream &Ost)
         Ost.Pace.PacketsTaken++;
         Engine.AudioSize += packet->size;
         packet->flags |= AV_PKT_FLAG_KEY;
-        Engine.WriteEncodedPacket(Ost, packet);
+        Engine.Run->Writer.WriteEncodedPacket(Ost, packet);
     }
     if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
         throw TranscodeException("Audio encoding failed");
