@@ -10,6 +10,7 @@
 #include "PictureScaler.h"
 #include "StreamKinds.h"
 #include "RunRecords.h"
+#include "run/Scheduler.h"
 
 using engine_text::Printf;
 
@@ -108,12 +109,7 @@ void TCustomTranscoder::Transcode()
                 Run->Writer.NoteInputRead(i, std::max<int64_t>(0, ff.avio_seek(source, 0, SEEK_CUR)));
         TimerStart = ff.av_gettime();
         Run->LastReportTime = TimerStart;
-        RanPipelined = false;
-        if (PipelineSuits()) {
-            RunPipelined();
-        } else {
-            RunInTurn();
-        }
+        run::TScheduler(*this).Run();
         FinishRun();
     } catch (...) {
         CloseRunCodecs();

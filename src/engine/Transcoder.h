@@ -12,7 +12,9 @@
 //   OutputFiles.cpp            OpenOutputFile and the stream creators
 //   TranscodeSetup.cpp         Transcode: per-run records, stream mapping, codecs, headers
 //   TranscodeLoop.cpp          the read loop's choice of input, the run's end
-//   ConversionPipeline.cpp     the same run on three threads: reading, output, video encoding
+//   run/Scheduler.cpp          wires a run's stages: on three threads (reading, output, video
+//                              encoding) or all in turn on the run's thread
+//   run/RunLog.cpp             the engine's lines to the owner's log hook, from one thread
 //   stages/                    the stages a run is made of (reading, output, encoding), the
 //                              units and queues between them, the one loop they all run,
 //                              the reading stage (OutputPacket, decoding), the frame stage
@@ -49,7 +51,7 @@
 //     skipped. An exception from an owner's frame hook stops the hook, not the run.
 // Threads: the owner's thread sets options and opens files; a run goes on the owner's
 // thread or on a worker the engine owns and joins (TTranscodeThread); a pipelined run adds
-// two stage threads that the run itself starts and joins (ConversionPipeline.cpp).
+// two stage threads that the run itself starts and joins (run/Scheduler.h).
 #pragma once
 
 #include <atomic>
@@ -85,6 +87,9 @@ class TPictureStage;
 class TSubtitleStage;
 } // namespace stages
 class TFrameBitmap;
+namespace run {
+class TScheduler;
+} // namespace run
 
 // The engine's exception: a message only.
 class TranscodeException : public std::runtime_error {
@@ -513,9 +518,8 @@ protected:
     void PrintReport(bool Last);
 
 
-    // ---------------------------------------------------------------- pipelined run (ConversionPipeline.cpp)
+    // ---------------------------------------------------------------- the stages and their scheduler (run/Scheduler.h)
 public:
-    struct RunPipeline;
     // The last run went through the pipeline's stages.
     std::atomic<bool> RanPipelined{false};
 
@@ -528,17 +532,7 @@ protected:
     friend class stages::TFrameStage;
     friend class stages::TPictureStage;
     friend class stages::TSubtitleStage;
-    RunPipeline *Stages = nullptr;   // set while a pipelined run goes on
-    bool PipelineSuits() const;
-    // The stages on three threads, or all in turn on the run's thread.
-    void RunPipelined();
-    void RunInTurn();
-    void ReadingStage();
-    // The next packet of the one input for the reading stage's thread.
-    bool ReadAhead(stages::TReadPacket &Next);
-    // A unit of the reading stage goes to the output stage, which the run has wired.
-    void HandOver(stages::Unit &&Work);
-    void EncodingStage();
+    friend class run::TScheduler;
     // Called on each helper thread of a pipelined run as it starts and before it ends
     // (Stage 0 reads, 1 encodes), so that an owner can take the libraries' messages
     // from that thread as the run's.

@@ -158,7 +158,7 @@ int TReadStage::OutputPacket(InputStream &Ist, AVPacket *Packet)
         if (result < 0)
             return -1;
         if (!Packet)
-            Engine.HandOver(stages::Unit::FlushOf(Ist));
+            HandOver(stages::Unit::FlushOf(Ist));
         return 0;
     }
     if (!Packet)
@@ -178,7 +178,7 @@ int TReadStage::OutputPacket(InputStream &Ist, AVPacket *Packet)
     EmulateRate(Ist);
     Engine.NoteCopyBeforeCut(Ist);
     if (!(Engine.StartTime && Ist.Pts < Engine.StartTime) && !Engine.PastEnd(Ist))
-        Engine.HandOver(stages::Unit::CopyOf(Ist, Packet));
+        HandOver(stages::Unit::CopyOf(Ist, Packet));
     return 0;
 }
 
@@ -209,7 +209,7 @@ int TReadStage::DecodeAudioPacket(InputStream &Ist, AVPacket *Packet)
         }
         EmulateRate(Ist);
         if (!Engine.OutsideCut(Ist)) {
-            Engine.HandOver(stages::Unit::AudioOf(Ist, samples, size));
+            HandOver(stages::Unit::AudioOf(Ist, samples, size));
             Ist.UnitsPassed++;
         }
         ff.av_frame_unref(frame);
@@ -285,7 +285,7 @@ int TReadStage::DecodeVideoPacket(InputStream &Ist, AVPacket *Packet)
         Frames.PreProcessVideoFrame(Ist, picture);
         EmulateRate(Ist);
         if (!Engine.OutsideCut(Ist)) {
-            Engine.HandOver(stages::Unit::VideoOf(Ist, picture));
+            HandOver(stages::Unit::VideoOf(Ist, picture));
             Ist.UnitsPassed++;
         }
         ff.av_frame_unref(frame);
@@ -323,7 +323,7 @@ void TReadStage::DrainDecoders()
         // A stream stopped before its first picture or sound left the decoder gives what
         // the decoder holds, so that the file has some of every kind.
         if (Engine.StopRequested && ist->UnitsPassed > 0)
-            Engine.HandOver(stages::Unit::FlushOf(*ist));
+            HandOver(stages::Unit::FlushOf(*ist));
         else
             OutputPacket(*ist, nullptr);
     }
@@ -339,5 +339,7 @@ void TReadStage::EmulateRate(InputStream &Ist)
         std::this_thread::sleep_for(std::chrono::milliseconds((due - elapsed) / 1000));
     Ist.Frame++;
 }
+
+void TReadStage::HandOver(Unit &&Work) { Engine.Run->Downstream->Take(std::move(Work)); }
 
 } // namespace stages

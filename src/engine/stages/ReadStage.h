@@ -40,6 +40,8 @@ private:
     // copying; the packet is left empty.
     void HandleReadPacket(int FileIndex, AVPacket *Packet);
     void DrainDecoders();
+    // A unit goes on to the output stage, as the run's scheduler wired it.
+    void HandOver(Unit &&Work);
     // Under rate emulation, waits until the unit of Ist is due in real time.
     void EmulateRate(InputStream &Ist);
     void NoteReach(InputFile &File, const AVFormatContext *Context, const AVPacket *Packet);

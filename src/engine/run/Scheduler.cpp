@@ -1,19 +1,41 @@
-// The pipelined run: the reading stage on a thread of its own feeds the output stage (the
-// run's thread), which hands pictures to the encoding stage and writes every packet in
-// the order the single-threaded loop would have written it.
-#include "ConversionPipeline.h"
+// The scheduler's two ways of running a run's stages: on three threads joined by bounded
+// queues, or in turn on the run's thread.
+#include "run/Scheduler.h"
 
 #include <algorithm>
+#include <thread>
 #include <utility>
+#include <vector>
 
-#include "EngineText.h"
+#include "RunRecords.h"
 #include "stages/EncodeStage.h"
 #include "stages/OutputStage.h"
 #include "stages/ReadStage.h"
 
 using stages::EncodeTask;
-using stages::PacketSlot;
 using stages::Unit;
+
+namespace run {
+
+// One pipelined run's shared state; the threads are joined before it goes.
+struct TScheduler::TPipeline {
+    stages::BoundedQueue<stages::Unit> Units{stages::UnitQueueCapacity};
+    stages::BoundedQueue<stages::EncodeTask> Encoding{stages::WaitingSlotLimit};
+    // The output stage's copies of the input streams: their clocks follow the units.
+    std::vector<TCustomTranscoder::InputStream> Clocks;
+    std::thread Reader, Encoder;
+
+    void AbortAndJoin();
+};
+
+void TScheduler::Run()
+{
+    Engine.RanPipelined = false;
+    if (PipelineSuits())
+        RunPipelined();
+    else
+        RunInTurn();
+}
 
 namespace {
 
@@ -51,7 +73,7 @@ private:
 
 } // namespace
 
-void TCustomTranscoder::RunPipeline::AbortAndJoin()
+void TScheduler::TPipeline::AbortAndJoin()
 {
     Units.Abort();
     Encoding.Abort();
@@ -66,43 +88,42 @@ void TCustomTranscoder::RunPipeline::AbortAndJoin()
 // decide how far the input is read: one input, no recording-time, frame-count or
 // file-size limit, no real-time reading, no subtitle to encode, and each output stream
 // timed by its own source.
-bool TCustomTranscoder::PipelineSuits() const
+bool TScheduler::PipelineSuits() const
 {
-    const bool wanted = Pipelined > 0 || (Pipelined < 0 && ThreadCount != 1);
-    if (!wanted || std::thread::hardware_concurrency() < 2 || InputFileCount != 1 || InputRateEmu[0] ||
-        RecordingTime != MaxRecordingTime || LimitFileSize != 0)
+    const bool wanted = Engine.Pipelined > 0 || (Engine.Pipelined < 0 && Engine.ThreadCount != 1);
+    if (!wanted || std::thread::hardware_concurrency() < 2 || Engine.InputFileCount != 1 || Engine.InputRateEmu[0] ||
+        Engine.RecordingTime != MaxRecordingTime || Engine.LimitFileSize != 0)
         return false;
-    if (std::any_of(std::begin(MaxFrames), std::end(MaxFrames), [](int32_t limit) { return limit != INT32_MAX; }))
+    if (std::any_of(std::begin(Engine.MaxFrames), std::end(Engine.MaxFrames), [](int32_t limit) { return limit != INT32_MAX; }))
         return false;
-    for (const auto &ist : Run->InputStreams)
+    for (const auto &ist : Engine.Run->InputStreams)
         if (ist->RateEmu || (ist->DecodingNeeded && ist->Decoder && ist->Decoder->codec_type == AVMEDIA_TYPE_SUBTITLE))
             return false;
-    for (const auto &ost : Run->OutputStreams)
+    for (const auto &ost : Engine.Run->OutputStreams)
         if (ost->SyncIndex != ost->SourceIndex)
             return false;
     return true;
 }
 
-void TCustomTranscoder::RunPipelined()
+void TScheduler::RunPipelined()
 {
-    RunPipeline pipeline;
-    for (const auto &ist : Run->InputStreams)
+    TPipeline pipeline;
+    for (const auto &ist : Engine.Run->InputStreams)
         pipeline.Clocks.push_back(*ist);
     // Every stage logs; the lines of the helper threads reach the owner from this one,
     // between the units, so that the owner hears one line at a time.
-    RunLog.HoldOthers();
+    Engine.RunLog.HoldOthers();
     // The hand-overs outlive the threads that use them: they are joined in Ending.
-    Run->Clocks.clear();
-    for (InputStream &clock : pipeline.Clocks)
-        Run->Clocks.push_back(&clock);
-    stages::TOutputStage output(*this);
+    Engine.Run->Clocks.clear();
+    for (TCustomTranscoder::InputStream &clock : pipeline.Clocks)
+        Engine.Run->Clocks.push_back(&clock);
+    stages::TOutputStage output(Engine);
     ToOutputThread handOver(pipeline.Units);
     ToEncoderThread encode(pipeline.Encoding);
-    Stages = &pipeline;
-    RanPipelined = true;
+    Engine.RanPipelined = true;
     struct Ending {
         TCustomTranscoder &Engine;
-        RunPipeline &Pipeline;
+        TPipeline &Pipeline;
         ~Ending()
         {
             Pipeline.AbortAndJoin();
@@ -113,97 +134,96 @@ void TCustomTranscoder::RunPipelined()
                 Engine.DeliverHeldLines();
             } catch (...) {
             }
-            Engine.Stages = nullptr;
             Engine.Run->Downstream = nullptr;
             Engine.Run->Encoding = nullptr;
             Engine.Run->Clocks.clear();
         }
-    } ending{*this, pipeline};
+    } ending{Engine, pipeline};
 
-    Run->Downstream = &handOver;
-    Run->Encoding = &encode;
-    pipeline.Encoder = std::thread([this] { EncodingStage(); });
-    pipeline.Reader = std::thread([this] { ReadingStage(); });
+    Engine.Run->Downstream = &handOver;
+    Engine.Run->Encoding = &encode;
+    pipeline.Encoder = std::thread([this, &pipeline] { EncodingStage(pipeline); });
+    pipeline.Reader = std::thread([this, &pipeline] { ReadingStage(pipeline); });
     stages::RunStage(
         [this, &pipeline](Unit &Next) {
-            DeliverHeldLines();
+            Engine.DeliverHeldLines();
             return pipeline.Units.Pop(Next);
         },
         output);
     pipeline.AbortAndJoin();
-    RunLog.StopHolding();
-    DeliverHeldLines();
+    Engine.RunLog.StopHolding();
+    Engine.DeliverHeldLines();
 }
 
-void TCustomTranscoder::RunInTurn()
+void TScheduler::RunInTurn()
 {
-    Run->Clocks.clear();
-    for (const auto &ist : Run->InputStreams)
-        Run->Clocks.push_back(ist.get());
-    stages::TOutputStage output(*this);
+    Engine.Run->Clocks.clear();
+    for (const auto &ist : Engine.Run->InputStreams)
+        Engine.Run->Clocks.push_back(ist.get());
+    stages::TOutputStage output(Engine);
     stages::TOutputInTurn handOver(output);
-    stages::TEncodeInTurn encode(Run->Encoder, Run->Writer);
-    Run->Downstream = &handOver;
-    Run->Encoding = &encode;
+    stages::TEncodeInTurn encode(Engine.Run->Encoder, Engine.Run->Writer);
+    Engine.Run->Downstream = &handOver;
+    Engine.Run->Encoding = &encode;
     struct Ending {
-        TranscodeRun &Run;
+        TCustomTranscoder::TranscodeRun &Run;
         ~Ending()
         {
             Run.Downstream = nullptr;
             Run.Encoding = nullptr;
             Run.Clocks.clear();
         }
-    } ending{*Run};
+    } ending{*Engine.Run};
     output.Open();
-    ReadLoop();
+    Engine.ReadLoop();
     output.Close();
 }
 
 // ---------------------------------------------------------------------------- reading stage
 
-void TCustomTranscoder::ReadingStage()
+void TScheduler::ReadingStage(TPipeline &Pipeline)
 {
-    HelperThreadStarts(0);
+    Engine.HelperThreadStarts(0);
     try {
-        stages::TReadStage reading(*this);
+        stages::TReadStage reading(Engine);
         stages::RunStage([this](stages::TReadPacket &Next) { return ReadAhead(Next); }, reading);
         Unit end;
         end.What = Unit::End;
-        Stages->Units.Push(std::move(end));
+        Pipeline.Units.Push(std::move(end));
     } catch (const StageAborted &) {
     } catch (...) {
         Unit failure;
         failure.What = Unit::Failure;
         failure.Error = std::current_exception();
-        Stages->Units.Push(std::move(failure));
+        Pipeline.Units.Push(std::move(failure));
     }
-    HelperThreadEnds(0);
+    Engine.HelperThreadEnds(0);
 }
 
 // The one input is read straight on: the output streams' clocks, which would choose
 // between inputs, belong to the output stage.
-bool TCustomTranscoder::ReadAhead(stages::TReadPacket &Next)
+bool TScheduler::ReadAhead(stages::TReadPacket &Next)
 {
-    AVFormatContext *input = InputFiles[0];
-    WaitWhilePaused();
-    if (StopRequested)
+    AVFormatContext *input = Engine.InputFiles[0];
+    Engine.WaitWhilePaused();
+    if (Engine.StopRequested)
         return false;
-    if (int result = ff.av_read_frame(input, Run->Packet); result < 0) {
-        EndOfInput(0, result);
+    if (int result = ff.av_read_frame(input, Engine.Run->Packet); result < 0) {
+        Engine.EndOfInput(0, result);
         return false;
     }
     Next.File = 0;
-    Next.Packet = Run->Packet;
+    Next.Packet = Engine.Run->Packet;
     return true;
 }
 
-void TCustomTranscoder::HandOver(Unit &&Work) { Run->Downstream->Take(std::move(Work)); }
-
 // ---------------------------------------------------------------------------- encoding stage
 
-void TCustomTranscoder::EncodingStage()
+void TScheduler::EncodingStage(TPipeline &Pipeline)
 {
-    HelperThreadStarts(1);
-    stages::RunStage(Stages->Encoding, Run->Encoder);
-    HelperThreadEnds(1);
+    Engine.HelperThreadStarts(1);
+    stages::RunStage(Pipeline.Encoding, Engine.Run->Encoder);
+    Engine.HelperThreadEnds(1);
 }
+
+} // namespace run
