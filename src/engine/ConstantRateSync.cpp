@@ -50,12 +50,3 @@ int64_t TCustomTranscoder::OutputClock(const OutputStream &Ost) const
     return Run->Clocks[Ost.SyncIndex]->Pts - StartTime - shift;
 }
 
-int64_t TCustomTranscoder::PictureClock(const OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture) const
-{
-    const int64_t time = Picture->best_effort_timestamp;
-    if (time == AV_NOPTS_VALUE || !Ist.TimestampsUsable || Ist.TableIndex != Ost.SyncIndex)
-        return OutputClock(Ost);
-    // The packets reached the decoder with the input's offset already added.
-    const int64_t shift = Ost.FileIndex < static_cast<int>(Run->ClockShifts.size()) ? Run->ClockShifts[Ost.FileIndex] : 0;
-    return ff.av_rescale_q(time, Ist.Stream->time_base, Microseconds) - StartTime - shift;
-}

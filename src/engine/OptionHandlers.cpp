@@ -136,12 +136,6 @@ std::string ExecutableFolder()
 
 // ------------------------------------------------------------------ messages and simple rows
 
-void TCustomTranscoder::Log(int Level, const std::string &Text)
-{
-    if (LogHook)
-        LogHook(this, Level, Text);
-}
-
 void TCustomTranscoder::OptIgnored(const std::string &Name)
 {
     Log(elInfo, "Do nothing: option - " + Name);

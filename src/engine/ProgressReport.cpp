@@ -141,12 +141,12 @@ void TCustomTranscoder::PrintReport(bool Last)
             const auto duration = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(time * 1000.0)));
             ProgressHook(this, frameNumber, fps, duration, quality, static_cast<float>(bitRate), totalSize,
                          TotalDuration);
-        } else if (Verbose >= elError && LogHook) {
-            LogHook(this, elInfo, line.String());
+        } else if (Verbose >= elError) {
+            Log(elInfo, line.String());
         }
     }
-    if (Last && Verbose >= elError && LogHook)
-        LogHook(this, elInfo, EncodedBytesSummary(totalSize));
+    if (Last && Verbose >= elError)
+        Log(elInfo, EncodedBytesSummary(totalSize));
 }
 
 std::string TCustomTranscoder::EncodedBytesSummary(int64_t TotalSize) const

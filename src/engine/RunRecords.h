@@ -9,6 +9,8 @@
 #include "DecodingTimes.h"
 #include "SubtitleBurn.h"
 #include "Transcoder.h"
+#include "stages/EncodeStage.h"
+#include "stages/PictureStage.h"
 #include "stages/SoundStage.h"
 #include "stages/Writer.h"
 
@@ -105,7 +107,7 @@ struct TCustomTranscoder::OutputStream {
 };
 
 struct TCustomTranscoder::TranscodeRun {
-    explicit TranscodeRun(TCustomTranscoder &Engine) : Writer(Engine), Sound(Engine) {}
+    explicit TranscodeRun(TCustomTranscoder &Engine) : Writer(Engine), Encoder(Engine, Writer.Slots()), Pictures(Engine), Sound(Engine) {}
     std::vector<InputFile> Files;
     std::vector<std::unique_ptr<InputStream>> InputStreams;
     std::vector<std::unique_ptr<OutputStream>> OutputStreams;
@@ -126,6 +128,10 @@ struct TCustomTranscoder::TranscodeRun {
     int64_t BurnClockOffset = 0;
     // Every packet of the outputs reaches the muxers through it.
     stages::TWriter Writer;
+    // Every picture to encode reaches the video encoders through it.
+    stages::TEncodeStage Encoder;
+    // Every decoded picture for an encoder reaches it through it.
+    stages::TPictureStage Pictures;
     // Every block of decoded sound reaches its encoders through it.
     stages::TSoundStage Sound;
     // Per input stream, the clock the output side times itself by (set from the units it

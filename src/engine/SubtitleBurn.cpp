@@ -433,32 +433,3 @@ void TCustomTranscoder::PrepareBurn()
                        Run->Burn->Summary().c_str()));
 }
 
-AVFrame *TCustomTranscoder::BurnSubtitles(OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture,
-                                          AVFrame *Final)
-{
-    if (!Run->Burn)
-        return Final;
-    const int64_t time = Picture->best_effort_timestamp != AV_NOPTS_VALUE && Ist.TimestampsUsable
-                             ? ff.av_rescale_q(Picture->best_effort_timestamp, Ist.Stream->time_base, AVRational{1, AV_TIME_BASE})
-                             : Ist.Pts;
-    const int64_t sourceTime = time - Run->BurnClockOffset;
-    if (!Run->Burn->Shows(sourceTime))
-        return Final;
-    // The picture may be the decoder's own or shared with other outputs: the text goes
-    // onto a copy of the output's size, in a fresh buffer (the encoding stage may still
-    // hold the last one, or let go of it on another thread).
-    if (!Ost.BurnFrame && !(Ost.BurnFrame = ff.av_frame_alloc()))
-        throw TranscodeException("av_mallocz fail");
-    AVFrame *target = Ost.BurnFrame;
-    ff.av_frame_unref(target);
-    target->format = Final->format;
-    target->width = Final->width;
-    target->height = Final->height;
-    if (ff.av_frame_get_buffer(target, 0) < 0)
-        throw TranscodeException("av_frame_get_buffer fail");
-    if (ff.av_frame_copy(target, Final) < 0)
-        throw TranscodeException("av_frame_copy fail");
-    target->color_range = Final->color_range;
-    Run->Burn->Draw(target, sourceTime);
-    return target;
-}

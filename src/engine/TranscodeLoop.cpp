@@ -1,12 +1,11 @@
 // The read loop on one thread: choose the input whose output lags most and hand its next
-// packet to the reading stage; what the output stage does with the reading stage's units
-// (to the output streams, copied, flushed); the run's end: trailers and end messages.
-#include <chrono>
+// packet to the reading stage; the longest time one picture may stand for; the run's end:
+// trailers and end messages.
+#include <algorithm>
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <thread>
 
 #include "EngineText.h"
 #include "MediaLimits.h"
@@ -16,8 +15,6 @@
 using engine_text::Printf;
 
 namespace {
-
-constexpr AVRational Microseconds = {1, AV_TIME_BASE};
 
 // Frame limits per stream kind: video, audio, data, subtitle.
 int FrameLimitIndex(AVMediaType Kind)
@@ -70,7 +67,6 @@ void TCustomTranscoder::ReportWhenDue()
     }
 }
 
-
 // The reading of a file has ended. The end of its data, or data that no demuxer can read
 // on from, ends that input; an error of the system (a disk, a network) fails the run.
 void TCustomTranscoder::EndOfInput(int FileIndex, int ReadResult)
@@ -82,7 +78,6 @@ void TCustomTranscoder::EndOfInput(int FileIndex, int ReadResult)
         throw TranscodeException(engine_text::ErrorText(context->url, error));
     Run->Files[FileIndex].EofReached = 1;
 }
-
 
 int TCustomTranscoder::ChooseInputFile(double &MinOutputTime)
 {
@@ -114,83 +109,6 @@ int TCustomTranscoder::ChooseInputFile(double &MinOutputTime)
     return chosen;
 }
 
-
-
-
-
-
-
-void TCustomTranscoder::EmulateRate(InputStream &Ist)
-{
-    if (!Ist.RateEmu)
-        return;
-    int64_t due = Ist.Pts;
-    int64_t elapsed = ff.av_gettime() - Ist.Start;
-    if (due - elapsed > 50000)
-        std::this_thread::sleep_for(std::chrono::milliseconds((due - elapsed) / 1000));
-    Ist.Frame++;
-}
-
-void TCustomTranscoder::DeliverAudio(InputStream &Ist, const uint8_t *Samples, int Size)
-{
-    for (auto &ost : Run->OutputStreams)
-        if (ost->SourceIndex == Ist.TableIndex && ost->EncodingNeeded)
-            Run->Sound.DoAudioOut(OutputFiles[ost->FileIndex], *ost, Ist, Samples, Size);
-}
-
-void TCustomTranscoder::DeliverVideo(InputStream &Ist, AVFrame *Picture)
-{
-    for (auto &ost : Run->OutputStreams)
-        if (ost->SourceIndex == Ist.TableIndex && ost->EncodingNeeded) {
-            DoVideoOut(OutputFiles[ost->FileIndex], *ost, Ist, Picture);
-        }
-}
-
-void TCustomTranscoder::DeliverCopy(InputStream &Ist, AVPacket *Packet)
-{
-    AVRational from = Ist.Stream->time_base;
-    for (auto &ost : Run->OutputStreams) {
-        if (ost->SourceIndex != Ist.TableIndex || ost->EncodingNeeded)
-            continue;
-        if (ost->FrameNumber == 0 && !(Packet->flags & AV_PKT_FLAG_KEY))
-            continue;
-        AVMediaType kind = Ist.Stream->codecpar->codec_type;
-        if (kind == AVMEDIA_TYPE_AUDIO) {
-            AudioSize += Packet->size;
-        } else if (kind == AVMEDIA_TYPE_VIDEO) {
-            VideoSize += Packet->size;
-            ost->SyncOpts++;
-        }
-        AVPacket *out = Run->OutPacket;
-        if (ff.av_packet_ref(out, Packet) < 0)
-            throw TranscodeException("av_mallocz fail");
-        AVRational to = ost->Stream->time_base;
-        out->stream_index = ost->Index;
-        out->pts = Packet->pts != AV_NOPTS_VALUE ? ff.av_rescale_q(Packet->pts, from, to) : AV_NOPTS_VALUE;
-        out->dts = Packet->dts != AV_NOPTS_VALUE ? ff.av_rescale_q(Packet->dts, from, to)
-                                                 : ff.av_rescale_q(Ist.Pts, Microseconds, to);
-        out->duration = ff.av_rescale_q(Packet->duration, from, to);
-        Run->Writer.WriteStreamPacket(*ost, out);
-        ost->FrameNumber++;
-        ff.av_packet_unref(out);
-    }
-}
-
-void TCustomTranscoder::FlushEncoders(InputStream &Ist)
-{
-    for (auto &ost : Run->OutputStreams) {
-        if (ost->SourceIndex != Ist.TableIndex || !ost->EncodingNeeded || !ost->EncoderOpen)
-            continue;
-        AVCodecContext *enc = ost->Encoder;
-        if (enc->codec_type == AVMEDIA_TYPE_AUDIO && enc->frame_size > 1) {
-            Run->Sound.FlushAudioEncoder(*ost);
-        } else if (enc->codec_type == AVMEDIA_TYPE_VIDEO) {
-            FlushVideoEncoder(*ost);
-        }
-    }
-}
-
-
 void TCustomTranscoder::FinishRun()
 {
     // A stopped run keeps what it has; a run that ended by itself must have written.
@@ -211,4 +129,10 @@ void TCustomTranscoder::FinishRun()
         if (Run->TurnNotKept)
             EndMessage = EndMessage.empty() ? TurnNotKeptMessage : EndMessage + "; " + TurnNotKeptMessage;
     }
+}
+
+int64_t TCustomTranscoder::LongestFrameDuration() const
+{
+    double threshold = std::isfinite(DtsDeltaThreshold) ? std::clamp(double(DtsDeltaThreshold), 1.0, 1e6) : 10.0;
+    return static_cast<int64_t>(threshold * AV_TIME_BASE);
 }

@@ -10,6 +10,7 @@
 #include "PictureScaler.h"
 #include "StreamKinds.h"
 #include "RunRecords.h"
+#include "run/Scheduler.h"
 
 using engine_text::Printf;
 
@@ -108,12 +109,7 @@ void TCustomTranscoder::Transcode()
                 Run->Writer.NoteInputRead(i, std::max<int64_t>(0, ff.avio_seek(source, 0, SEEK_CUR)));
         TimerStart = ff.av_gettime();
         Run->LastReportTime = TimerStart;
-        RanPipelined = false;
-        if (PipelineSuits()) {
-            RunPipelined();
-        } else {
-            RunInTurn();
-        }
+        run::TScheduler(*this).Run();
         FinishRun();
     } catch (...) {
         CloseRunCodecs();
@@ -438,15 +434,15 @@ void TCustomTranscoder::PrepareOutputStream(OutputStream &Ost)
 
 void TCustomTranscoder::LogStreamMapping()
 {
-    if (!LogHook || Verbose < elError)
+    if (Verbose < elError)
         return;
-    LogHook(this, elInfo, "Stream mapping:");
+    Log(elInfo, "Stream mapping:");
     for (auto &ost : Run->OutputStreams) {
         const InputStream &source = *Run->InputStreams[ost->SourceIndex];
-        LogHook(this, elInfo, Printf("  Stream #%d.%d -> #%d.%d", source.FileIndex, source.Index, ost->FileIndex, ost->Index));
+        Log(elInfo, Printf("  Stream #%d.%d -> #%d.%d", source.FileIndex, source.Index, ost->FileIndex, ost->Index));
         if (ost->SyncIndex != ost->SourceIndex) {
             const InputStream &sync = *Run->InputStreams[ost->SyncIndex];
-            LogHook(this, elInfo, Printf(" [sync #%d.%d]", sync.FileIndex, sync.Index));
+            Log(elInfo, Printf(" [sync #%d.%d]", sync.FileIndex, sync.Index));
         }
     }
 }
@@ -601,10 +597,4 @@ void TCustomTranscoder::ReleaseFileCodecs()
                 ff.av_freep(&codec->stats_in);
             ff.avcodec_free_context(&codec);
         }
-}
-
-void TCustomTranscoder::ReleaseWorkBuffers()
-{
-    ff.av_freep(&SubtitleBuffer);
-    ReleaseTurnedPictures();
 }

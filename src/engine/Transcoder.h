@@ -11,18 +11,22 @@
 //   EngineText.cpp             MediaErrorText, OpenErrorText: texts of library error codes
 //   OutputFiles.cpp            OpenOutputFile and the stream creators
 //   TranscodeSetup.cpp         Transcode: per-run records, stream mapping, codecs, headers
-//   TranscodeLoop.cpp          the read loop's choice of input, delivery to the outputs, flushing
-//   ConversionPipeline.cpp     the same run on three threads: reading, output, video encoding
+//   TranscodeLoop.cpp          the read loop's choice of input, the run's end
+//   run/Scheduler.cpp          wires a run's stages: on three threads (reading, output, video
+//                              encoding) or all in turn on the run's thread
+//   run/RunLog.cpp             the engine's lines to the owner's log hook, from one thread
 //   stages/                    the stages a run is made of (reading, output, encoding), the
 //                              units and queues between them, the one loop they all run,
-//                              the reading stage (OutputPacket, decoding), the sound
-//                              stage (DoAudioOut) and the writer (WriteFrame, the trailers)
+//                              the reading stage (OutputPacket, decoding), the frame stage
+//                              (PreProcessVideoFrame: turn, deinterlace, hooks), the
+//                              picture stage (DoVideoOut: rate, crop/pad/scale, burn-in),
+//                              the subtitle stage (DoSubtitleOut), the sound stage
+//                              (DoAudioOut) and the writer (WriteFrame, the trailers)
 //   RunEnding.cpp              trailers and closing checked, the run's end messages,
 //                              removal of a failed run's output
 //   StopDeadline.cpp           how long a stopped run's encoders may go on giving packets
-//   VideoOutput.cpp            DoVideoOut, DoSubtitleOut
 //   ProgressReport.cpp         PrintReport, DoVideoStats
-//   FrameHooks.cpp             PreProcessVideoFrame and the hook stage
+//   FrameHooks.cpp             the hook modules and the owner's hook time ranges
 //   SourceValues.cpp           which values output streams take from the opened inputs
 //   CoverArt.cpp               the inputs' cover picture kept in the outputs
 //   ConstantRateSync.cpp       constant-rate pictures on their slots, the sound kept against them
@@ -47,7 +51,7 @@
 //     skipped. An exception from an owner's frame hook stops the hook, not the run.
 // Threads: the owner's thread sets options and opens files; a run goes on the owner's
 // thread or on a worker the engine owns and joins (TTranscodeThread); a pipelined run adds
-// two stage threads that the run itself starts and joins (ConversionPipeline.cpp).
+// two stage threads that the run itself starts and joins (run/Scheduler.h).
 #pragma once
 
 #include <atomic>
@@ -65,6 +69,7 @@
 #include "MediaApi.h"
 #include "HookModules.h"
 #include "TranscoderSettings.h"
+#include "run/RunLog.h"
 
 class TCustomTranscoder;
 class TTranscodeThread;
@@ -77,8 +82,14 @@ class TOutputStage;
 class TEncodeStage;
 class TWriter;
 class TSoundStage;
+class TFrameStage;
+class TPictureStage;
+class TSubtitleStage;
 } // namespace stages
 class TFrameBitmap;
+namespace run {
+class TScheduler;
+} // namespace run
 
 // The engine's exception: a message only.
 class TranscodeException : public std::runtime_error {
@@ -184,6 +195,31 @@ public:
     // rather than detected): the libraries' codes for an unrecognised file, a broken
     // header and a short read are told apart and given MediaErrorText's texts.
     static std::string OpenErrorText(const std::string &FileName, int ErrorCode, bool FormatForced);
+    // The codec contexts the opened files were set up with: the decoder of input File's
+    // stream Stream, the encoder of output File's stream Stream (null where there is
+    // none), and whether that output stream is copied. They live until CleanupEngine;
+    // like the opened files themselves (InputFiles, OutputFiles), they are the owner's to
+    // read and, before the run, to adjust.
+    AVCodecContext *InputCodec(int File, int Stream) const
+    {
+        return File >= 0 && File < MaxFiles && Stream >= 0 && Stream < MaxStreams ? InputCodecs[File][Stream] : nullptr;
+    }
+    AVCodecContext *OutputCodec(int File, int Stream) const
+    {
+        return File >= 0 && File < MaxFiles && Stream >= 0 && Stream < MaxStreams ? OutputCodecs[File][Stream] : nullptr;
+    }
+    bool OutputCopied(int File, int Stream) const
+    {
+        return File >= 0 && File < MaxFiles && Stream >= 0 && Stream < MaxStreams && OutputStreamCopy[File][Stream];
+    }
+    // Pictures the last run showed again in the slots of a constant rate, and those it
+    // left out because their slot was taken (the report's dup= and drop=).
+    int DuplicatedPictures() const { return DupFrames; }
+    int DroppedPictures() const { return DropFrames; }
+    // The threads a decoder or an encoder of this engine's files is given, by the threads
+    // option and the codec's own way of threading.
+    void UseDecoderThreads(AVCodecContext *Decoder) const;
+    void UseEncoderThreads(AVCodecContext *Encoder) const;
 
     // ---------------------------------------------------------------- conversion
     // The whole run: set-up, read loop, flushing and trailers. Raises TranscodeException.
@@ -217,11 +253,8 @@ protected:
 
     // Releases the codec contexts above (called by CleanupEngine).
     void ReleaseFileCodecs();
-    // Releases the frame-hook state (called by CleanupEngine).
+    // Releases the hook modules (called by CleanupEngine).
     void ReleaseFrameHooks();
-    // Releases the conversion's work buffers (decoded audio, audio work buffers, subtitle
-    // buffer); called by the destructor.
-    void ReleaseWorkBuffers();
 
     // Engine state kept across the run; ResetSettings clears the counters.
     uint8_t *BitBuffer = nullptr;      // library allocation
@@ -332,7 +365,12 @@ protected:
     TLogDemand LogDemand;               // what this engine's verbosity asks of the libraries' log
     void KeepPrivateOption(const std::string &Name, const std::string &Value);
     void RecordOptionName(const char *Name);
+    // Every line of the engine goes to the owner's log hook through here, from any thread
+    // (run/RunLog.h).
     void Log(int Level, const std::string &Text);
+    // The lines the helper threads of a run said meanwhile, to the owner's hook.
+    void DeliverHeldLines();
+    TRunLog RunLog;
 
     std::string ResolveFormatName(const std::string &Name);
     void OptIgnored(const std::string &Name);
@@ -357,8 +395,6 @@ protected:
     void OptPadColor(int32_t Rgb);
     void OptRcOverride(const std::string &Value);
     void OptCodecName(AVMediaType Kind, const std::string &Value);
-    void UseDecoderThreads(AVCodecContext *Decoder) const;
-    void UseEncoderThreads(AVCodecContext *Encoder) const;
     void OptVStats();
     void OptVStatsFile(const std::string &Value);
     void OptMatrix(uint16_t *&Matrix, const std::string &Value);
@@ -439,9 +475,6 @@ public:
 protected:
     TranscodeRun *Run = nullptr;
 
-    // Work buffers kept for the engine's life (released by ReleaseWorkBuffers).
-    uint8_t *SubtitleBuffer = nullptr;     // encoded subtitle, 65536 bytes
-
     void BuildRunRecords();
     void CheckInputTimeBase(InputStream &Ist);
     void ChooseSources();
@@ -480,36 +513,19 @@ protected:
     void CloseRunCodecs();
     void ReleaseRun();
     int ChooseInputFile(double &MinOutputTime);
-    void DeliverAudio(InputStream &Ist, const uint8_t *Samples, int Size);
-    void DeliverVideo(InputStream &Ist, AVFrame *Picture);
-    void DeliverCopy(InputStream &Ist, AVPacket *Packet);
-    void EmulateRate(InputStream &Ist);
-    void FlushEncoders(InputStream &Ist);
-    void FlushVideoEncoder(OutputStream &Ost);
-    void EncodePicture(OutputStream &Ost, AVFrame *Frame);
-    void CountVideoPacket(OutputStream &Ost, const AVPacket *Packet);
-    void KeepPassStatistics(OutputStream &Ost, AVPacket *Packet);
-    void DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture);
     // Constant-rate pictures and the sound against them (ConstantRateSync.cpp).
     bool ConstantRateOutput(const OutputStream &Ost) const;
     void AlignOutputClocks();
     // The input clock of Ost's source (µs) as its output file counts it.
     int64_t OutputClock(const OutputStream &Ost) const;
-    // The same for a decoded picture of Ist, from the picture's own time where it has one.
-    int64_t PictureClock(const OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture) const;
-    AVFrame *PreparePicture(OutputStream &Ost, AVFrame *Picture);
-    void DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle, int64_t Pts);
-    void TimeEncodedPacket(const OutputStream &Ost, AVPacket *Packet);
-    void WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet);
     // The longest time one picture may stand for (µs): a longer jump of the clock is a
     // discontinuity, not a gap to fill. The dts_delta_threshold, at least a second.
     int64_t LongestFrameDuration() const;
     void PrintReport(bool Last);
 
 
-    // ---------------------------------------------------------------- pipelined run (ConversionPipeline.cpp)
+    // ---------------------------------------------------------------- the stages and their scheduler (run/Scheduler.h)
 public:
-    struct RunPipeline;
     // The last run went through the pipeline's stages.
     std::atomic<bool> RanPipelined{false};
 
@@ -519,19 +535,10 @@ protected:
     friend class stages::TEncodeStage;
     friend class stages::TWriter;
     friend class stages::TSoundStage;
-    RunPipeline *Stages = nullptr;   // set while a pipelined run goes on
-    bool PipelineSuits() const;
-    // The stages on three threads, or all in turn on the run's thread.
-    void RunPipelined();
-    void RunInTurn();
-    void ReadingStage();
-    // The next packet of the one input for the reading stage's thread.
-    bool ReadAhead(stages::TReadPacket &Next);
-    // A unit of the reading stage goes to the output stage, which the run has wired.
-    void HandOver(stages::Unit &&Work);
-    void EncodingStage();
-    // Picture (taken; null flushes) goes to the encoding stage, its packets to a slot.
-    void EncodeLater(OutputStream &Ost, AVFrame *Picture);
+    friend class stages::TFrameStage;
+    friend class stages::TPictureStage;
+    friend class stages::TSubtitleStage;
+    friend class run::TScheduler;
     // Called on each helper thread of a pipelined run as it starts and before it ends
     // (Stage 0 reads, 1 encodes), so that an owner can take the libraries' messages
     // from that thread as the run's.
@@ -546,6 +553,9 @@ public:
     };
     std::vector<THookRange> HookRanges;
     size_t HookRangeIndex = 0;
+    // The hook modules the vhook option loaded, in the order given; the frame stage runs
+    // the pictures through them.
+    FrameHook::THookList HookModules;
 
     // The vhook option: loads the module named first in Text, with the other words as
     // its arguments. Raises TranscodeException when the module cannot be added.
@@ -554,19 +564,6 @@ public:
     void ResetFrameHookState();
 
 protected:
-    // Runs one decoded picture through deinterlacing, the owner's hooks and the hook
-    // modules. May point the frame's planes at the engine's working copy, in which case
-    // the frame no longer references the decoder's buffers.
-    void PreProcessPicture(int64_t Pts, AVFrame *Picture);
-    void DecideHookAction(int64_t Pts);
-    bool MakeWorkingCopy(const AVFrame *Picture, uint8_t *Work[4], int WorkLineSize[4], bool HooksWrite);
-    void RunCustomFrameHook(int64_t Pts, uint8_t *const Work[4], const int WorkLineSize[4], AVPixelFormat Format,
-                            int Width, int Height);
-    void StopFrameHooks();
-    void LogHookError(const std::string &Text);
-    // The frame stage as the read loop calls it, for every picture of a video input.
-    void PreProcessVideoFrame(InputStream &Ist, AVFrame *Picture);
-
     // Keeps what the encoder said about the picture in Packet (quality, picture type,
     // PSNR errors) for the report and the statistics file.
     void RecordQualityStats(OutputStream &Ost, const AVPacket *Packet);
@@ -575,15 +572,6 @@ protected:
     // The final summary line of encoded bytes.
     std::string EncodedBytesSummary(int64_t TotalSize) const;
 
-    FrameHook::THookList HookModules;
-    THookAction HookAction = haContinue;
-    int32_t HookFrameNumber = 0;
-    uint8_t *HookBuffer = nullptr;     // library allocation; grows only
-    int HookBufferSize = 0;
-    TFrameBitmap *HookBitmap = nullptr;
-    uint8_t *RgbBuffer = nullptr;      // library allocation; grows only
-    int RgbBufferSize = 0;
-    SwsContext *ToRgbContext = nullptr, *FromRgbContext = nullptr;
 
     // Quantiser histogram of the report (qphist); kept for the engine's whole life.
     uint32_t QpHistogram[52] = {};
@@ -643,9 +631,6 @@ protected:
     // Reads the track to burn in (SubtitleBurn.h) once the encoders are open; throws when
     // the output pictures' pixel format cannot be drawn on.
     void PrepareBurn();
-    // The output picture Final with the subtitles showing at the source picture's time
-    // drawn on (a copy), or Final itself when none shows.
-    AVFrame *BurnSubtitles(OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture, AVFrame *Final);
     // The input-stream table index a kept track takes, or -1.
     int KeptTrackSource(int OutputFile, int OutputStream) const;
     // The source's language and title on a kept track.
@@ -701,19 +686,12 @@ protected:
     // ---------------------------------------------------------------- upright pictures (UprightPictures.cpp)
     // Clockwise turn that shows each input video stream upright (0, 90, 180, 270).
     int PictureTurns[MaxFiles][MaxStreams] = {};
-    AVFrame *TurnBuffer = nullptr;       // the turned picture, reused
-    AVFrame *TurnedView = nullptr;       // a reference to it handed on, with the picture's properties
-    bool TurnRefused = false;            // the notice about an unturnable format was given
     // Called as a video input stream is configured: records its turn and gives the size
     // decisions the turned size.
     void NoteSourceTurn(const AVStream *Stream);
-    // The decoded picture turned upright (a view valid until the next picture), or the
-    // picture itself.
-    AVFrame *TurnUpright(InputStream &Ist, AVFrame *Picture);
     // A copied video stream keeps the source's display matrix; where the output cannot
     // store it (Matroska), the run's end message says the copy plays sideways.
     void KeepDisplayMatrix(OutputStream &Ost, const InputStream &Ist);
     static constexpr const char *TurnNotKeptMessage =
         "plays sideways: Matroska keeps no turn here; MP4 - Copy Streams keeps it";
-    void ReleaseTurnedPictures();
 };

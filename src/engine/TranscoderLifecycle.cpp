@@ -24,7 +24,6 @@ TCustomTranscoder::~TCustomTranscoder()
 {
     StopAndAwaitWorker();
     CleanupEngine();
-    ReleaseWorkBuffers();
 }
 
 void TCustomTranscoder::StopAndAwaitWorker()

@@ -1,7 +1,7 @@
 // A source whose display matrix turns its pictures comes out upright: re-encoded
-// pictures are turned before the frame stage and the scaler (the size decisions use the
-// turned size), and a copied stream keeps the matrix, since its coded pictures cannot
-// turn.
+// pictures are turned by the frame stage before its hooks and the scaler (the size
+// decisions use the turned size, recorded here as the input opens), and a copied stream
+// keeps the matrix, since its coded pictures cannot turn.
 #include <cmath>
 #include <cstring>
 
@@ -25,45 +25,6 @@ void TCustomTranscoder::NoteSourceTurn(const AVStream *Stream)
         Source.Aspect = 1.0f / Source.Aspect;
 }
 
-AVFrame *TCustomTranscoder::TurnUpright(InputStream &Ist, AVFrame *Picture)
-{
-    const int turn = Ist.FileIndex < MaxFiles && Ist.Index < MaxStreams ? PictureTurns[Ist.FileIndex][Ist.Index] : 0;
-    if (turn == 0)
-        return Picture;
-    if (!TurnedView)
-        TurnedView = ff.av_frame_alloc();
-    if (!TurnBuffer)
-        TurnBuffer = ff.av_frame_alloc();
-    if (!TurnedView || !TurnBuffer)
-        throw TranscodeException("av_mallocz fail");
-    ff.av_frame_unref(TurnedView);
-    const bool swaps = picture_rotation::SwapsSides(turn);
-    const int width = swaps ? Picture->height : Picture->width, height = swaps ? Picture->width : Picture->height;
-    if (!picture_rotation::CanTurn(static_cast<AVPixelFormat>(Picture->format), turn)) {
-        if (!TurnRefused) {
-            const char *name = ff.av_get_pix_fmt_name(static_cast<AVPixelFormat>(Picture->format));
-            Log(1, Printf("Pictures of format %s cannot be turned upright; they keep their orientation",
-                          name ? name : "none"));
-            TurnRefused = true;
-        }
-        return Picture;
-    }
-    // A fresh buffer for every picture: the later stages may still hold the last one, or
-    // let go of it on their own threads.
-    ff.av_frame_unref(TurnBuffer);
-    TurnBuffer->format = Picture->format;
-    TurnBuffer->width = width;
-    TurnBuffer->height = height;
-    if (ff.av_frame_get_buffer(TurnBuffer, 0) < 0)
-        throw TranscodeException("av_mallocz fail");
-    picture_rotation::Turn(Picture, TurnBuffer, turn);
-    if (ff.av_frame_ref(TurnedView, TurnBuffer) < 0 || ff.av_frame_copy_props(TurnedView, Picture) < 0)
-        throw TranscodeException("av_mallocz fail");
-    TurnedView->sample_aspect_ratio =
-        swaps ? AVRational{Picture->sample_aspect_ratio.den, Picture->sample_aspect_ratio.num} : Picture->sample_aspect_ratio;
-    return TurnedView;
-}
-
 void TCustomTranscoder::KeepDisplayMatrix(OutputStream &Ost, const InputStream &Ist)
 {
     size_t size = 0;
@@ -83,10 +44,4 @@ void TCustomTranscoder::KeepDisplayMatrix(OutputStream &Ost, const InputStream &
         Run->TurnNotKept = true;
         Log(elInfo, TurnNotKeptMessage);
     }
-}
-
-void TCustomTranscoder::ReleaseTurnedPictures()
-{
-    ff.av_frame_free(&TurnedView);
-    ff.av_frame_free(&TurnBuffer);
 }

@@ -25,11 +25,14 @@ protected:
     {
         const size_t before = PaintedPts().size();
         FramePtr picture = GreyPicture();
-        Engine.PreProcessPicture(Pts, picture.get());
+        Stage.PreProcessPicture(Pts, picture.get());
         return PaintedPts().size() > before;
     }
 
-    HookStageEngine Engine;
+    HookStage Hooked;
+    TCustomTranscoder &Engine = Hooked.Engine;
+    stages::TFrameStage &Stage = Hooked.Stage;
+    std::vector<LogLine> &Lines = Hooked.Lines;
 };
 
 } // namespace
@@ -56,11 +59,11 @@ TEST_F(FrameStage, RangesHookExactlyThePicturesInsideThemAndStopAfterTheLast)
     };
     for (const auto &picture : pictures) {
         EXPECT_EQ(Painted(picture.Pts), picture.Hooked) << picture.Pts;
-        EXPECT_EQ(Engine.HookAction, picture.Action) << picture.Pts;
+        EXPECT_EQ(Stage.HookAction(), picture.Action) << picture.Pts;
     }
     EXPECT_FALSE(Engine.VideoHooksInUse);
     EXPECT_EQ(Engine.HookRangeIndex, 1u);
-    EXPECT_EQ(Engine.HookFrameNumber, 10);
+    EXPECT_EQ(Stage.HookFrameNumber(), 10);
 }
 
 TEST_F(FrameStage, BeforeFrameHookDecidesPerPictureUntilItStops)
@@ -90,9 +93,9 @@ TEST_F(FrameStage, ExceptionInBeforeFrameHookIsLoggedAndStopsHooking)
     EXPECT_FALSE(Painted(0));
     EXPECT_FALSE(Painted(1));
     EXPECT_EQ(calls, 1);
-    ASSERT_EQ(Engine.Lines.size(), 1u);
-    EXPECT_EQ(Engine.Lines[0].Level, 0);
-    EXPECT_EQ(Engine.Lines[0].Text, "Error occurs OnBeforeHook: owner failed");
+    ASSERT_EQ(Lines.size(), 1u);
+    EXPECT_EQ(Lines[0].Level, 0);
+    EXPECT_EQ(Lines[0].Text, "Error occurs OnBeforeHook: owner failed");
 }
 
 TEST_F(FrameStage, WithoutAnythingToDoThePictureIsLeftAlone)
@@ -100,10 +103,10 @@ TEST_F(FrameStage, WithoutAnythingToDoThePictureIsLeftAlone)
     FramePtr picture = GreyPicture();
     uint8_t *planes = picture->data[0];
     AVBufferRef *buffer = picture->buf[0];
-    Engine.PreProcessPicture(0, picture.get());
+    Stage.PreProcessPicture(0, picture.get());
     EXPECT_EQ(picture->data[0], planes);
     EXPECT_EQ(picture->buf[0], buffer);
-    EXPECT_EQ(Engine.HookBuffer, nullptr);
+    EXPECT_EQ(Stage.WorkingCopy(), nullptr);
 }
 
 TEST_F(FrameStage, ModulesPaintTheWorkingCopyNotTheDecodedPicture)
@@ -112,8 +115,8 @@ TEST_F(FrameStage, ModulesPaintTheWorkingCopyNotTheDecodedPicture)
     FramePtr picture = GreyPicture();
     // Another holder of the decoded picture, like a decoder keeping it as a reference.
     FramePtr decoded(ff.av_frame_clone(picture.get()));
-    Engine.PreProcessPicture(0, picture.get());
-    EXPECT_EQ(picture->data[0], Engine.HookBuffer);
+    Stage.PreProcessPicture(0, picture.get());
+    EXPECT_EQ(picture->data[0], Stage.WorkingCopy());
     EXPECT_EQ(picture->buf[0], nullptr);
     EXPECT_EQ(picture->data[0][0], 7);
     EXPECT_EQ(picture->data[0][1], 100);
@@ -123,15 +126,15 @@ TEST_F(FrameStage, ModulesPaintTheWorkingCopyNotTheDecodedPicture)
 TEST_F(FrameStage, DeinterlacingReusesOneBuffer)
 {
     Engine.DoDeinterlace = 1;
-    uint8_t *buffer = nullptr;
+    const uint8_t *buffer = nullptr;
     for (int i = 0; i < 3; ++i) {
         FramePtr picture = MakePicture(AV_PIX_FMT_YUV420P, 16, 8, [](int, int, int y) { return y % 2 ? 200 : 100; });
-        Engine.PreProcessPicture(i, picture.get());
-        ASSERT_NE(Engine.HookBuffer, nullptr);
+        Stage.PreProcessPicture(i, picture.get());
+        ASSERT_NE(Stage.WorkingCopy(), nullptr);
         if (i == 0)
-            buffer = Engine.HookBuffer;
-        EXPECT_EQ(Engine.HookBuffer, buffer);
-        EXPECT_EQ(picture->data[0], Engine.HookBuffer);
+            buffer = Stage.WorkingCopy();
+        EXPECT_EQ(Stage.WorkingCopy(), buffer);
+        EXPECT_EQ(picture->data[0], Stage.WorkingCopy());
         EXPECT_EQ(picture->data[0][2 * picture->linesize[0]], 150);   // (200 + 2 × 100 + 200) ÷ 4
         EXPECT_EQ(picture->data[0][3 * picture->linesize[0]], 150);   // (100 + 2 × 200 + 100) ÷ 4
     }
@@ -142,11 +145,11 @@ TEST_F(FrameStage, FailedDeinterlacingLeavesThePictureAndLogs)
     Engine.DoDeinterlace = 1;
     FramePtr picture = MakePicture(AV_PIX_FMT_NV12, 16, 8, [](int, int, int) { return 50; });
     uint8_t *planes = picture->data[0];
-    Engine.PreProcessPicture(0, picture.get());
+    Stage.PreProcessPicture(0, picture.get());
     EXPECT_EQ(picture->data[0], planes);
-    ASSERT_EQ(Engine.Lines.size(), 1u);
-    EXPECT_EQ(Engine.Lines[0].Text, "deinterlace error.");
-    EXPECT_EQ(Engine.Lines[0].Level, 0);
+    ASSERT_EQ(Lines.size(), 1u);
+    EXPECT_EQ(Lines[0].Text, "deinterlace error.");
+    EXPECT_EQ(Lines[0].Level, 0);
 }
 
 TEST_F(FrameStage, CopiedStreamHasNoPictureToWorkOn)
@@ -155,12 +158,12 @@ TEST_F(FrameStage, CopiedStreamHasNoPictureToWorkOn)
     int calls = 0;
     Engine.CustomFrameHook = [&](TCustomTranscoder *, TFrameBitmap *, int, int64_t, bool &, bool &) { ++calls; };
     FramePtr empty(ff.av_frame_alloc());
-    Engine.PreProcessPicture(0, empty.get());
-    Engine.PreProcessPicture(0, nullptr);
+    Stage.PreProcessPicture(0, empty.get());
+    Stage.PreProcessPicture(0, nullptr);
     EXPECT_EQ(empty->data[0], nullptr);
     EXPECT_EQ(calls, 0);
-    EXPECT_EQ(Engine.HookFrameNumber, 0);
-    EXPECT_EQ(Engine.HookBuffer, nullptr);
+    EXPECT_EQ(Stage.HookFrameNumber(), 0);
+    EXPECT_EQ(Stage.WorkingCopy(), nullptr);
 }
 
 // The bitmap round trip on packed BGR pictures: no conversion, so every byte can be checked.
@@ -181,7 +184,7 @@ TEST_F(FrameStage, CustomHookSeesAndChangesTheBitmap)
     };
     for (int n = 1; n <= 2; ++n) {
         FramePtr picture = MakePicture(AV_PIX_FMT_BGR24, 5, 3, [](int, int x, int y) { return y * 10 + x; });
-        Engine.PreProcessPicture(40 * n, picture.get());
+        Stage.PreProcessPicture(40 * n, picture.get());
         EXPECT_EQ(picture->data[0][picture->linesize[0]], 0xEE);
         EXPECT_EQ(picture->data[0][picture->linesize[0] + 1], 10);
     }
@@ -193,7 +196,8 @@ TEST_F(FrameStage, CustomHookAnswers)
 {
     enum Answer { Paint, NoUpdate, Stop, Raise };
     for (Answer answer : {Paint, NoUpdate, Stop, Raise}) {
-        HookStageEngine engine;
+        HookStage hooked;
+        TCustomTranscoder &engine = hooked.Engine;
         int calls = 0;
         engine.CustomFrameHook = [&](TCustomTranscoder *, TFrameBitmap *Bitmap, int, int64_t, bool &Update,
                                      bool &StopHook) {
@@ -207,7 +211,7 @@ TEST_F(FrameStage, CustomHookAnswers)
         };
         for (int i = 0; i < 2; ++i) {
             FramePtr picture = GreyPicture(60);
-            engine.PreProcessPicture(i, picture.get());
+            hooked.Stage.PreProcessPicture(i, picture.get());
             const bool painted = (answer == Paint) || (answer == Stop && i == 0);
             EXPECT_NEAR(picture->data[0][0], painted ? 235 : 60, 2) << answer << " picture " << i;
             if (answer == Stop && i == 1) {
@@ -217,11 +221,11 @@ TEST_F(FrameStage, CustomHookAnswers)
         EXPECT_EQ(calls, answer == Stop ? 1 : 2) << answer;
         EXPECT_EQ(static_cast<bool>(engine.CustomFrameHook), answer != Stop);
         if (answer == Raise) {
-            ASSERT_EQ(engine.Lines.size(), 2u);
-            EXPECT_EQ(engine.Lines[0].Text, "Error occurs OnCustomHook: paint failed");
-            EXPECT_EQ(engine.Lines[0].Level, 0);
+            ASSERT_EQ(hooked.Lines.size(), 2u);
+            EXPECT_EQ(hooked.Lines[0].Text, "Error occurs OnCustomHook: paint failed");
+            EXPECT_EQ(hooked.Lines[0].Level, 0);
         } else {
-            EXPECT_TRUE(engine.Lines.empty());
+            EXPECT_TRUE(hooked.Lines.empty());
         }
     }
 }
@@ -233,8 +237,8 @@ TEST_F(FrameStage, BitmapFollowsAChangeOfPictureSize)
         sizes.emplace_back(Bitmap->Width(), Bitmap->Height());
     };
     FramePtr small = GreyPicture();
-    Engine.PreProcessPicture(0, small.get());
+    Stage.PreProcessPicture(0, small.get());
     FramePtr large = MakePicture(AV_PIX_FMT_YUV420P, 32, 18, [](int, int, int) { return 90; });
-    Engine.PreProcessPicture(1, large.get());
+    Stage.PreProcessPicture(1, large.get());
     EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{16, 8}, {32, 18}}));
 }

@@ -108,7 +108,7 @@ TEST(SplitHookCommand, SplitsAtBarsOrSpaces)
 
 TEST(VideoHookOption, HandsTheWordsToConfigure)
 {
-    HookStageEngine engine;
+    TCustomTranscoder engine;
     engine.AddVideoHookOption(PaintingHookPath() + "|9|a b");
     EXPECT_TRUE(engine.VideoHooksInUse);
     using Getter = const std::vector<std::string> *(*)();
@@ -118,7 +118,7 @@ TEST(VideoHookOption, HandsTheWordsToConfigure)
 
 TEST(VideoHookOption, RefusedModuleRaisesWithTheOptionText)
 {
-    HookStageEngine engine;
+    TCustomTranscoder engine;
     const std::string text = ProcessOnlyHookPath() + " unexpected-argument";
     try {
         engine.AddVideoHookOption(text);
@@ -134,14 +134,14 @@ TEST(VideoHookOption, ModuleIsLoadedOncePerProcessAndReleasedPerEngine)
 {
     const auto releases = ModuleEntry<int (*)()>;
     {
-        HookStageEngine first, second;
+        TCustomTranscoder first, second;
         first.AddVideoHookOption(PaintingHookPath());
         second.AddVideoHookOption(PaintingHookPath() + " 3");
         second.AddVideoHookOption(PaintingHookPath() + " 4");
         EXPECT_EQ(second.HookModules.size(), 2u);
         EXPECT_EQ(second.HookModules[0]->Process, second.HookModules[1]->Process);
         const int before = releases(PaintingHookPath(), "PaintingHookReleaseCount")();
-        second.ReleaseFrameHooks();
+        second.CleanupEngine();
         EXPECT_EQ(releases(PaintingHookPath(), "PaintingHookReleaseCount")(), before + 2);
         EXPECT_TRUE(second.HookModules.empty());
     }

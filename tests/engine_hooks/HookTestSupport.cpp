@@ -26,9 +26,9 @@ FramePtr MakePicture(AVPixelFormat Format, int Width, int Height, const std::fun
     return frame;
 }
 
-HookStageEngine::HookStageEngine()
+HookStage::HookStage()
 {
-    LogHook = [this](TCustomTranscoder *, int Level, const std::string &Text) { Lines.push_back({Level, Text}); };
+    Engine.LogHook = [this](TCustomTranscoder *, int Level, const std::string &Text) { Lines.push_back({Level, Text}); };
 }
 
 RunResult Convert(const std::string &Input, const std::string &Output, const Options &OutputOptions,

@@ -1,5 +1,5 @@
-// Helpers of the frame-hook tests: an engine that opens up the frame stage, synthetic
-// pictures and the test hook modules.
+// Helpers of the frame-hook tests: a frame stage built over an engine, synthetic pictures
+// and the test hook modules.
 #pragma once
 
 #include <dlfcn.h>
@@ -12,6 +12,7 @@
 
 #include "MediaFixtures.h"
 #include "Transcoder.h"
+#include "stages/FrameStage.h"
 
 namespace hook_tests {
 
@@ -50,16 +51,12 @@ struct LogLine {
     std::string Text;
 };
 
-// An engine with the frame stage opened up for the tests.
-class HookStageEngine : public TCustomTranscoder {
-public:
-    HookStageEngine();
-    using TCustomTranscoder::HookAction;
-    using TCustomTranscoder::HookBuffer;
-    using TCustomTranscoder::HookFrameNumber;
-    using TCustomTranscoder::HookModules;
-    using TCustomTranscoder::PreProcessPicture;
-    using TCustomTranscoder::ReleaseFrameHooks;
+// An engine that keeps its log lines, and the frame stage of a run of it: the engine
+// holds the options and hooks the stage reads, the stage the run's own decisions.
+struct HookStage {
+    HookStage();
+    TCustomTranscoder Engine;
+    stages::TFrameStage Stage{Engine};
     std::vector<LogLine> Lines;
 };
 

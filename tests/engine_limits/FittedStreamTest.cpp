@@ -27,15 +27,15 @@ std::string OddSource()
     return testing_support::SharedClip("encoder_limits_sources", "odd-251x141-500ms.avi", recipe);
 }
 
-class FittingEngine : public TCustomTranscoder {
+// An engine whose notices (level 1) are kept, and the encoder its output gets.
+class FittingEngine {
 public:
-    using TCustomTranscoder::OutputCodecs;
     std::vector<std::string> Notices;
 
     FittingEngine()
     {
-        InitEngine();
-        LogHook = [this](TCustomTranscoder *, int Level, const std::string &Text) {
+        Engine.InitEngine();
+        Engine.LogHook = [this](TCustomTranscoder *, int Level, const std::string &Text) {
             if (Level == 1)
                 Notices.push_back(Text);
         };
@@ -45,23 +45,26 @@ public:
     // output's first stream, or null with the failure recorded.
     AVCodecContext *Open(const std::string &Source, const Options &OutputOptions, const std::string &Output)
     {
-        if (!Source.empty() && !OpenInputFile(Source)) {
-            ADD_FAILURE() << LastError;
+        if (!Source.empty() && !Engine.OpenInputFile(Source)) {
+            ADD_FAILURE() << Engine.LastError;
             return nullptr;
         }
         for (const auto &[name, value] : OutputOptions)
-            ParseOptions(name, value);
-        if (!OpenOutputFile(Output)) {
-            ADD_FAILURE() << LastError;
+            Engine.ParseOptions(name, value);
+        if (!Engine.OpenOutputFile(Output)) {
+            ADD_FAILURE() << Engine.LastError;
             return nullptr;
         }
-        return OutputCodecs[0][0];
+        return Engine.OutputCodec(0, 0);
     }
 
     bool Noticed(const std::string &Text) const
     {
         return std::find(Notices.begin(), Notices.end(), Text) != Notices.end();
     }
+
+private:
+    TCustomTranscoder Engine;
 };
 
 double DisplayAspect(const AVCodecContext *Codec)

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Covers, CoverArtTest, ::testing::ValuesIn(CoverCases),
 
 TEST(CoverArtTest, CoverLeavesTheSettingsOfTheMovie)
 {
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     ASSERT_TRUE(engine.OpenInputFile(MkvWithCoverAttachment())) << engine.LastError;
     EXPECT_EQ(engine.SourceValues().Width, 160);

@@ -52,11 +52,11 @@ TEST(ScalerCheckTest, MessageNamesBothSides)
 TEST(ScalerSetupTest, UnknownPixelFormatAtSetUpConvertsFromTheDecodedPictures)
 {
     const std::string folder = Scratch("unknown_pixel_format");
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     ASSERT_TRUE(engine.OpenInputFile(SourceClip(Source::Avi))) << engine.LastError;
     engine.InputFiles[0]->streams[0]->codecpar->format = AV_PIX_FMT_NONE;
-    engine.InputCodecs[0][0]->pix_fmt = AV_PIX_FMT_NONE;
+    engine.InputCodec(0, 0)->pix_fmt = AV_PIX_FMT_NONE;
     engine.ParseOptions("vcodec", "mpeg4");
     engine.ParseOptions("s", "320x240");
     ASSERT_TRUE(engine.OpenOutputFile(folder + "/out.mp4")) << engine.LastError;

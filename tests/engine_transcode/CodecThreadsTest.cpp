@@ -43,11 +43,11 @@ TEST_P(CodecThreadsTest, H264ToMpeg4KeepsEveryPictureAndPlays)
     const std::string sourceBytes = FileBytes(source);
     const std::string output = Scratch(std::string("codec_threads_") + c.Name) + "/out.avi";
 
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     engine.ParseOptions("threads", c.Value);
     ASSERT_TRUE(engine.OpenInputFile(source)) << engine.LastError;
-    AVCodecContext *decoder = engine.InputCodecs[0][0];
+    const AVCodecContext *decoder = engine.InputCodec(0, 0);
     ASSERT_NE(decoder, nullptr);
     ASSERT_EQ(decoder->codec_type, AVMEDIA_TYPE_VIDEO);
     EXPECT_EQ(decoder->thread_count, c.Expected);
@@ -57,8 +57,8 @@ TEST_P(CodecThreadsTest, H264ToMpeg4KeepsEveryPictureAndPlays)
     engine.ParseOptions("acodec", "libmp3lame");
     ASSERT_TRUE(engine.OpenOutputFile(output)) << engine.LastError;
     for (int stream = 0; stream < 2; ++stream) {
-        ASSERT_NE(engine.OutputCodecs[0][stream], nullptr);
-        EXPECT_EQ(engine.OutputCodecs[0][stream]->thread_count, c.Expected) << stream;
+        ASSERT_NE(engine.OutputCodec(0, stream), nullptr);
+        EXPECT_EQ(engine.OutputCodec(0, stream)->thread_count, c.Expected) << stream;
     }
 
     engine.StartConversion(false);
@@ -94,7 +94,7 @@ TEST(CodecThreadsTest, DecodersThatThreadOnTheirOwnAreAskedForLowDelay)
     const AVCodec *av1 = ff.avcodec_find_decoder_by_name("libdav1d");
     if (!av1)
         GTEST_SKIP() << "no external AV1 decoder in these libraries";
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     engine.ParseOptions("threads", "4");
     AVCodecContext *decoder = ff.avcodec_alloc_context3(av1);

@@ -82,7 +82,7 @@ TEST_P(ShortInputTest, ConvertsWhatIsThereAndSaysWhereItEnded)
     const std::string before = FileBytes(input);
     const std::string output = folder + "/out" + c.Extension;
 
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     std::vector<std::pair<int, std::string>> log;
     engine.LogHook = [&](TCustomTranscoder *, int Level, const std::string &Text) { log.emplace_back(Level, Text); };
@@ -220,7 +220,7 @@ TEST(ReadErrorTest, AReadErrorOtherThanTheEndFailsTheRun)
     const std::string url = "tcp://127.0.0.1:" + std::to_string(server.Port);
     const std::string output = folder + "/out.avi";
 
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     ASSERT_TRUE(engine.OpenInputFile(url)) << engine.LastError;
     ASSERT_TRUE(engine.OpenOutputFile(output)) << engine.LastError;

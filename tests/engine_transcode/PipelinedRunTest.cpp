@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <set>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -146,7 +147,7 @@ protected:
         ASSERT_TRUE(Changed.wait_for(guard, std::chrono::seconds(60), [this] { return Terminated; }));
     }
 
-    TestEngine Engine;
+    TCustomTranscoder Engine;
     std::mutex Lock;
     std::condition_variable Changed;
     bool Terminated = false;
@@ -223,6 +224,53 @@ TEST_F(PipelinedRun, FrameHookRunsInPictureOrderOnOneThread)
     EXPECT_EQ(threads.size(), 1u);
     EXPECT_EQ(times.size(), 200u);   // 8 s at 25 pictures a second
     EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+}
+
+// The lines of every stage reach the owner's own log hook (never a stand-in put in its
+// place while the run goes on) one at a time, from the thread the run goes on: the frame
+// stage's lines, said on the reading stage's thread, are handed over there.
+struct LogRecorder {
+    std::mutex *Lock;
+    std::atomic<int> *Inside, *Most;
+    std::set<std::thread::id> *Threads;
+    int *HookFailures;
+    bool *OwnHook;
+    void operator()(TCustomTranscoder *Sender, int, const std::string &Text) const
+    {
+        const int now = ++*Inside;
+        for (int most = *Most; now > most && !Most->compare_exchange_weak(most, now);) {
+        }
+        {
+            std::lock_guard guard(*Lock);
+            Threads->insert(std::this_thread::get_id());
+            *OwnHook = *OwnHook && Sender->LogHook.target<LogRecorder>() != nullptr;
+            if (Text == "Error occurs OnCustomHook: painter failed")
+                ++*HookFailures;
+        }
+        --*Inside;
+    }
+};
+
+TEST_F(PipelinedRun, EveryStageLogsThroughTheOwnersHookFromTheRunsThread)
+{
+    std::mutex lock;
+    std::atomic<int> inside{0}, most{0};
+    std::set<std::thread::id> threads;
+    int hookFailures = 0;
+    bool ownHook = true;
+    Engine.LogHook = LogRecorder{&lock, &inside, &most, &threads, &hookFailures, &ownHook};
+    Engine.CustomFrameHook = [](TCustomTranscoder *, TFrameBitmap *, int, int64_t, bool &, bool &) {
+        throw std::runtime_error("painter failed");
+    };
+    Start(Scratch("pipelined_log") + "/out.avi");
+    AwaitEnd();
+    ASSERT_TRUE(Engine.Finished) << Engine.ExceptionMessage;
+    EXPECT_TRUE(Engine.RanPipelined);
+    EXPECT_EQ(hookFailures, 200);   // one per picture, none lost at the end
+    EXPECT_EQ(most.load(), 1);
+    EXPECT_EQ(threads.size(), 1u);
+    EXPECT_TRUE(ownHook);
+    EXPECT_NE(Engine.LogHook.target<LogRecorder>(), nullptr);
 }
 
 } // namespace

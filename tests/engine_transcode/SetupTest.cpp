@@ -15,7 +15,7 @@ namespace {
 
 TEST(InputSetupTest, OpenedInputRecordsTheSourceValuesAndLeavesTheOptions)
 {
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     ASSERT_TRUE(engine.OpenInputFile(SourceClip(Source::Avi))) << engine.LastError;
     const TSourceValues &source = engine.SourceValues();
@@ -66,7 +66,7 @@ class OptionOrderTest : public ::testing::TestWithParam<OptionOrderCase> {};
 TEST_P(OptionOrderTest, OutputStreamsTakeTheLaterOfOptionAndInput)
 {
     const OptionOrderCase &c = GetParam();
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     for (const auto &[name, value] : c.Before)
         engine.ParseOptions(name, value);
@@ -79,8 +79,8 @@ TEST_P(OptionOrderTest, OutputStreamsTakeTheLaterOfOptionAndInput)
     engine.ParseOptions("acodec", "pcm_s16le");
     ASSERT_TRUE(engine.OpenOutputFile(Scratch(std::string("option_order_") + c.Name) + "/out.avi"))
         << engine.LastError;
-    const AVCodecContext *video = engine.OutputCodecs[0][0];
-    const AVCodecContext *audio = engine.OutputCodecs[0][1];
+    const AVCodecContext *video = engine.OutputCodec(0, 0);
+    const AVCodecContext *audio = engine.OutputCodec(0, 1);
     EXPECT_EQ(video->width, c.Width);
     EXPECT_EQ(video->height, c.Height);
     EXPECT_EQ(video->framerate.num, c.RateNum);
@@ -94,11 +94,11 @@ INSTANTIATE_TEST_SUITE_P(Orders, OptionOrderTest, ::testing::ValuesIn(OptionOrde
 // A run does not hand its source's values to the next set-up of the same engine.
 TEST(InputSetupTest, NextSetUpDoesNotInheritTheLastSource)
 {
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     ASSERT_TRUE(engine.OpenInputFile(SourceClip(Source::MonoWav))) << engine.LastError;
     ASSERT_TRUE(engine.OpenOutputFile(Scratch("no_inherit") + "/first.wav")) << engine.LastError;
-    EXPECT_EQ(engine.OutputCodecs[0][0]->ch_layout.nb_channels, 1);
+    EXPECT_EQ(engine.OutputCodec(0, 0)->ch_layout.nb_channels, 1);
     engine.CleanupEngine();
     EXPECT_FALSE(engine.SourceValues().HasAudio);
     EXPECT_EQ(engine.SourceValues().Channels, 0);
@@ -108,7 +108,7 @@ TEST(InputSetupTest, NextSetUpDoesNotInheritTheLastSource)
 
 TEST(InputSetupTest, StartTimeSeeksAndIsConsumedByTheInput)
 {
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     engine.ParseOptions("ss", "1");
     ASSERT_TRUE(engine.OpenInputFile(SourceClip(Source::Avi))) << engine.LastError;
@@ -118,7 +118,7 @@ TEST(InputSetupTest, StartTimeSeeksAndIsConsumedByTheInput)
 
 TEST(InputSetupTest, UnknownDecoderNameFailsBeforeOpening)
 {
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     engine.ParseOptions("vcodec", "nosuchdecoder");
     EXPECT_FALSE(engine.OpenInputFile(SourceClip(Source::Avi)));
@@ -129,22 +129,22 @@ TEST(InputSetupTest, UnknownDecoderNameFailsBeforeOpening)
 
 TEST(OutputSetupTest, AudioOnlyInputGetsNoVideoStream)
 {
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     ASSERT_TRUE(engine.OpenInputFile(SourceClip(Source::Wav)));
     ASSERT_TRUE(engine.OpenOutputFile(Scratch("audio_only_input") + "/out.avi")) << engine.LastError;
     ASSERT_EQ(engine.OutputFiles[0]->nb_streams, 1u);
-    EXPECT_EQ(engine.OutputCodecs[0][0]->codec_type, AVMEDIA_TYPE_AUDIO);
+    EXPECT_EQ(engine.OutputCodec(0, 0)->codec_type, AVMEDIA_TYPE_AUDIO);
 }
 
 TEST(OutputSetupTest, VideoStreamWithoutInputDefaultsToTwentyFivePerSecond)
 {
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     engine.ParseOptions("s", "320x240");
     ASSERT_TRUE(engine.OpenOutputFile(Scratch("no_input_rate") + "/out.avi")) << engine.LastError;
-    EXPECT_EQ(engine.OutputCodecs[0][0]->time_base.num, 1);
-    EXPECT_EQ(engine.OutputCodecs[0][0]->time_base.den, 25);
+    EXPECT_EQ(engine.OutputCodec(0, 0)->time_base.num, 1);
+    EXPECT_EQ(engine.OutputCodec(0, 0)->time_base.den, 25);
 }
 
 struct VideoStreamCase {
@@ -165,13 +165,13 @@ class VideoStreamTest : public ::testing::TestWithParam<VideoStreamCase> {};
 TEST_P(VideoStreamTest, EncoderGetsAspectAndPixelFormat)
 {
     const VideoStreamCase &c = GetParam();
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     for (const auto &[name, value] : c.OutputOptions)
         engine.ParseOptions(name, value);
     engine.ParseOptions("vcodec", "mpeg4");
     ASSERT_TRUE(engine.OpenOutputFile(Scratch(std::string("video_stream_") + c.Name) + "/out.avi")) << engine.LastError;
-    const AVCodecContext *codec = engine.OutputCodecs[0][0];
+    const AVCodecContext *codec = engine.OutputCodec(0, 0);
     EXPECT_EQ(codec->sample_aspect_ratio.num, c.SarNum);
     EXPECT_EQ(codec->sample_aspect_ratio.den, c.SarDen);
     EXPECT_EQ(codec->pix_fmt, c.PixelFormat);
@@ -182,12 +182,12 @@ INSTANTIATE_TEST_SUITE_P(Streams, VideoStreamTest, ::testing::ValuesIn(VideoStre
 
 TEST(OutputSetupTest, RateControlOverrideGroupsBecomeEntries)
 {
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     engine.ParseOptions("s", "320x240");
     engine.ParseOptions("rc_override", "0,100,5/101,200,-50");
     ASSERT_TRUE(engine.OpenOutputFile(Scratch("rc_override") + "/out.avi")) << engine.LastError;
-    const AVCodecContext *codec = engine.OutputCodecs[0][0];
+    const AVCodecContext *codec = engine.OutputCodec(0, 0);
     ASSERT_EQ(codec->rc_override_count, 2);
     EXPECT_EQ(codec->rc_override[0].start_frame, 0);
     EXPECT_EQ(codec->rc_override[0].end_frame, 100);
@@ -200,7 +200,7 @@ TEST(OutputSetupTest, RateControlOverrideGroupsBecomeEntries)
 
 TEST(OutputSetupTest, StreamOptionsAreConsumedByTheirStream)
 {
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     ASSERT_TRUE(engine.OpenInputFile(SourceClip(Source::Avi)));
     engine.ParseOptions("acodec", "copy");
@@ -208,10 +208,10 @@ TEST(OutputSetupTest, StreamOptionsAreConsumedByTheirStream)
     ASSERT_TRUE(engine.OpenOutputFile(Scratch("consumed_options") + "/out.mkv")) << engine.LastError;
     EXPECT_EQ(engine.AudioStreamCopy, 0);
     EXPECT_TRUE(engine.AudioLanguage.empty());
-    EXPECT_TRUE(engine.OutputStreamCopy[0][1]);
+    EXPECT_TRUE(engine.OutputCopied(0, 1));
     engine.ParseOptions("newaudio", "");
     ASSERT_EQ(engine.OutputFiles[0]->nb_streams, 3u);
-    EXPECT_FALSE(engine.OutputStreamCopy[0][2]);
+    EXPECT_FALSE(engine.OutputCopied(0, 2));
     const AVDictionaryEntry *language = ff.av_dict_get(engine.OutputFiles[0]->streams[1]->metadata, "language", nullptr, 0);
     ASSERT_NE(language, nullptr);
     EXPECT_STREQ(language->value, "fre");

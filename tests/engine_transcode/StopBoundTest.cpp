@@ -68,7 +68,7 @@ TEST_P(StopBound, ASlowEncoderStoppedMidFileLeavesAWholeFile)
     bool terminated = false;
     Clock::time_point ended;
 
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     engine.ReportInterval = 100000;
     engine.ProgressHook = [&](TCustomTranscoder *, int Frame, int, int, float, float, int64_t, int) {
@@ -123,7 +123,7 @@ TEST_P(StopBound, AFastEncoderStoppedMidFileWritesEveryPictureItWasGiven)
     const std::string output = Scratch(pipelined ? "stop_bound_fast_pipelined" : "stop_bound_fast") + "/out.mp4";
     int stoppedAt = 0, lastReported = 0;
 
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     engine.ReportInterval = 0;
     engine.ProgressHook = [&](TCustomTranscoder *Sender, int Frame, int, int, float, float, int64_t, int) {

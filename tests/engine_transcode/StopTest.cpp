@@ -19,7 +19,7 @@ TEST(StopTest, StopDuringAThreadedConversionLeavesADecodableFile)
     std::condition_variable changed;
     bool progressed = false, terminated = false;
 
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     engine.ReportInterval = 1000;
     engine.ProgressHook = [&](TCustomTranscoder *, int, int, int, float, float, int64_t, int) {

@@ -55,7 +55,7 @@ Conversion Convert(const std::string &Input, const std::string &Output, const Op
                    const Options &InputOptions, bool KeepAllTracks)
 {
     Conversion result;
-    TestEngine engine;
+    TCustomTranscoder engine;
     engine.InitEngine();
     engine.LogHook = [&](TCustomTranscoder *, int Level, const std::string &Text) { result.Log.emplace_back(Level, Text); };
     for (const auto &[name, value] : InputOptions)
@@ -82,8 +82,8 @@ Conversion Convert(const std::string &Input, const std::string &Output, const Op
     result.Finished = engine.Finished;
     result.ExceptionRaised = engine.ExceptionRaised;
     result.ExceptionMessage = engine.ExceptionMessage;
-    result.DupFrames = engine.DupFrames;
-    result.DropFrames = engine.DropFrames;
+    result.DupFrames = engine.DuplicatedPictures();
+    result.DropFrames = engine.DroppedPictures();
     result.Pipelined = engine.RanPipelined;
     return result;
 }

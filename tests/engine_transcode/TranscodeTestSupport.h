@@ -13,17 +13,6 @@ namespace transcode_test {
 
 using Options = std::vector<std::pair<std::string, std::string>>;
 
-// An engine whose counters and codec contexts tests may read.
-class TestEngine : public TCustomTranscoder {
-public:
-    using TCustomTranscoder::DropFrames;
-    using TCustomTranscoder::DupFrames;
-    using TCustomTranscoder::InputCodecs;
-    using TCustomTranscoder::UseDecoderThreads;
-    using TCustomTranscoder::OutputCodecs;
-    using TCustomTranscoder::OutputStreamCopy;
-};
-
 // Source clips, made on first use and shared by the test processes of this program.
 enum class Source {
     Avi,       // mpeg4 + mp3, 160x120, 25 fps, 2 s, 44.1 kHz stereo

@@ -1,5 +1,6 @@
 // The video-encoding stage: one picture (or the flush) at a time, its packets kept in
-// its slot for the output stage.
+// its slot for the output stage; the hand-over of pictures, and what the report and the
+// statistics files keep of them.
 #include "stages/EncodeStage.h"
 
 #include "RunRecords.h"
@@ -30,7 +31,7 @@ bool TEncodeStage::Work(EncodeTask &Task)
                     break;
                 }
                 slot.Packets.push_back({&ost, packet});
-                Engine.KeepPassStatistics(ost, packet);
+                KeepPassStatistics(ost, packet);
                 ost.Pace.PacketsTaken++;
             }
             if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
@@ -44,6 +45,39 @@ bool TEncodeStage::Work(EncodeTask &Task)
     }
     Slots.MarkReady(&slot);
     return true;
+}
+
+void TEncodeStage::EncodePicture(OutputStream &Ost, AVFrame *Frame)
+{
+    AVFrame *picture = ff.av_frame_alloc();
+    if (!picture)
+        throw TranscodeException("av_mallocz fail");
+    ff.av_frame_move_ref(picture, Frame);
+    EncodeLater(Ost, picture);
+}
+
+void TEncodeStage::FlushVideoEncoder(OutputStream &Ost) { EncodeLater(Ost, nullptr); }
+
+void TEncodeStage::EncodeLater(OutputStream &Ost, AVFrame *Picture)
+{
+    PacketSlot *slot = Slots.AddEncoderSlot(&Ost);
+    Engine.Run->Encoding->Take(EncodeTask(slot, Picture));
+}
+
+void TEncodeStage::CountVideoPacket(OutputStream &Ost, const AVPacket *Packet)
+{
+    Engine.RecordQualityStats(Ost, Packet);
+    Engine.VideoSize += Packet->size;
+    if (Engine.VStatsFileName)
+        Engine.DoVideoStats(Engine.OutputFiles[Ost.FileIndex], Ost, Packet->size);
+}
+
+void TEncodeStage::KeepPassStatistics(OutputStream &Ost, AVPacket *Packet)
+{
+    if (Ost.LogFile && Ost.Encoder->stats_out)
+        ff.my_fprintf(Ost.LogFile, "%s", Ost.Encoder->stats_out);
+    if (Packet->duration == 0)
+        Packet->duration = 1;
 }
 
 } // namespace stages

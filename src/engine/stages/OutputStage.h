@@ -19,6 +19,14 @@ public:
     void Close() override;
 
 private:
+    using InputStream = TCustomTranscoder::InputStream;
+    // The unit of Ist to every output stream it is the source of.
+    void DeliverAudio(InputStream &Ist, const uint8_t *Samples, int Size);
+    void DeliverVideo(InputStream &Ist, AVFrame *Picture);
+    void DeliverCopy(InputStream &Ist, AVPacket *Packet);
+    // The encoders of Ist's output streams give what they hold.
+    void FlushEncoders(InputStream &Ist);
+
     TCustomTranscoder &Engine;
 };
 

@@ -4,6 +4,9 @@
 // end the decoders give what they still hold.
 #include "stages/ReadStage.h"
 
+#include <chrono>
+#include <thread>
+
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
@@ -84,8 +87,8 @@ void TReadStage::HandleReadPacket(int FileIndex, AVPacket *Packet)
         ist.DecodingTimes.Fill(Packet, ff.av_rescale_q(VideoFrameDuration(ist.Stream, ist.Decoder, 0, Engine.LongestFrameDuration()),
                                                        Microseconds, ist.Stream->time_base));
     CorrectTimestamps(FileIndex, ist, Packet);
-    if (OutputPacket(ist, Packet) < 0 && Engine.Verbose >= elError && Engine.LogHook)
-        Engine.LogHook(&Engine, elInfo, Printf("Error while decoding stream #%d.%d", ist.FileIndex, ist.Index));
+    if (OutputPacket(ist, Packet) < 0 && Engine.Verbose >= elError)
+        Engine.Log(elInfo, Printf("Error while decoding stream #%d.%d", ist.FileIndex, ist.Index));
     ff.av_packet_unref(Packet);
 }
 
@@ -127,8 +130,8 @@ void TReadStage::CorrectTimestamps(int FileIndex, InputStream &Ist, AVPacket *Pa
     int64_t delta = packetDts - Ist.NextPts;
     if (std::llabs(delta) > Engine.DtsDeltaThreshold * 1000000.0 || packetDts + 1 < Ist.Pts) {
         Engine.InputTsOffsets[FileIndex] -= delta;
-        if (Engine.Verbose >= elTrace && Engine.LogHook)
-            Engine.LogHook(&Engine, elInfo, Printf("timestamp discontinuity %" PRId64 ", new offset= %" PRId64, delta,
+        if (Engine.Verbose >= elTrace)
+            Engine.Log(elInfo, Printf("timestamp discontinuity %" PRId64 ", new offset= %" PRId64, delta,
                                     Engine.InputTsOffsets[FileIndex]));
         int64_t shift = ff.av_rescale_q(delta, Microseconds, base);
         Packet->dts -= shift;
@@ -155,7 +158,7 @@ int TReadStage::OutputPacket(InputStream &Ist, AVPacket *Packet)
         if (result < 0)
             return -1;
         if (!Packet)
-            Engine.HandOver(stages::Unit::FlushOf(Ist));
+            HandOver(stages::Unit::FlushOf(Ist));
         return 0;
     }
     if (!Packet)
@@ -172,10 +175,10 @@ int TReadStage::OutputPacket(InputStream &Ist, AVPacket *Packet)
     } else if (par->codec_type == AVMEDIA_TYPE_VIDEO) {
         Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, Packet->duration, Engine.LongestFrameDuration());
     }
-    Engine.EmulateRate(Ist);
+    EmulateRate(Ist);
     Engine.NoteCopyBeforeCut(Ist);
     if (!(Engine.StartTime && Ist.Pts < Engine.StartTime) && !Engine.PastEnd(Ist))
-        Engine.HandOver(stages::Unit::CopyOf(Ist, Packet));
+        HandOver(stages::Unit::CopyOf(Ist, Packet));
     return 0;
 }
 
@@ -187,8 +190,8 @@ int TReadStage::DecodeAudioPacket(InputStream &Ist, AVPacket *Packet)
         return -1;
     int frames = 0;
     while ((result = ff.avcodec_receive_frame(Ist.Decoder, frame)) >= 0) {
-        if (frames++ && Packet && Engine.Verbose > elError && Engine.LogHook)
-            Engine.LogHook(&Engine, elError, Printf("Multiple frames in a packet from stream %d", Packet->stream_index));
+        if (frames++ && Packet && Engine.Verbose > elError)
+            Engine.Log(elError, Printf("Multiple frames in a packet from stream %d", Packet->stream_index));
         Ist.Pts = Ist.NextPts;
         const uint8_t *samples = nullptr;
         int size = ConvertDecodedAudio(Ist, frame, samples);
@@ -204,9 +207,9 @@ int TReadStage::DecodeAudioPacket(InputStream &Ist, AVPacket *Packet)
                 values[i] = static_cast<int16_t>(value < -32768 ? -32768 : value > 32767 ? 32767 : value);
             }
         }
-        Engine.EmulateRate(Ist);
+        EmulateRate(Ist);
         if (!Engine.OutsideCut(Ist)) {
-            Engine.HandOver(stages::Unit::AudioOf(Ist, samples, size));
+            HandOver(stages::Unit::AudioOf(Ist, samples, size));
             Ist.UnitsPassed++;
         }
         ff.av_frame_unref(frame);
@@ -278,11 +281,11 @@ int TReadStage::DecodeVideoPacket(InputStream &Ist, AVPacket *Packet)
         Ist.Pts = Ist.NextPts;
         Ist.Quality = static_cast<float>(frame->quality);
         Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, frame->pkt_duration, Engine.LongestFrameDuration());
-        AVFrame *picture = Engine.TurnUpright(Ist, frame);
-        Engine.PreProcessVideoFrame(Ist, picture);
-        Engine.EmulateRate(Ist);
+        AVFrame *picture = Frames.TurnUpright(Ist, frame);
+        Frames.PreProcessVideoFrame(Ist, picture);
+        EmulateRate(Ist);
         if (!Engine.OutsideCut(Ist)) {
-            Engine.HandOver(stages::Unit::VideoOf(Ist, picture));
+            HandOver(stages::Unit::VideoOf(Ist, picture));
             Ist.UnitsPassed++;
         }
         ff.av_frame_unref(frame);
@@ -303,7 +306,7 @@ int TReadStage::DecodeSubtitlePacket(InputStream &Ist, AVPacket *Packet)
         if (!Engine.OutsideCut(Ist))
             for (auto &ost : Engine.Run->OutputStreams)
                 if (ost->SourceIndex == Ist.TableIndex && ost->EncodingNeeded)
-                    Engine.DoSubtitleOut(Engine.OutputFiles[ost->FileIndex], *ost, Ist, &subtitle, Packet->pts);
+                    Subtitles.DoSubtitleOut(Engine.OutputFiles[ost->FileIndex], *ost, Ist, &subtitle, Packet->pts);
     } catch (...) {
         ff.avsubtitle_free(&subtitle);
         throw;
@@ -320,10 +323,23 @@ void TReadStage::DrainDecoders()
         // A stream stopped before its first picture or sound left the decoder gives what
         // the decoder holds, so that the file has some of every kind.
         if (Engine.StopRequested && ist->UnitsPassed > 0)
-            Engine.HandOver(stages::Unit::FlushOf(*ist));
+            HandOver(stages::Unit::FlushOf(*ist));
         else
             OutputPacket(*ist, nullptr);
     }
 }
+
+void TReadStage::EmulateRate(InputStream &Ist)
+{
+    if (!Ist.RateEmu)
+        return;
+    int64_t due = Ist.Pts;
+    int64_t elapsed = ff.av_gettime() - Ist.Start;
+    if (due - elapsed > 50000)
+        std::this_thread::sleep_for(std::chrono::milliseconds((due - elapsed) / 1000));
+    Ist.Frame++;
+}
+
+void TReadStage::HandOver(Unit &&Work) { Engine.Run->Downstream->Take(std::move(Work)); }
 
 } // namespace stages

@@ -3,7 +3,9 @@
 // the reading ends, the decoders give what they still hold.
 #pragma once
 
+#include "stages/FrameStage.h"
 #include "stages/Stage.h"
+#include "stages/SubtitleStage.h"
 
 namespace stages {
 
@@ -18,7 +20,7 @@ public:
     using InputFile = TCustomTranscoder::InputFile;
     using InputStream = TCustomTranscoder::InputStream;
 
-    explicit TReadStage(TCustomTranscoder &Engine) : Engine(Engine) {}
+    explicit TReadStage(TCustomTranscoder &Engine) : Engine(Engine), Frames(Engine), Subtitles(Engine) {}
     ~TReadStage() override;
     TReadStage(const TReadStage &) = delete;
     TReadStage &operator=(const TReadStage &) = delete;
@@ -38,6 +40,10 @@ private:
     // copying; the packet is left empty.
     void HandleReadPacket(int FileIndex, AVPacket *Packet);
     void DrainDecoders();
+    // A unit goes on to the output stage, as the run's scheduler wired it.
+    void HandOver(Unit &&Work);
+    // Under rate emulation, waits until the unit of Ist is due in real time.
+    void EmulateRate(InputStream &Ist);
     void NoteReach(InputFile &File, const AVFormatContext *Context, const AVPacket *Packet);
     void CorrectTimestamps(int FileIndex, InputStream &Ist, AVPacket *Packet);
     int DecodeAudioPacket(InputStream &Ist, AVPacket *Packet);
@@ -49,6 +55,10 @@ private:
     int ConvertDecodedAudio(InputStream &Ist, AVFrame *Frame, const uint8_t *&Samples);
 
     TCustomTranscoder &Engine;
+    // Every decoded picture goes through it before it is handed on.
+    TFrameStage Frames;
+    // Every decoded subtitle for an encoder goes through it.
+    TSubtitleStage Subtitles;
     uint8_t *DecodedAudio = nullptr;   // library allocation; grows only
     int DecodedAudioSize = 0;
 };

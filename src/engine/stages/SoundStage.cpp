@@ -101,8 +101,8 @@ bool TSoundStage::CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, const u
             byteDelta = std::max<int64_t>(byteDelta, -Size);
             Size += static_cast<int>(byteDelta);
             Samples -= byteDelta;
-            if (Engine.Verbose > elDebug && Engine.LogHook)
-                Engine.LogHook(&Engine, elInfo, Printf("discarding %d audio samples", static_cast<int>(-delta)));
+            if (Engine.Verbose > elDebug)
+                Engine.Log(elInfo, Printf("discarding %d audio samples", static_cast<int>(-delta)));
             if (Size == 0)
                 return false;
             Ist.IsStart = 0;
@@ -124,14 +124,14 @@ bool TSoundStage::CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, const u
         std::memcpy(AudioPadBuffer + byteDelta, Samples, Size);
         Samples = AudioPadBuffer;
         Size = padded;
-        if (Engine.Verbose > elDebug && Engine.LogHook)
-            Engine.LogHook(&Engine, elInfo, Printf("adding %d audio samples of silence", static_cast<int>(delta)));
+        if (Engine.Verbose > elDebug)
+            Engine.Log(elInfo, Printf("adding %d audio samples of silence", static_cast<int>(delta)));
         return true;
     }
     if (Engine.AudioSyncMethod > 1) {
         int compensation = std::clamp(static_cast<int>(delta), -Engine.AudioSyncMethod, Engine.AudioSyncMethod);
-        if (Engine.Verbose > elDebug && Engine.LogHook)
-            Engine.LogHook(&Engine, elInfo, Printf("compensating audio timestamp drift:%.2f compensation:%d in:%d", delta,
+        if (Engine.Verbose > elDebug)
+            Engine.Log(elInfo, Printf("compensating audio timestamp drift:%.2f compensation:%d in:%d", delta,
                                     compensation, encRate));
         if (Ost.Resample)
             ff.swr_set_compensation(Ost.Resample, compensation, encRate);
@@ -284,7 +284,7 @@ int TSoundStage::ReceiveAudioPackets(OutputStream &Ost)
         Ost.Pace.PacketsTaken++;
         Engine.AudioSize += packet->size;
         packet->flags |= AV_PKT_FLAG_KEY;
-        Engine.WriteEncodedPacket(Ost, packet);
+        Engine.Run->Writer.WriteEncodedPacket(Ost, packet);
     }
     if (result != AVERROR(EAGAIN) && result != AVERROR_EOF)
         throw TranscodeException("Audio encoding failed");

@@ -100,8 +100,8 @@ bool TWriter::Work(std::unique_ptr<PacketSlot> &Slot)
         std::rethrow_exception(Slot->Error);
     for (PacketSlot::Waiting &waiting : Slot->Packets) {
         if (Slot->FromEncoder) {
-            Engine.CountVideoPacket(*waiting.Ost, waiting.Packet);
-            Engine.TimeEncodedPacket(*waiting.Ost, waiting.Packet);
+            Engine.Run->Encoder.CountVideoPacket(*waiting.Ost, waiting.Packet);
+            TimeEncodedPacket(*waiting.Ost, waiting.Packet);
         }
         WriteStreamPacketNow(*waiting.Ost, waiting.Packet);
     }
@@ -133,6 +133,19 @@ void TWriter::WriteTrailers()
         if (result < 0)
             throw TranscodeException(engine_text::ErrorText(output->url, result));
     }
+}
+
+void TWriter::TimeEncodedPacket(const TCustomTranscoder::OutputStream &Ost, AVPacket *Packet)
+{
+    Packet->stream_index = Ost.Index;
+    ff.av_packet_rescale_ts(Packet, Ost.Encoder->time_base, Ost.Stream->time_base);
+}
+
+void TWriter::WriteEncodedPacket(TCustomTranscoder::OutputStream &Ost, AVPacket *Packet)
+{
+    TimeEncodedPacket(Ost, Packet);
+    WriteStreamPacket(Ost, Packet);
+    ff.av_packet_unref(Packet);
 }
 
 } // namespace stages

@@ -21,6 +21,9 @@ public:
     void WriteStreamPacket(TCustomTranscoder::OutputStream &Ost, AVPacket *Packet);
     // Hands Packet to the muxer of Output, which interleaves it with the other streams.
     void WriteFrame(AVFormatContext *Output, AVPacket *Packet, AVCodecContext *Encoder);
+    // A packet of Ost's encoder, timed in the stream's time base and written in its turn;
+    // the packet is emptied.
+    void WriteEncodedPacket(TCustomTranscoder::OutputStream &Ost, AVPacket *Packet);
     // A slot at the tail of the muxing order for what one picture (or the flush) handed
     // to the encoding stage will give; the encoding stage marks it ready.
     PacketSlot *AddEncoderSlot(TCustomTranscoder::OutputStream *Ost) { return Waiting.AddEncoderSlot(Ost); }
@@ -35,6 +38,8 @@ public:
     int64_t PacketsWritten() const { return Written; }
 
 private:
+    // A packet of Ost's encoder moved from the encoder's time base to the stream's.
+    void TimeEncodedPacket(const TCustomTranscoder::OutputStream &Ost, AVPacket *Packet);
     void WriteStreamPacketNow(TCustomTranscoder::OutputStream &Ost, AVPacket *Packet);
     // Keeps the packet for later when earlier ones wait; false when it may go now.
     bool DeferPacket(TCustomTranscoder::OutputStream &Ost, const AVPacket *Packet);

@@ -1,20 +1,23 @@
-// Video output: frame-rate synchronisation (duplicate, drop), crop and pad as views and
-// band painting, scaling, encoding; subtitle encoding; writing through the interleaver.
+// The picture stage's work on each picture for an output stream: the rate decision, crop
+// and pad as views and band painting, scaling, the burnt-in subtitles, and the hand-over
+// to the encoding stage.
+#include "stages/PictureStage.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "EngineText.h"
-#include "MediaLimits.h"
 #include "PictureScaler.h"
-#include "ConversionPipeline.h"
+#include "RunRecords.h"
 
 using engine_text::Printf;
 
+namespace stages {
+
 namespace {
 
-constexpr AVRational Milliseconds = {1, 1000};
+constexpr AVRational Microseconds = {1, AV_TIME_BASE};
 
 // Bytes per pixel step of each plane, from the pixel-format descriptor.
 bool PlaneSteps(const AVPixFmtDescriptor *Descriptor, int Steps[4])
@@ -89,7 +92,7 @@ bool MakeWritable(AVFrame *Picture)
 
 } // namespace
 
-AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
+AVFrame *TPictureStage::PreparePicture(OutputStream &Ost, AVFrame *Picture)
 {
     AVCodecContext *enc = Ost.Encoder;
     AVFrame *formatted = Picture;
@@ -98,12 +101,11 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
         ff.av_frame_unref(view);
         // The bands must leave a picture: a source whose pictures shrink mid-stream may
         // no longer have room for them.
-        int width = Picture->width - FrameLeftBand - FrameRightBand;
-        int height = Picture->height - FrameTopBand - FrameBottomBand;
+        int width = Picture->width - Engine.FrameLeftBand - Engine.FrameRightBand;
+        int height = Picture->height - Engine.FrameTopBand - Engine.FrameBottomBand;
         if (width <= 0 || height <= 0 || ff.av_frame_ref(view, Picture) < 0 ||
             !OffsetPlanes(view->data, view->linesize, view->format, Ost.TopBand, Ost.LeftBand)) {
-            if (LogHook)
-                LogHook(this, elError, "error cropping picture");
+            Engine.Log(elError, "error cropping picture");
             return nullptr;
         }
         view->width = width;
@@ -127,15 +129,13 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
         }
     }
     if (!Ost.PictTmp || !MakeWritable(Ost.PictTmp)) {
-        if (LogHook)
-            LogHook(this, elError, "error padding picture");
+        Engine.Log(elError, "error padding picture");
         return nullptr;
     }
     AVFrame *target = Ost.PictTmp;
     uint8_t *inner[4] = {target->data[0], target->data[1], target->data[2], target->data[3]};
     if (Ost.VideoPad && !OffsetPlanes(inner, target->linesize, target->format, Ost.PadTop, Ost.PadLeft)) {
-        if (LogHook)
-            LogHook(this, elError, "error padding picture");
+        Engine.Log(elError, "error padding picture");
         return nullptr;
     }
     if (scale) {
@@ -145,7 +145,7 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
                                             static_cast<AVPixelFormat>(formatted->format)};
         const picture_scaler::Geometry to{innerWidth, innerHeight, enc->pix_fmt};
         std::string problem;
-        Ost.ImageResampleContext = picture_scaler::Cached(Ost.ImageResampleContext, from, to, SwsFlags, problem);
+        Ost.ImageResampleContext = picture_scaler::Cached(Ost.ImageResampleContext, from, to, Engine.SwsFlags, problem);
         if (!Ost.ImageResampleContext)
             throw TranscodeException(problem);
         ff.sws_scale(Ost.ImageResampleContext, formatted->data, formatted->linesize, 0, formatted->height, inner,
@@ -155,34 +155,33 @@ AVFrame *TCustomTranscoder::PreparePicture(OutputStream &Ost, AVFrame *Picture)
         ff.av_image_copy(inner, target->linesize, const_cast<const uint8_t **>(formatted->data), formatted->linesize,
                          enc->pix_fmt, innerWidth, innerHeight);
     }
-    if (Ost.VideoPad && !PaintBands(target, PadColor, Ost.PadTop, Ost.PadBottom, Ost.PadLeft, Ost.PadRight)) {
-        if (LogHook)
-            LogHook(this, elError, "error padding picture");
+    if (Ost.VideoPad && !PaintBands(target, Engine.PadColor, Ost.PadTop, Ost.PadBottom, Ost.PadLeft, Ost.PadRight)) {
+        Engine.Log(elError, "error padding picture");
         return nullptr;
     }
     return target;
 }
 
-void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture)
+void TPictureStage::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVFrame *Picture)
 {
     (void)Output;
     AVCodecContext *enc = Ost.Encoder;
     int64_t repeats = 1;
     double timeBase = av_q2d(enc->time_base);
-    const bool slots = ConstantRateOutput(Ost);
+    const bool slots = Engine.ConstantRateOutput(Ost);
     // Slots are given by the picture's own time where it has one: the input clock counts
     // pictures as they leave the decoder, which may be a picture off at the start.
-    double ipts = static_cast<double>(slots ? PictureClock(Ost, Ist, Picture) : OutputClock(Ost)) / 1000000.0;
-    bool sync = VideoSyncMethod > 0 || (VideoSyncMethod < 0 && timeBase > 0.001);
+    double ipts = static_cast<double>(slots ? PictureClock(Ost, Ist, Picture) : Engine.OutputClock(Ost)) / 1000000.0;
+    bool sync = Engine.VideoSyncMethod > 0 || (Engine.VideoSyncMethod < 0 && timeBase > 0.001);
     double position = ipts / timeBase - Ost.SyncShift;   // where the input clock puts this picture
     // A jump longer than one picture may stand for is a discontinuity (damaged or spliced
     // timestamps), never hours of repeated pictures: the output continues from here.
     double jump = position - Ost.SyncOpts;
-    if (std::fabs(jump) > LongestFrameDuration() * 1e-6 / timeBase) {
+    if (std::fabs(jump) > Engine.LongestFrameDuration() * 1e-6 / timeBase) {
         Ost.SyncShift += jump;
         position = static_cast<double>(Ost.SyncOpts);
-        if (Verbose >= elError && LogHook)
-            LogHook(this, elInfo, Printf("Video timestamp discontinuity of %.0f s in output stream #%d.%d", jump * timeBase,
+        if (Engine.Verbose >= elError)
+            Engine.Log(elInfo, Printf("Video timestamp discontinuity of %.0f s in output stream #%d.%d", jump * timeBase,
                                     Ost.FileIndex, Ost.Index));
     }
     // Constant rate: the picture takes the slot nearest its time (ConstantRateSync.cpp);
@@ -196,36 +195,36 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
         else
             skipped = slot - Ost.SyncOpts;
         if (repeats == 0) {
-            DropFrames++;
-            if (Verbose > elDebug && LogHook)
-                LogHook(this, elInfo, "*** drop!");
+            Engine.DropFrames++;
+            if (Engine.Verbose > elDebug)
+                Engine.Log(elInfo, "*** drop!");
         } else if (skipped > 0) {
-            DupFrames += static_cast<int>(skipped);
-            if (Verbose > elDebug && LogHook)
-                LogHook(this, elInfo, Printf("*** %d dup!", static_cast<int>(skipped)));
+            Engine.DupFrames += static_cast<int>(skipped);
+            if (Engine.Verbose > elDebug)
+                Engine.Log(elInfo, Printf("*** %d dup!", static_cast<int>(skipped)));
         }
     } else if (sync) {
         double vdelta = position - Ost.SyncOpts;
         if (vdelta < -1.1)
             repeats = 0;
-        else if (VideoSyncMethod == 2)
+        else if (Engine.VideoSyncMethod == 2)
             Ost.SyncOpts = std::max<int64_t>(std::llrint(position), Ost.SyncOpts);
         else if (vdelta > 1.1)
             repeats = std::llrint(vdelta);
         if (repeats == 0) {
-            DropFrames++;
-            if (Verbose > elDebug && LogHook)
-                LogHook(this, elInfo, "*** drop!");
+            Engine.DropFrames++;
+            if (Engine.Verbose > elDebug)
+                Engine.Log(elInfo, "*** drop!");
         } else if (repeats > 1) {
-            DupFrames += static_cast<int>(repeats);
-            if (Verbose > elDebug && LogHook)
-                LogHook(this, elInfo, Printf("*** %d dup!", static_cast<int>(repeats - 1)));
+            Engine.DupFrames += static_cast<int>(repeats);
+            if (Engine.Verbose > elDebug)
+                Engine.Log(elInfo, Printf("*** %d dup!", static_cast<int>(repeats - 1)));
         }
     } else {
         // Following the input clock, but never back onto a slot already used.
         Ost.SyncOpts = std::max<int64_t>(std::llrint(position), Ost.SyncOpts);
     }
-    const int64_t room = static_cast<int64_t>(MaxFrames[0]) - Ost.FrameNumber;
+    const int64_t room = static_cast<int64_t>(Engine.MaxFrames[0]) - Ost.FrameNumber;
     skipped = std::min(skipped, room);
     repeats = std::min<int64_t>(repeats, room - skipped);
     if (repeats <= 0 && skipped <= 0)
@@ -237,18 +236,18 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
     final = BurnSubtitles(Ost, Ist, Picture, final);
     AVFrame *frame = Ost.EncodeFrame;
     // The skipped slots, then the picture itself (repeated where the old rule asks).
-    for (int64_t i = 0; i < skipped + repeats && !StopRequested; ++i) {
+    for (int64_t i = 0; i < skipped + repeats && !Engine.StopRequested; ++i) {
         AVFrame *shown = i < skipped && Ost.LastPicture ? Ost.LastPicture : final;
         if (ff.av_frame_ref(frame, shown) < 0)
             throw TranscodeException("Video encoding failed");
         frame->interlaced_frame = Picture->interlaced_frame;
         if (enc->flags & (AV_CODEC_FLAG_INTERLACED_DCT | AV_CODEC_FLAG_INTERLACED_ME))
-            frame->top_field_first = TopFieldFirst != -1 ? TopFieldFirst : Picture->top_field_first;
-        frame->quality = static_cast<int>(std::lrint(SameQuality ? Ist.Quality : OutputStreamQuality[Ost.FileIndex][Ost.Index]));
-        if (!MeThreshold)
+            frame->top_field_first = Engine.TopFieldFirst != -1 ? Engine.TopFieldFirst : Picture->top_field_first;
+        frame->quality = static_cast<int>(std::lrint(Engine.SameQuality ? Ist.Quality : Engine.OutputStreamQuality[Ost.FileIndex][Ost.Index]));
+        if (!Engine.MeThreshold)
             frame->pict_type = AV_PICTURE_TYPE_NONE;
         frame->pts = Ost.SyncOpts;
-        EncodePicture(Ost, frame);
+        Engine.Run->Encoder.EncodePicture(Ost, frame);
         Ost.SyncOpts++;
         Ost.FrameNumber++;
     }
@@ -261,90 +260,44 @@ void TCustomTranscoder::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, I
     }
 }
 
-// Hands the picture in Frame (whose reference it takes) to the encoding stage; its
-// packets are written in their turn.
-void TCustomTranscoder::EncodePicture(OutputStream &Ost, AVFrame *Frame)
+int64_t TPictureStage::PictureClock(const OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture) const
 {
-    AVFrame *picture = ff.av_frame_alloc();
-    if (!picture)
+    const int64_t time = Picture->best_effort_timestamp;
+    if (time == AV_NOPTS_VALUE || !Ist.TimestampsUsable || Ist.TableIndex != Ost.SyncIndex)
+        return Engine.OutputClock(Ost);
+    // The packets reached the decoder with the input's offset already added.
+    const int64_t shift = Ost.FileIndex < static_cast<int>(Engine.Run->ClockShifts.size()) ? Engine.Run->ClockShifts[Ost.FileIndex] : 0;
+    return ff.av_rescale_q(time, Ist.Stream->time_base, Microseconds) - Engine.StartTime - shift;
+}
+
+AVFrame *TPictureStage::BurnSubtitles(OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture,
+                                          AVFrame *Final)
+{
+    if (!Engine.Run->Burn)
+        return Final;
+    const int64_t time = Picture->best_effort_timestamp != AV_NOPTS_VALUE && Ist.TimestampsUsable
+                             ? ff.av_rescale_q(Picture->best_effort_timestamp, Ist.Stream->time_base, AVRational{1, AV_TIME_BASE})
+                             : Ist.Pts;
+    const int64_t sourceTime = time - Engine.Run->BurnClockOffset;
+    if (!Engine.Run->Burn->Shows(sourceTime))
+        return Final;
+    // The picture may be the decoder's own or shared with other outputs: the text goes
+    // onto a copy of the output's size, in a fresh buffer (the encoding stage may still
+    // hold the last one, or let go of it on another thread).
+    if (!Ost.BurnFrame && !(Ost.BurnFrame = ff.av_frame_alloc()))
         throw TranscodeException("av_mallocz fail");
-    ff.av_frame_move_ref(picture, Frame);
-    EncodeLater(Ost, picture);
+    AVFrame *target = Ost.BurnFrame;
+    ff.av_frame_unref(target);
+    target->format = Final->format;
+    target->width = Final->width;
+    target->height = Final->height;
+    if (ff.av_frame_get_buffer(target, 0) < 0)
+        throw TranscodeException("av_frame_get_buffer fail");
+    if (ff.av_frame_copy(target, Final) < 0)
+        throw TranscodeException("av_frame_copy fail");
+    target->color_range = Final->color_range;
+    Engine.Run->Burn->Draw(target, sourceTime);
+    return target;
 }
 
-void TCustomTranscoder::FlushVideoEncoder(OutputStream &Ost) { EncodeLater(Ost, nullptr); }
-
-// What the report and the statistics file keep of every coded picture.
-void TCustomTranscoder::CountVideoPacket(OutputStream &Ost, const AVPacket *Packet)
-{
-    RecordQualityStats(Ost, Packet);
-    VideoSize += Packet->size;
-    if (VStatsFileName)
-        DoVideoStats(OutputFiles[Ost.FileIndex], Ost, Packet->size);
-}
-
-// The first pass's statistics are the encoder's, read right after it gave the packet.
-void TCustomTranscoder::KeepPassStatistics(OutputStream &Ost, AVPacket *Packet)
-{
-    if (Ost.LogFile && Ost.Encoder->stats_out)
-        ff.my_fprintf(Ost.LogFile, "%s", Ost.Encoder->stats_out);
-    if (Packet->duration == 0)
-        Packet->duration = 1;
-}
-
-void TCustomTranscoder::TimeEncodedPacket(const OutputStream &Ost, AVPacket *Packet)
-{
-    Packet->stream_index = Ost.Index;
-    ff.av_packet_rescale_ts(Packet, Ost.Encoder->time_base, Ost.Stream->time_base);
-}
-
-void TCustomTranscoder::WriteEncodedPacket(OutputStream &Ost, AVPacket *Packet)
-{
-    TimeEncodedPacket(Ost, Packet);
-    Run->Writer.WriteStreamPacket(Ost, Packet);
-    ff.av_packet_unref(Packet);
-}
-
-int64_t TCustomTranscoder::LongestFrameDuration() const
-{
-    double threshold = std::isfinite(DtsDeltaThreshold) ? std::clamp(double(DtsDeltaThreshold), 1.0, 1e6) : 10.0;
-    return static_cast<int64_t>(threshold * AV_TIME_BASE);
-}
-
-void TCustomTranscoder::DoSubtitleOut(AVFormatContext *Output, OutputStream &Ost, InputStream &Ist, AVSubtitle *Subtitle,
-                                      int64_t Pts)
-{
-    (void)Output;   // the stream's own file, which WriteStreamPacket writes to
-    if (Pts == AV_NOPTS_VALUE) {
-        if (LogHook)
-            LogHook(this, elError, "Subtitle packets must have a pts");
-        return;
-    }
-    constexpr int SubtitleBufferSize = 65536;
-    if (!SubtitleBuffer)
-        SubtitleBuffer = static_cast<uint8_t *>(ff.av_malloc(SubtitleBufferSize));
-    if (!SubtitleBuffer)
-        return;
-    AVCodecContext *enc = Ost.Encoder;
-    bool dvb = enc->codec_id == AV_CODEC_ID_DVB_SUBTITLE;
-    int count = dvb ? 2 : 1;
-    AVPacket *packet = Run->OutPacket;
-    for (int i = 0; i < count; ++i) {
-        int size = ff.avcodec_encode_subtitle(enc, SubtitleBuffer, SubtitleBufferSize, Subtitle);
-        if (size < 0)
-            return;
-        if (ff.av_new_packet(packet, size) < 0)
-            throw TranscodeException("av_mallocz fail");
-        std::memcpy(packet->data, SubtitleBuffer, size);
-        packet->stream_index = Ost.Index;
-        packet->pts = ff.av_rescale_q(Pts, Ist.Stream->time_base, Ost.Stream->time_base);
-        if (dvb)
-            packet->pts += 90 * static_cast<int64_t>(i == 0 ? Subtitle->start_display_time : Subtitle->end_display_time);
-        else
-            packet->duration = ff.av_rescale_q(Subtitle->end_display_time - Subtitle->start_display_time, Milliseconds,
-                                               Ost.Stream->time_base);
-        packet->dts = packet->pts;
-        Run->Writer.WriteStreamPacket(Ost, packet);
-        ff.av_packet_unref(packet);
-    }
-}
+} // namespace stages
