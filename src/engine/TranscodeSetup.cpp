@@ -458,6 +458,7 @@ void TCustomTranscoder::OpenEncoders()
             throw TranscodeException(Printf("Unsupported codec for output stream #%d.%d", ost->FileIndex, ost->Index));
         if (enc->codec_type == AVMEDIA_TYPE_SUBTITLE)
             TakeSubtitleHeader(*ost);
+        UsePooledEncoderThreads(enc);
         {
             std::lock_guard<std::recursive_mutex> lock(CodecLock());
             if (ff.avcodec_open2(enc, codec, nullptr) < 0)

@@ -220,6 +220,10 @@ public:
     // option and the codec's own way of threading.
     void UseDecoderThreads(AVCodecContext *Decoder) const;
     void UseEncoderThreads(AVCodecContext *Encoder) const;
+    // An encoder that keeps a thread pool of its own, sized by the machine's cores, is
+    // given the count in its parameter list, just before it opens (after the named
+    // options have set that list).
+    void UsePooledEncoderThreads(AVCodecContext *Encoder) const;
 
     // ---------------------------------------------------------------- conversion
     // The whole run: set-up, read loop, flushing and trailers. Raises TranscodeException.
