@@ -4,8 +4,8 @@
 // Without the option every codec runs on the conversion's own thread, one thread each,
 // which keeps outputs the same from run to run and machine to machine. With it, the
 // encoders get the count for whatever threading they have (slices, frames, or the
-// external encoders' own thread pools, which x265 takes from its parameters), and the decoders split pictures into slices
-// where the codec can.
+// external encoders' own thread pools, which x265 and SVT-AV1 take from their parameter
+// lists), and the decoders split pictures into slices where the codec can.
 //
 // Decoders do not decode several pictures at once (frame threads): that hands each
 // picture back some packets late, and the read loop times a decoded picture by the
@@ -27,8 +27,13 @@ namespace {
 struct TPooledEncoder {
     std::string_view Encoder;
     const char *ParameterList;
+    std::string_view PoolSize;      // the parameter of its pool's thread count
+    std::string_view OnePicture;    // of the pictures coded at once, set to one with one thread; empty: none
 };
-constexpr TPooledEncoder PooledEncoders[] = {{"libx265", "x265-params"}};
+constexpr TPooledEncoder PooledEncoders[] = {
+    {"libx265", "x265-params", "pools", "frame-threads"},
+    {"libsvtav1", "svtav1-params", "lp", ""},
+};
 
 // The list ("key=value:key=value") names Key already: what the options said stays.
 bool ListNames(const std::string &List, std::string_view Key)
@@ -81,11 +86,11 @@ void TCustomTranscoder::UsePooledEncoderThreads(AVCodecContext *Encoder) const
             return;
         std::string list = said ? reinterpret_cast<const char *>(said) : "";
         ff.av_free(said);
-        // A pool of the count; one picture at a time on one thread (several pictures at
+        // A pool of the count; on one thread, one picture at a time (several pictures at
         // once would each want threads of their own).
-        AddToList(list, "pools", ThreadCount);
-        if (ThreadCount == 1)
-            AddToList(list, "frame-threads", 1);
+        AddToList(list, pooled.PoolSize, ThreadCount);
+        if (ThreadCount == 1 && !pooled.OnePicture.empty())
+            AddToList(list, pooled.OnePicture, 1);
         ff.av_opt_set(Encoder, pooled.ParameterList, list.c_str(), AV_OPT_SEARCH_CHILDREN);
     }
 }

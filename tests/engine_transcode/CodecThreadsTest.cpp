@@ -114,43 +114,48 @@ TEST(CodecThreadsTest, DecodersThatThreadOnTheirOwnAreAskedForLowDelay)
     ff.avcodec_free_context(&h264);
 }
 
-// x265 keeps a pool of its own sized by the machine's cores and never reads the codec
-// context's count: the count goes into its parameter list, beside what the options put
-// there, and what they say of its threads stays.
+// x265 and SVT-AV1 keep a pool of their own sized by the machine's cores and never read
+// the codec context's count: the count goes into their parameter lists, beside what the
+// options put there, and what the options say of their threads stays.
 struct PoolCase {
     const char *Name;
+    const char *Encoder;
+    const char *List;         // the encoder's parameter-list option
     const char *Threads;
-    const char *Parameters;   // x265-params as the options set them
-    const char *Expected;     // as the encoder opens with them
+    const char *Parameters;   // the list as the options set it
+    const char *Expected;     // as the encoder opens with it
 };
 
 const PoolCase PoolCases[] = {
-    {"OneThread", "1", "log-level=error", "log-level=error:pools=1:frame-threads=1"},
-    {"ThreeThreads", "3", "log-level=error", "log-level=error:pools=3"},
-    {"NothingSaidBefore", "2", "", "pools=2"},
-    {"TheLibrariesChoose", "auto", "log-level=error", "log-level=error"},
-    {"TheOptionsSaidSo", "1", "pools=4:log-level=error", "pools=4:log-level=error:frame-threads=1"},
+    {"X265OneThread", "libx265", "x265-params", "1", "log-level=error", "log-level=error:pools=1:frame-threads=1"},
+    {"X265ThreeThreads", "libx265", "x265-params", "3", "log-level=error", "log-level=error:pools=3"},
+    {"X265NothingSaidBefore", "libx265", "x265-params", "2", "", "pools=2"},
+    {"X265TheLibrariesChoose", "libx265", "x265-params", "auto", "log-level=error", "log-level=error"},
+    {"X265TheOptionsSaidSo", "libx265", "x265-params", "1", "pools=4:log-level=error",
+     "pools=4:log-level=error:frame-threads=1"},
+    {"SvtAv1OneThread", "libsvtav1", "svtav1-params", "1", "", "lp=1"},
+    {"SvtAv1TwoThreads", "libsvtav1", "svtav1-params", "2", "tune=0", "tune=0:lp=2"},
 };
 
 class PooledEncoderTest : public ::testing::TestWithParam<PoolCase> {};
 
-TEST_P(PooledEncoderTest, X265GetsTheCountInItsParameters)
+TEST_P(PooledEncoderTest, ThePoolGetsTheCountInTheEncodersParameters)
 {
     const PoolCase &c = GetParam();
-    const AVCodec *x265 = ff.avcodec_find_encoder_by_name("libx265");
-    if (!x265)
-        GTEST_SKIP() << "no x265 in these libraries";
+    const AVCodec *pooled = ff.avcodec_find_encoder_by_name(c.Encoder);
+    if (!pooled)
+        GTEST_SKIP() << "no " << c.Encoder << " in these libraries";
     TCustomTranscoder engine;
     engine.InitEngine();
     engine.ParseOptions("threads", c.Threads);
-    AVCodecContext *encoder = ff.avcodec_alloc_context3(x265);
+    AVCodecContext *encoder = ff.avcodec_alloc_context3(pooled);
     ASSERT_NE(encoder, nullptr);
     if (*c.Parameters) {
-        ASSERT_GE(ff.av_opt_set(encoder, "x265-params", c.Parameters, AV_OPT_SEARCH_CHILDREN), 0);
+        ASSERT_GE(ff.av_opt_set(encoder, c.List, c.Parameters, AV_OPT_SEARCH_CHILDREN), 0);
     }
     engine.UsePooledEncoderThreads(encoder);
     uint8_t *said = nullptr;
-    ASSERT_GE(ff.av_opt_get(encoder, "x265-params", AV_OPT_SEARCH_CHILDREN, &said), 0);
+    ASSERT_GE(ff.av_opt_get(encoder, c.List, AV_OPT_SEARCH_CHILDREN, &said), 0);
     EXPECT_EQ(std::string(said ? reinterpret_cast<const char *>(said) : ""), c.Expected);
     ff.av_free(said);
     ff.avcodec_free_context(&encoder);
@@ -159,30 +164,37 @@ TEST_P(PooledEncoderTest, X265GetsTheCountInItsParameters)
 INSTANTIATE_TEST_SUITE_P(Counts, PooledEncoderTest, ::testing::ValuesIn(PoolCases),
                          [](const auto &info) { return std::string(info.param.Name); });
 
-// The parameters are x265's own: a conversion on one thread opens the encoder and writes
-// H.265 that another parser reads whole.
-TEST(PooledEncoderTest, OneThreadH265ConversionPlays)
+// The parameters are the encoders' own: a conversion on one thread opens each encoder and
+// writes a file that another parser reads whole.
+TEST(PooledEncoderTest, OneThreadConversionsPlay)
 {
-    if (!ff.avcodec_find_encoder_by_name("libx265"))
-        GTEST_SKIP() << "no x265 in these libraries";
-    const std::string source = H264Source();
-    const std::string output = Scratch("codec_threads_x265") + "/out.mp4";
-    TCustomTranscoder engine;
-    engine.InitEngine();
-    engine.ParseOptions("threads", "1");
-    ASSERT_TRUE(engine.OpenInputFile(source)) << engine.LastError;
-    engine.ParseOptions("vcodec", "libx265");
-    engine.ParseOptions("x265-params", "log-level=error");
-    engine.ParseOptions("acodec", "aac");
-    ASSERT_TRUE(engine.OpenOutputFile(output)) << engine.LastError;
-    engine.StartConversion(false);
-    ASSERT_FALSE(engine.ExceptionRaised) << engine.ExceptionMessage;
-    EXPECT_TRUE(engine.Finished);
-    const testing_support::Discovery found = testing_support::Discover(output);
-    ASSERT_TRUE(found.Ok) << found.Error << found.Output;
-    ASSERT_EQ(found.Count("video"), 1) << found.Output;
-    EXPECT_EQ(found.Find("video")->Width, 320);
-    EXPECT_NEAR(found.Duration, 2.0, 0.2) << found.Output;
+    struct TOutput {
+        const char *Encoder, *List, *Parameters, *File;
+    };
+    for (const TOutput &each : {TOutput{"libx265", "x265-params", "log-level=error", "out.mp4"},
+                                TOutput{"libsvtav1", "svtav1-params", "", "out.mkv"}}) {
+        SCOPED_TRACE(each.Encoder);
+        if (!ff.avcodec_find_encoder_by_name(each.Encoder))
+            continue;
+        const std::string output = Scratch(std::string("codec_threads_") + each.Encoder) + "/" + each.File;
+        TCustomTranscoder engine;
+        engine.InitEngine();
+        engine.ParseOptions("threads", "1");
+        ASSERT_TRUE(engine.OpenInputFile(H264Source())) << engine.LastError;
+        engine.ParseOptions("vcodec", each.Encoder);
+        if (*each.Parameters)
+            engine.ParseOptions(each.List, each.Parameters);
+        engine.ParseOptions("acodec", "aac");
+        ASSERT_TRUE(engine.OpenOutputFile(output)) << engine.LastError;
+        engine.StartConversion(false);
+        ASSERT_FALSE(engine.ExceptionRaised) << engine.ExceptionMessage;
+        EXPECT_TRUE(engine.Finished);
+        const testing_support::Discovery found = testing_support::Discover(output);
+        ASSERT_TRUE(found.Ok) << found.Error << found.Output;
+        ASSERT_EQ(found.Count("video"), 1) << found.Output;
+        EXPECT_EQ(found.Find("video")->Width, 320);
+        EXPECT_NEAR(found.Duration, 2.0, 0.2) << found.Output;
+    }
 }
 
 } // namespace
