@@ -155,7 +155,9 @@ void FillVideo(const TProfileChoices &Choices, const TSourceFacts &Source, TOutp
     const TVideoRecipe *recipe = FindRow(VideoRecipes, &TVideoRecipe::Encoder, Options.VideoCodec);
     const bool highDepth = recipe && recipe->KeepsHighBitDepth && Source.BitDepth > 8;
     std::string lines = "pix_fmt=" + std::string(highDepth ? TenBitPictures : EightBitPictures);
-    const std::string_view quality = TextPrefix(Choices.ComboVideoBitrate.Text());
+    // The item's text is kept while its leading number is read from it.
+    const std::string qualityItem = Choices.ComboVideoBitrate.Text();
+    const std::string_view quality = TextPrefix(qualityItem);
     if (!quality.empty())
         Options.VideoQuality = ParseListInteger(quality);
     if (recipe) {
