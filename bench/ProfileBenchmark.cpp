@@ -3,8 +3,9 @@
 // way the window does (the profile's option step, the task options applied to an
 // engine), against a bare loop that decodes and encodes with libx264 and AAC under the
 // same settings: CRF 23, 4:2:0 8-bit pictures, 160 kbit/s audio, index in front, every
-// codec on one thread; then the same with two threads per codec, where the CPU time over
-// the wall time shows how busy two cores are kept.
+// codec on one thread; then the same with two threads per codec, and with the threads the
+// window gives a file converted alone, where the CPU time over the wall time shows how
+// busy the cores are kept.
 //
 //   profile_benchmark [runs]      (default 3 runs of each; medians are reported)
 #include <cstdio>
@@ -12,6 +13,7 @@
 
 #include "BenchSupport.h"
 #include "ProfileRun.h"
+#include "Simultaneous.h"
 
 namespace {
 
@@ -24,9 +26,11 @@ bool ProfileStates(const TOutputOptions &Options, const bench::BareSettings &Bar
     auto has = [&](const std::string &Line) {
         return ("\n" + Options.ExtraOptions + "\n").find("\n" + Line + "\n") != std::string::npos;
     };
-    for (const auto &[name, value] : Bare.VideoOptions)
-        if (!has(name + "=" + value))
+    for (const auto &[name, value] : Bare.VideoOptions) {
+        // The constant-quality value travels as a number of its own.
+        if (name == "crf" ? Options.VideoQuality != std::stoi(value) : !has(name + "=" + value))
             return false;
+    }
     for (const auto &[name, value] : Bare.MuxerOptions)
         if (!has(name + "=" + value))
             return false;
@@ -57,7 +61,8 @@ int main(int argc, char **argv)
     bare.MuxerOptions = {{"movflags", "+faststart"}};
     bare.AudioBitRate = 160000;
     if (!ProfileStates(options, bare)) {
-        std::fprintf(stderr, "the profile no longer states the bare loop's settings:\n%s\n", options.ExtraOptions.c_str());
+        std::fprintf(stderr, "the profile no longer states the bare loop's settings:\n%s\nquality %d\n",
+                     options.ExtraOptions.c_str(), options.VideoQuality);
         return 1;
     }
     const std::string title =
@@ -71,6 +76,15 @@ int main(int argc, char **argv)
                    title + ", two threads per codec", runs,
                    [&] { return bench::BareConversion(source, folder + "/bare.mp4", bare); },
                    [&] { return bench::ProfileConversion(source, options, {{"threads", "2"}}); }) &&
+               compared;
+    // A file converted alone gets the threads the window gives it (half as many again as
+    // the cores): the count for both loops, and how busy the cores are kept.
+    const int alone = CodecThreadsPerConversion(1);
+    bare.Threads = alone;
+    compared = bench::CompareRuns(
+                   title + ", " + std::to_string(alone) + " threads per codec (a file alone, as the window gives it)",
+                   runs, [&] { return bench::BareConversion(source, folder + "/bare.mp4", bare); },
+                   [&] { return bench::ProfileConversion(source, options, {{"threads", std::to_string(alone)}}); }) &&
                compared;
     return compared ? 0 : 1;
 }

@@ -38,7 +38,7 @@ int SimultaneousCount(int Setting)
 
 int CodecThreadsPerConversion(int Running, int Cores)
 {
-    return std::clamp(std::max(Cores, 1) / std::max(Running, 1), 1, static_cast<int>(MaxCodecThreads));
+    return std::clamp(3 * std::max(Cores, 1) / (2 * std::max(Running, 1)), 1, static_cast<int>(MaxCodecThreads));
 }
 
 int CodecThreadsPerConversion(int Running)
