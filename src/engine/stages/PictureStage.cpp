@@ -194,15 +194,10 @@ void TPictureStage::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, Input
             repeats = 0;
         else
             skipped = slot - Ost.SyncOpts;
-        if (repeats == 0) {
-            Engine.DropFrames++;
-            if (Engine.Verbose > elDebug)
-                Engine.Log(elInfo, "*** drop!");
-        } else if (skipped > 0) {
-            Engine.DupFrames += static_cast<int>(skipped);
-            if (Engine.Verbose > elDebug)
-                Engine.Log(elInfo, Printf("*** %d dup!", static_cast<int>(skipped)));
-        }
+        if (repeats == 0)
+            CountDropped();
+        else if (skipped > 0)
+            CountDuplicated(skipped, skipped);
     } else if (sync) {
         double vdelta = position - Ost.SyncOpts;
         if (vdelta < -1.1)
@@ -211,15 +206,10 @@ void TPictureStage::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, Input
             Ost.SyncOpts = std::max<int64_t>(std::llrint(position), Ost.SyncOpts);
         else if (vdelta > 1.1)
             repeats = std::llrint(vdelta);
-        if (repeats == 0) {
-            Engine.DropFrames++;
-            if (Engine.Verbose > elDebug)
-                Engine.Log(elInfo, "*** drop!");
-        } else if (repeats > 1) {
-            Engine.DupFrames += static_cast<int>(repeats);
-            if (Engine.Verbose > elDebug)
-                Engine.Log(elInfo, Printf("*** %d dup!", static_cast<int>(repeats - 1)));
-        }
+        if (repeats == 0)
+            CountDropped();
+        else if (repeats > 1)
+            CountDuplicated(repeats, repeats - 1);
     } else {
         // Following the input clock, but never back onto a slot already used.
         Ost.SyncOpts = std::max<int64_t>(std::llrint(position), Ost.SyncOpts);
@@ -298,6 +288,20 @@ AVFrame *TPictureStage::BurnSubtitles(OutputStream &Ost, const InputStream &Ist,
     target->color_range = Final->color_range;
     Engine.Run->Burn->Draw(target, sourceTime);
     return target;
+}
+
+void TPictureStage::CountDropped()
+{
+    Engine.DropFrames++;
+    if (Engine.Verbose > elDebug)
+        Engine.Log(elInfo, "*** drop!");
+}
+
+void TPictureStage::CountDuplicated(int64_t Added, int64_t Told)
+{
+    Engine.DupFrames += static_cast<int>(Added);
+    if (Engine.Verbose > elDebug)
+        Engine.Log(elInfo, Printf("*** %d dup!", static_cast<int>(Told)));
 }
 
 } // namespace stages

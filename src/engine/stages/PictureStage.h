@@ -31,6 +31,10 @@ private:
     // The output picture Final with the subtitles showing at the source picture's time
     // drawn on (a copy), or Final itself when none shows.
     AVFrame *BurnSubtitles(OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture, AVFrame *Final);
+    // For the report's drop= and dup=: a picture left out, or Added showings of pictures
+    // again (logged as Told, the repeats beyond the picture's own showing).
+    void CountDropped();
+    void CountDuplicated(int64_t Added, int64_t Told);
 
     TCustomTranscoder &Engine;
 };
