@@ -114,7 +114,6 @@ struct TCustomTranscoder::TranscodeRun {
     AVPacket *Packet = nullptr;          // the packet read
     AVPacket *OutPacket = nullptr;       // packets made by encoders and stream copy
     AVFrame *Decoded = nullptr;          // the unit the decoders deliver
-    int64_t LastReportTime = 0;
     // A copied turned video went where its turn is not stored (UprightPictures.cpp).
     bool TurnNotKept = false;
     // Per output file, how far its clock is moved (µs) so that its constant-rate pictures

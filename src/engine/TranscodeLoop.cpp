@@ -11,6 +11,7 @@
 #include "MediaLimits.h"
 #include "RunRecords.h"
 #include "stages/ReadStage.h"
+#include "stages/ReportStage.h"
 
 using engine_text::Printf;
 
@@ -35,7 +36,7 @@ void TCustomTranscoder::ReadLoop()
 bool TCustomTranscoder::ReadInTurn(stages::TReadPacket &Next)
 {
     for (;;) {
-        ReportWhenDue();
+        Reporter->ReportWhenDue();
         WaitWhilePaused();
         if (StopRequested)
             return false;
@@ -55,15 +56,6 @@ bool TCustomTranscoder::ReadInTurn(stages::TReadPacket &Next)
         Next.File = fileIndex;
         Next.Packet = Run->Packet;
         return true;
-    }
-}
-
-void TCustomTranscoder::ReportWhenDue()
-{
-    int64_t now = ff.av_gettime();
-    if (now - Run->LastReportTime > ReportInterval) {
-        Run->LastReportTime = now;
-        PrintReport(false);
     }
 }
 
@@ -115,7 +107,7 @@ void TCustomTranscoder::FinishRun()
     if (Run->Writer.PacketsWritten() == 0 && !StopRequested)
         throw TranscodeException(NothingReadMessage());
     Run->Writer.WriteTrailers();
-    PrintReport(true);
+    Reporter->PrintReport(true);
     CloseRunCodecs();
     CloseOutputFiles();
     FinishMp4Tracks();

@@ -11,6 +11,7 @@
 #include "StreamKinds.h"
 #include "RunRecords.h"
 #include "run/Scheduler.h"
+#include "stages/ReportStage.h"
 
 using engine_text::Printf;
 
@@ -107,8 +108,8 @@ void TCustomTranscoder::Transcode()
         for (int i = 0; i < InputFileCount; ++i)
             if (AVIOContext *source = InputFiles[i]->pb)
                 Run->Writer.NoteInputRead(i, std::max<int64_t>(0, ff.avio_seek(source, 0, SEEK_CUR)));
-        TimerStart = ff.av_gettime();
-        Run->LastReportTime = TimerStart;
+        Reporter->Start(ff.av_gettime(), Run->OutputStreams, OutputFileCount > 0 ? OutputFiles[0] : nullptr,
+                        &Run->Writer.Slots());
         run::TScheduler(*this).Run();
         FinishRun();
     } catch (...) {
@@ -467,7 +468,7 @@ void TCustomTranscoder::OpenEncoders()
                                                 ost->FileIndex, ost->Index));
             ost->EncoderOpen = true;
         }
-        ExtraSize += enc->extradata_size;
+        Reporter->Counts.HeaderBytes += enc->extradata_size;
         ff.avcodec_parameters_from_context(ost->Stream->codecpar, enc);
         ost->Stream->time_base = enc->time_base;
         if (enc->codec_type == AVMEDIA_TYPE_VIDEO)
@@ -583,6 +584,7 @@ void TCustomTranscoder::ReleaseRun()
     ff.av_packet_free(&Run->Packet);
     ff.av_packet_free(&Run->OutPacket);
     ff.av_frame_free(&Run->Decoded);
+    Reporter->EndRun();
     delete Run;
     Run = nullptr;
 }

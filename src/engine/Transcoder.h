@@ -25,7 +25,6 @@
 //   RunEnding.cpp              trailers and closing checked, the run's end messages,
 //                              removal of a failed run's output
 //   StopDeadline.cpp           how long a stopped run's encoders may go on giving packets
-//   ProgressReport.cpp         PrintReport, DoVideoStats
 //   FrameHooks.cpp             the hook modules and the owner's hook time ranges
 //   SourceValues.cpp           which values output streams take from the opened inputs
 //   CoverArt.cpp               the inputs' cover picture kept in the outputs
@@ -85,6 +84,7 @@ class TSoundStage;
 class TFrameStage;
 class TPictureStage;
 class TSubtitleStage;
+class TReportStage;
 } // namespace stages
 class TFrameBitmap;
 namespace run {
@@ -214,8 +214,11 @@ public:
     }
     // Pictures the last run showed again in the slots of a constant rate, and those it
     // left out because their slot was taken (the report's dup= and drop=).
-    int DuplicatedPictures() const { return DupFrames; }
-    int DroppedPictures() const { return DropFrames; }
+    int DuplicatedPictures() const;
+    int DroppedPictures() const;
+    // The report of how far a run has got, with its counts (stages/ReportStage.h).
+    const stages::TReportStage &ProgressReport() const { return *Reporter; }
+    stages::TReportStage &ProgressReport() { return *Reporter; }
     // The threads a decoder or an encoder of this engine's files is given, by the threads
     // option and the codec's own way of threading.
     void UseDecoderThreads(AVCodecContext *Decoder) const;
@@ -263,10 +266,9 @@ protected:
     // Engine state kept across the run; ResetSettings clears the counters.
     uint8_t *BitBuffer = nullptr;      // library allocation
     int BitBufferSize = 262144;
-    int64_t VideoSize = 0, AudioSize = 0, ExtraSize = 0;   // bytes written per kind
-    int DupFrames = 0, DropFrames = 0;
-    FILE *VStatsFile = nullptr;        // opened through libmyutil
-    int64_t TimerStart = 0;            // µs, av_gettime at the start of the loop
+    // The run's clock, counts and reports; lives as long as the engine (the histogram and
+    // the statistics file span runs).
+    std::unique_ptr<stages::TReportStage> Reporter;
 
     // ---------------------------------------------------------------- option handlers (private to the option files)
 public:
@@ -497,7 +499,6 @@ protected:
     void ReadLoop();
     // The next packet to read on one thread (false: the reading ends).
     bool ReadInTurn(stages::TReadPacket &Next);
-    void ReportWhenDue();
     void EndOfInput(int FileIndex, int ReadResult);
     // The stop's deadline has passed (StopDeadline.cpp). Any thread.
     bool StopDeadlinePassed() const;
@@ -525,7 +526,6 @@ protected:
     // The longest time one picture may stand for (µs): a longer jump of the clock is a
     // discontinuity, not a gap to fill. The dts_delta_threshold, at least a second.
     int64_t LongestFrameDuration() const;
-    void PrintReport(bool Last);
 
 
     // ---------------------------------------------------------------- the stages and their scheduler (run/Scheduler.h)
@@ -542,6 +542,7 @@ protected:
     friend class stages::TFrameStage;
     friend class stages::TPictureStage;
     friend class stages::TSubtitleStage;
+    friend class stages::TReportStage;
     friend class run::TScheduler;
     // Called on each helper thread of a pipelined run as it starts and before it ends
     // (Stage 0 reads, 1 encodes), so that an owner can take the libraries' messages
@@ -568,17 +569,6 @@ public:
     void ResetFrameHookState();
 
 protected:
-    // Keeps what the encoder said about the picture in Packet (quality, picture type,
-    // PSNR errors) for the report and the statistics file.
-    void RecordQualityStats(OutputStream &Ost, const AVPacket *Packet);
-    // One line of the video statistics file for the frame just encoded (FrameSize bytes).
-    void DoVideoStats(AVFormatContext *Output, OutputStream &Ost, int FrameSize);
-    // The final summary line of encoded bytes.
-    std::string EncodedBytesSummary(int64_t TotalSize) const;
-
-
-    // Quantiser histogram of the report (qphist); kept for the engine's whole life.
-    uint32_t QpHistogram[52] = {};
 
     // ---------------------------------------------------------------- the cut at a start time (StartCut.cpp)
     // The start time an input was opened at (µs from its own start; 0: none): it is

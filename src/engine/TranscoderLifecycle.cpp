@@ -8,6 +8,7 @@
 #include "MediaLibraries.h"
 #include "TranscodeThread.h"
 #include "Transcoder.h"
+#include "stages/ReportStage.h"
 
 std::recursive_mutex &CodecLock()
 {
@@ -15,7 +16,7 @@ std::recursive_mutex &CodecLock()
     return lock;
 }
 
-TCustomTranscoder::TCustomTranscoder()
+TCustomTranscoder::TCustomTranscoder() : Reporter(std::make_unique<stages::TReportStage>(*this))
 {
     ResetSettings();
 }
@@ -25,6 +26,10 @@ TCustomTranscoder::~TCustomTranscoder()
     StopAndAwaitWorker();
     CleanupEngine();
 }
+
+int TCustomTranscoder::DuplicatedPictures() const { return Reporter->Counts.Duplicated; }
+
+int TCustomTranscoder::DroppedPictures() const { return Reporter->Counts.Dropped; }
 
 void TCustomTranscoder::StopAndAwaitWorker()
 {
@@ -71,8 +76,7 @@ void TCustomTranscoder::ResetSettings()
     static_cast<TranscoderSettings &>(*this) = TranscoderSettings{};
     ForgetSourceValues();
     LogDemand.Release();
-    VideoSize = AudioSize = ExtraSize = 0;
-    DupFrames = DropFrames = 0;
+    Reporter->Counts.Clear();
     BitBufferSize = 262144;
     BitBuffer = nullptr;
     ResetFrameHookState();
@@ -140,10 +144,7 @@ void TCustomTranscoder::CleanupEngine()
 
     ff.av_freep(&IntraMatrix);
     ff.av_freep(&InterMatrix);
-    if (VStatsFile) {
-        ff.my_fclose(VStatsFile);
-        VStatsFile = nullptr;
-    }
+    Reporter->CloseStatistics();
     ff.av_freep(&VStatsFileName);
     RecordedOptionNames.clear();
     PrivateOptions.clear();

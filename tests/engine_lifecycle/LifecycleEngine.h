@@ -56,8 +56,6 @@ public:
     using TCustomTranscoder::RecordedOptionNames;
     using TCustomTranscoder::ScalerTemplate;
     using TCustomTranscoder::BitBuffer;
-    using TCustomTranscoder::VideoSize;
-    using TCustomTranscoder::DropFrames;
 
     std::shared_ptr<RunRecord> Record = std::make_shared<RunRecord>();
     std::function<void(LifecycleEngine &)> TranscodeBody;

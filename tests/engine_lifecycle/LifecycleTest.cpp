@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "LifecycleEngine.h"
+#include "stages/ReportStage.h"
 #include "TestSupport.h"
 
 namespace {
@@ -56,8 +57,8 @@ TEST(EngineLifecycle, ResetSettingsRestoresDefaultsAndKeepsTemplates)
     engine.ParseOptions("itsscale", "1:0.5");
     engine.ParseOptions("padcolor", "0");
     engine.ParseOptions("title", "x");
-    engine.VideoSize = 100;
-    engine.DropFrames = 3;
+    engine.ProgressReport().Counts.VideoBytes = 100;
+    engine.ProgressReport().Counts.Dropped = 3;
     engine.ExceptionRaised = true;
     engine.HookRanges.push_back({0, 1000});
     engine.HookRangeIndex = 1;
@@ -70,8 +71,8 @@ TEST(EngineLifecycle, ResetSettingsRestoresDefaultsAndKeepsTemplates)
     EXPECT_EQ(engine.InputTsScales[0][1], 0.0);
     EXPECT_EQ(engine.PadColor[0], 16);
     EXPECT_EQ(engine.StrTitle, "");
-    EXPECT_EQ(engine.VideoSize, 0);
-    EXPECT_EQ(engine.DropFrames, 0);
+    EXPECT_EQ(engine.ProgressReport().Counts.VideoBytes, 0);
+    EXPECT_EQ(engine.DroppedPictures(), 0);
     EXPECT_FALSE(engine.ExceptionRaised);
     EXPECT_TRUE(engine.HookRanges.empty());
     EXPECT_EQ(engine.HookRangeIndex, 0u);

@@ -6,35 +6,28 @@
 
 #include "ReportTestSupport.h"
 #include "RunRecords.h"
+#include "stages/ReportStage.h"
 
 using report_tests::Report;
 using report_tests::ReportsInto;
 
 namespace {
 
-// An engine with one output file (without a byte stream) and a run whose output
-// streams the tests fill in.
-class ReportEngine : public TCustomTranscoder {
+using OutputStream = stages::TReportStage::OutputStream;
+
+// The report stage of an engine, over one output file (without a byte stream) and
+// output streams the tests fill in; the engine holds the hooks and settings it reads.
+class ReportBench {
 public:
-    ReportEngine()
+    ReportBench()
     {
         ff.avformat_alloc_output_context2(&Output, nullptr, "nut", nullptr);
-        OutputFiles[0] = Output;
-        OutputFileCount = 1;
-        Run = new TranscodeRun(*this);
-        TimerStart = ff.av_gettime();
-        LogHook = [this](TCustomTranscoder *, int Level, const std::string &Text) {
+        Stage.Start(ff.av_gettime(), Streams, Output, nullptr);
+        Engine.LogHook = [this](TCustomTranscoder *, int Level, const std::string &Text) {
             Lines.push_back(std::to_string(Level) + " " + Text);
         };
     }
-    ~ReportEngine() override
-    {
-        delete Run;
-        Run = nullptr;
-        OutputFiles[0] = nullptr;
-        OutputFileCount = 0;
-        ff.avformat_free_context(Output);
-    }
+    ~ReportBench() { ff.avformat_free_context(Output); }
 
     OutputStream &AddStream(AVMediaType Kind, int FrameNumber, int64_t RunningPts, AVRational TimeBase)
     {
@@ -45,30 +38,22 @@ public:
         ost->Stream = stream;
         ost->FrameNumber = FrameNumber;
         ost->RunningPts = RunningPts;
-        Run->OutputStreams.push_back(std::move(ost));
-        return *Run->OutputStreams.back();
+        Streams.push_back(std::move(ost));
+        return *Streams.back();
     }
 
-    void CatchReports()
-    {
-        ProgressHook = ReportsInto(Reports);
-    }
+    void CatchReports() { Engine.ProgressHook = ReportsInto(Reports); }
+    void PrintReport(bool Last) { Stage.PrintReport(Last); }
 
-    using TCustomTranscoder::OutputStream;
-    using TCustomTranscoder::TimerStart;
-    using TCustomTranscoder::EncodedBytesSummary;
-    using TCustomTranscoder::PrintReport;
-    using TCustomTranscoder::QpHistogram;
-    using TCustomTranscoder::VideoSize;
-    using TCustomTranscoder::AudioSize;
-    using TCustomTranscoder::ExtraSize;
-
+    TCustomTranscoder Engine;
+    stages::TReportStage Stage{Engine};
+    stages::TReportStage::OutputStreams Streams;
     AVFormatContext *Output = nullptr;
     std::vector<Report> Reports;
     std::vector<std::string> Lines;
 };
 
-using OutputStream = ReportEngine::OutputStream;
+
 
 constexpr AVRational Millisecond = {1, 1000};
 
@@ -76,9 +61,9 @@ constexpr AVRational Millisecond = {1, 1000};
 
 TEST(PrintReport, PassesTheValuesInTheirOrder)
 {
-    ReportEngine engine;
+    ReportBench engine;
     engine.CatchReports();
-    engine.TotalDuration = 9000;
+    engine.Engine.TotalDuration = 9000;
     engine.AddStream(AVMEDIA_TYPE_AUDIO, 40, 2500, Millisecond);
     OutputStream &video = engine.AddStream(AVMEDIA_TYPE_VIDEO, 12, 3, {1, 4});   // 0.75 s
     video.LastQuality = 5 * FF_QP2LAMBDA;
@@ -97,7 +82,7 @@ TEST(PrintReport, PassesTheValuesInTheirOrder)
 
 TEST(PrintReport, AudioOnlyOutputReportsNoVideoValues)
 {
-    ReportEngine engine;
+    ReportBench engine;
     engine.CatchReports();
     engine.AddStream(AVMEDIA_TYPE_AUDIO, 40, 1234, Millisecond);
     engine.PrintReport(false);
@@ -110,7 +95,7 @@ TEST(PrintReport, AudioOnlyOutputReportsNoVideoValues)
 
 TEST(PrintReport, NoReportBeforeTheFirstVideoFrameNotEvenTheLast)
 {
-    ReportEngine engine;
+    ReportBench engine;
     engine.CatchReports();
     engine.AddStream(AVMEDIA_TYPE_VIDEO, 0, 0, Millisecond);
     engine.PrintReport(false);
@@ -121,7 +106,7 @@ TEST(PrintReport, NoReportBeforeTheFirstVideoFrameNotEvenTheLast)
 
 TEST(PrintReport, BeforeAnyOutputTimeTheDurationIsTenToTheTenSeconds)
 {
-    ReportEngine engine;
+    ReportBench engine;
     engine.CatchReports();
     engine.AddStream(AVMEDIA_TYPE_VIDEO, 1, 0, Millisecond);
     engine.PrintReport(false);
@@ -131,9 +116,9 @@ TEST(PrintReport, BeforeAnyOutputTimeTheDurationIsTenToTheTenSeconds)
 
 TEST(PrintReport, CopiedVideoHasNoQualityAndFpsCountsFromTheTimerStart)
 {
-    ReportEngine engine;
+    ReportBench engine;
     engine.CatchReports();
-    engine.TimerStart = ff.av_gettime() - 4000000;   // 4 s ago
+    engine.Stage.Start(ff.av_gettime() - 4000000, engine.Streams, engine.Output, nullptr);   // 4 s ago
     OutputStream &video = engine.AddStream(AVMEDIA_TYPE_VIDEO, 100, 4000, Millisecond);
     video.StreamCopy = true;
     engine.PrintReport(false);
@@ -144,8 +129,8 @@ TEST(PrintReport, CopiedVideoHasNoQualityAndFpsCountsFromTheTimerStart)
 
 TEST(PrintReport, WithoutProgressHookTheStatusLineGoesToTheLog)
 {
-    ReportEngine engine;
-    engine.Verbose = 2;
+    ReportBench engine;
+    engine.Engine.Verbose = 2;
     OutputStream &first = engine.AddStream(AVMEDIA_TYPE_VIDEO, 7, 500, Millisecond);
     first.LastQuality = 3 * FF_QP2LAMBDA;
     OutputStream &second = engine.AddStream(AVMEDIA_TYPE_VIDEO, 7, 500, Millisecond);
@@ -159,8 +144,8 @@ TEST(PrintReport, WithoutProgressHookTheStatusLineGoesToTheLog)
 TEST(PrintReport, VerbosityDecidesWhetherAnIntermediateLineIsMade)
 {
     for (int verbosity : {-1, 0, 1}) {
-        ReportEngine engine;
-        engine.Verbose = verbosity;
+        ReportBench engine;
+        engine.Engine.Verbose = verbosity;
         engine.AddStream(AVMEDIA_TYPE_VIDEO, 7, 500, Millisecond);
         engine.PrintReport(false);
         EXPECT_EQ(engine.Lines.size(), verbosity > 0 ? 1u : 0u) << verbosity;
@@ -169,11 +154,11 @@ TEST(PrintReport, VerbosityDecidesWhetherAnIntermediateLineIsMade)
 
 TEST(PrintReport, LastReportEndsWithTheSummaryLine)
 {
-    ReportEngine engine;
-    engine.Verbose = 0;
+    ReportBench engine;
+    engine.Engine.Verbose = 0;
     engine.AddStream(AVMEDIA_TYPE_VIDEO, 7, 500, Millisecond);
-    engine.VideoSize = 10240;
-    engine.AudioSize = 2048;
+    engine.Stage.Counts.VideoBytes = 10240;
+    engine.Stage.Counts.AudioBytes = 2048;
     engine.PrintReport(true);
     ASSERT_EQ(engine.Lines.size(), 2u);
     EXPECT_TRUE(std::regex_match(engine.Lines[0], std::regex("1 frame=    7 fps=  0 q=0.0 L.*")))
@@ -186,30 +171,30 @@ TEST(PrintReport, LastReportEndsWithTheSummaryLine)
 
 TEST(EncodedBytesSummary, NothingEncodedShowsNoOverheadFigure)
 {
-    ReportEngine engine;
-    EXPECT_EQ(engine.EncodedBytesSummary(5000),
+    ReportBench engine;
+    EXPECT_EQ(engine.Stage.EncodedBytesSummary(5000),
               "video:0kB audio:0kB global headers:0kB muxing overhead unknown\r\n");
-    engine.VideoSize = 1000;
-    engine.ExtraSize = 24;
-    EXPECT_EQ(engine.EncodedBytesSummary(1536),
+    engine.Stage.Counts.VideoBytes = 1000;
+    engine.Stage.Counts.HeaderBytes = 24;
+    EXPECT_EQ(engine.Stage.EncodedBytesSummary(1536),
               "video:1kB audio:0kB global headers:0kB muxing overhead 50.00%\r\n");
 }
 
 TEST(PrintReport, QuantiserHistogram)
 {
-    ReportEngine engine;
-    engine.QpHist = 1;
-    engine.Verbose = 1;
+    ReportBench engine;
+    engine.Engine.QpHist = 1;
+    engine.Engine.Verbose = 1;
     OutputStream &video = engine.AddStream(AVMEDIA_TYPE_VIDEO, 1, 40, Millisecond);
     const int quantisers[] = {2, 2, 2, 31, 52, 60};
     for (int qp : quantisers) {
         video.LastQuality = qp * FF_QP2LAMBDA;
         engine.PrintReport(false);
     }
-    EXPECT_EQ(engine.QpHistogram[2], 3u);
-    EXPECT_EQ(engine.QpHistogram[31], 1u);
+    EXPECT_EQ(engine.Stage.QpHistogram()[2], 3u);
+    EXPECT_EQ(engine.Stage.QpHistogram()[31], 1u);
     uint32_t total = 0;
-    for (uint32_t count : engine.QpHistogram)
+    for (uint32_t count : engine.Stage.QpHistogram())
         total += count;
     EXPECT_EQ(total, 4u);   // 52 and above are not counted
     // log2(3 + 1) = 2 for quantiser 2, log2(1 + 1) = 1 for 31, 0 elsewhere.

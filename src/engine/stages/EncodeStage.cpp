@@ -4,6 +4,7 @@
 #include "stages/EncodeStage.h"
 
 #include "RunRecords.h"
+#include "stages/ReportStage.h"
 
 namespace stages {
 
@@ -66,10 +67,10 @@ void TEncodeStage::EncodeLater(OutputStream &Ost, AVFrame *Picture)
 
 void TEncodeStage::CountVideoPacket(OutputStream &Ost, const AVPacket *Packet)
 {
-    Engine.RecordQualityStats(Ost, Packet);
-    Engine.VideoSize += Packet->size;
+    TReportStage::RecordQualityStats(Ost, Packet);
+    Engine.Reporter->Counts.VideoBytes += Packet->size;
     if (Engine.VStatsFileName)
-        Engine.DoVideoStats(Engine.OutputFiles[Ost.FileIndex], Ost, Packet->size);
+        Engine.Reporter->DoVideoStats(Ost, Packet->size);
 }
 
 void TEncodeStage::KeepPassStatistics(OutputStream &Ost, AVPacket *Packet)

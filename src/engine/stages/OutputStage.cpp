@@ -3,6 +3,7 @@
 #include "stages/OutputStage.h"
 
 #include "RunRecords.h"
+#include "stages/ReportStage.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool TOutputStage::Work(Unit &Input)
     case Unit::End: break;
     }
     Engine.Run->Writer.WriteWaitingPackets(false);
-    Engine.ReportWhenDue();
+    Engine.Reporter->ReportWhenDue();
     return true;
 }
 
@@ -62,9 +63,9 @@ void TOutputStage::DeliverCopy(InputStream &Ist, AVPacket *Packet)
             continue;
         AVMediaType kind = Ist.Stream->codecpar->codec_type;
         if (kind == AVMEDIA_TYPE_AUDIO) {
-            Engine.AudioSize += Packet->size;
+            Engine.Reporter->Counts.AudioBytes += Packet->size;
         } else if (kind == AVMEDIA_TYPE_VIDEO) {
-            Engine.VideoSize += Packet->size;
+            Engine.Reporter->Counts.VideoBytes += Packet->size;
             ost->SyncOpts++;
         }
         AVPacket *out = Engine.Run->OutPacket;

@@ -10,6 +10,7 @@
 #include "EngineText.h"
 #include "PictureScaler.h"
 #include "RunRecords.h"
+#include "stages/ReportStage.h"
 
 using engine_text::Printf;
 
@@ -292,14 +293,14 @@ AVFrame *TPictureStage::BurnSubtitles(OutputStream &Ost, const InputStream &Ist,
 
 void TPictureStage::CountDropped()
 {
-    Engine.DropFrames++;
+    Engine.Reporter->Counts.Dropped++;
     if (Engine.Verbose > elDebug)
         Engine.Log(elInfo, "*** drop!");
 }
 
 void TPictureStage::CountDuplicated(int64_t Added, int64_t Told)
 {
-    Engine.DupFrames += static_cast<int>(Added);
+    Engine.Reporter->Counts.Duplicated += static_cast<int>(Added);
     if (Engine.Verbose > elDebug)
         Engine.Log(elInfo, Printf("*** %d dup!", static_cast<int>(Told)));
 }

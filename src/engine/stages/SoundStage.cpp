@@ -10,6 +10,7 @@
 #include "EngineText.h"
 #include "MediaLimits.h"
 #include "RunRecords.h"
+#include "stages/ReportStage.h"
 
 using engine_text::Printf;
 
@@ -282,7 +283,7 @@ int TSoundStage::ReceiveAudioPackets(OutputStream &Ost)
     while ((result = ff.avcodec_receive_packet(enc, packet)) >= 0) {
         lastSize = packet->size;
         Ost.Pace.PacketsTaken++;
-        Engine.AudioSize += packet->size;
+        Engine.Reporter->Counts.AudioBytes += packet->size;
         packet->flags |= AV_PKT_FLAG_KEY;
         Engine.Run->Writer.WriteEncodedPacket(Ost, packet);
     }

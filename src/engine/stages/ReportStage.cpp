@@ -1,5 +1,7 @@
 // How far a conversion has got: the progress report for the owner (or the status line
 // for the log), the final summary of encoded bytes, and the video statistics file.
+#include "stages/ReportStage.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -90,18 +92,61 @@ void AppendQpHistogram(ReportLine &Line, uint32_t (&Histogram)[52], int Quality)
 
 } // namespace
 
-void TCustomTranscoder::PrintReport(bool Last)
+namespace stages {
+
+void TReportCounts::Clear()
 {
-    if (!Run || OutputFileCount < 1)
+    VideoBytes = AudioBytes = HeaderBytes = 0;
+    Duplicated = Dropped = 0;
+}
+
+TReportStage::~TReportStage() { CloseStatistics(); }
+
+void TReportStage::Start(int64_t Now, const OutputStreams &RunStreams, AVFormatContext *FirstOutput,
+                         SlotList *EncoderSlots)
+{
+    TimerStart = LastReportTime = Now;
+    Streams = &RunStreams;
+    Output = FirstOutput;
+    Slots = EncoderSlots;
+}
+
+void TReportStage::ReportWhenDue()
+{
+    const int64_t now = ff.av_gettime();
+    if (now - LastReportTime > Engine.ReportInterval) {
+        LastReportTime = now;
+        PrintReport(false);
+    }
+}
+
+void TReportStage::EndRun()
+{
+    Streams = nullptr;
+    Output = nullptr;
+    Slots = nullptr;
+}
+
+void TReportStage::CloseStatistics()
+{
+    if (VStatsFile) {
+        ff.my_fclose(VStatsFile);
+        VStatsFile = nullptr;
+    }
+}
+
+void TReportStage::PrintReport(bool Last)
+{
+    if (!Streams)
         return;
-    const int64_t totalSize = WrittenBytes(OutputFiles[0]);
+    const int64_t totalSize = WrittenBytes(Output);
     ReportLine line;
     double time = TimeNotReached;
     int frameNumber = -1, fps = -1;
     float quality = -1.0f;
     bool videoSeen = false;
 
-    for (const auto &ost : Run->OutputStreams) {
+    for (const auto &ost : *Streams) {
         if (IsVideo(*ost) && videoSeen)
             line.Append("q=%2.1f ", CodedQuality(*ost));
         else if (IsVideo(*ost)) {
@@ -111,15 +156,15 @@ void TCustomTranscoder::PrintReport(bool Last)
                 return;   // nothing to tell before the first picture
             // While the first pictures are still with the encoding stage, no coded
             // picture has come back yet: there is no quality to tell until one has.
-            if (!ost->StreamCopy && ost->CodedPictures < 1 && Run->Writer.Slots().Waiting() > 0)
+            if (!ost->StreamCopy && ost->CodedPictures < 1 && Slots && Slots->Waiting() > 0)
                 return;
             fps = seconds > 1.0f ? static_cast<int>(frameNumber / seconds + 0.5f) : 0;
             quality = CodedQuality(*ost);
             line.Append("frame=%5d fps=%3d q=%3.1f ", frameNumber, fps, quality);
             if (Last)
                 line.Append("L");
-            if (QpHist)
-                AppendQpHistogram(line, QpHistogram, ost->LastQuality);
+            if (Engine.QpHist)
+                AppendQpHistogram(line, Histogram, ost->LastQuality);
             if (!ost->StreamCopy && ComputesPsnr(ost->Encoder))
                 AppendPsnr(line, *ost, frameNumber, Last);
             videoSeen = true;
@@ -131,28 +176,30 @@ void TCustomTranscoder::PrintReport(bool Last)
     if (time < 0.01)
         time = 0.01;
 
-    if (ProgressHook || Verbose > elError || Last) {
+    const int verbose = Engine.Verbose;
+    if (Engine.ProgressHook || verbose > elError || Last) {
         const double bitRate = static_cast<double>(totalSize) * 8.0 / time / 1000.0;
         line.Append("size=%8.0fkB time=%0.2f bitrate=%6.1fkbits/s", totalSize / 1024.0, time, bitRate);
-        if (Verbose > elInfo)
-            line.Append(" dup=%d drop=%d", DupFrames, DropFrames);
-        if (ProgressHook) {
+        if (verbose > elInfo)
+            line.Append(" dup=%d drop=%d", Counts.Duplicated.load(), Counts.Dropped.load());
+        if (Engine.ProgressHook) {
             // Milliseconds reached, cut to 32 bits as the owner receives them.
             const auto duration = static_cast<int32_t>(static_cast<uint32_t>(static_cast<int64_t>(time * 1000.0)));
-            ProgressHook(this, frameNumber, fps, duration, quality, static_cast<float>(bitRate), totalSize,
-                         TotalDuration);
-        } else if (Verbose >= elError) {
-            Log(elInfo, line.String());
+            Engine.ProgressHook(&Engine, frameNumber, fps, duration, quality, static_cast<float>(bitRate), totalSize,
+                                Engine.TotalDuration);
+        } else if (verbose >= elError) {
+            Engine.Log(elInfo, line.String());
         }
     }
-    if (Last && Verbose >= elError)
-        Log(elInfo, EncodedBytesSummary(totalSize));
+    if (Last && verbose >= elError)
+        Engine.Log(elInfo, EncodedBytesSummary(totalSize));
 }
 
-std::string TCustomTranscoder::EncodedBytesSummary(int64_t TotalSize) const
+std::string TReportStage::EncodedBytesSummary(int64_t TotalSize) const
 {
     // Formatted with the host's C library, so numbers follow the user's locale.
-    const int64_t raw = AudioSize + VideoSize + ExtraSize;
+    const int64_t video = Counts.VideoBytes, audio = Counts.AudioBytes, headers = Counts.HeaderBytes;
+    const int64_t raw = audio + video + headers;
     char overhead[64];
     if (raw > 0)
         std::snprintf(overhead, sizeof overhead, "%.2f%%", 100.0 * static_cast<double>(TotalSize - raw) / raw);
@@ -160,11 +207,11 @@ std::string TCustomTranscoder::EncodedBytesSummary(int64_t TotalSize) const
         std::snprintf(overhead, sizeof overhead, "unknown");   // nothing was encoded: no base to compare with
     char text[256];
     std::snprintf(text, sizeof text, "video:%.0fkB audio:%.0fkB global headers:%.0fkB muxing overhead %s\r\n",
-                  VideoSize / 1024.0, AudioSize / 1024.0, ExtraSize / 1024.0, overhead);
+                  video / 1024.0, audio / 1024.0, headers / 1024.0, overhead);
     return text;
 }
 
-void TCustomTranscoder::RecordQualityStats(OutputStream &Ost, const AVPacket *Packet)
+void TReportStage::RecordQualityStats(OutputStream &Ost, const AVPacket *Packet)
 {
     ++Ost.CodedPictures;
     if (Packet->pts != AV_NOPTS_VALUE)
@@ -182,10 +229,10 @@ void TCustomTranscoder::RecordQualityStats(OutputStream &Ost, const AVPacket *Pa
         std::memcpy(&Ost.LastErrors[plane], stats + 8 + 8 * plane, sizeof(uint64_t));
 }
 
-// Called for every picture the encoder delivers, right after it was counted in VideoSize.
-void TCustomTranscoder::DoVideoStats(AVFormatContext *, OutputStream &Ost, int FrameSize)
+// Called for every picture the encoder delivers, right after it was counted.
+void TReportStage::DoVideoStats(OutputStream &Ost, int FrameSize)
 {
-    const char *name = VStatsFileName ? VStatsFileName : "";
+    const char *name = Engine.VStatsFileName ? Engine.VStatsFileName : "";
     if (!VStatsFile) {
         VStatsFile = ff.my_fopen(name, "w");
         if (!VStatsFile)
@@ -204,9 +251,12 @@ void TCustomTranscoder::DoVideoStats(AVFormatContext *, OutputStream &Ost, int F
     const double timeBase = av_q2d(encoder->time_base);
     const double time = std::max(static_cast<double>(Ost.LastCodedEnd) * timeBase, 0.01);
     const double frameRate = FrameSize * 8.0 / timeBase / 1000.0;
-    const double averageRate = static_cast<double>(VideoSize) * 8.0 / time / 1000.0;
-    line.Append("s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ", VideoSize / 1024.0, time,
+    const int64_t videoBytes = Counts.VideoBytes;
+    const double averageRate = static_cast<double>(videoBytes) * 8.0 / time / 1000.0;
+    line.Append("s_size= %8.0fkB time= %0.3f br= %7.1fkbits/s avg_br= %7.1fkbits/s ", videoBytes / 1024.0, time,
                 frameRate, averageRate);
     line.Append("type= %c\n", ff.av_get_picture_type_char(static_cast<AVPictureType>(Ost.LastPictureType)));
     ff.my_fprintf(VStatsFile, "%s", line.CString());
 }
+
+} // namespace stages
