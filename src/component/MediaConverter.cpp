@@ -31,14 +31,12 @@ TTranscodeTask::TTranscodeTask()
 {
     ResetInputOptions(InputOptions);
     ResetOutputOptions(OutputOptions);
-}
-
-void TTranscodeTask::Transcode()
-{
-    // The thread running the conversion is known only here, on it; library log lines of
-    // this thread belong to this task from now until its end notification.
-    ThreadID = log_routing::CurrentThreadID();
-    TCustomTranscoder::Transcode();
+    RunHook = [this](TCustomTranscoder &) {
+        // The thread running the conversion is known only here, on it; library log lines
+        // of this thread belong to this task from now until its end notification.
+        ThreadID = log_routing::CurrentThreadID();
+        Transcode();
+    };
 }
 
 void TTranscodeTask::HelperThreadStarts(int Stage)

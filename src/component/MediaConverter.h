@@ -89,7 +89,6 @@ class TTranscodeTask : public TCustomTranscoder {
 public:
     TTranscodeTask();
     ~TTranscodeTask() override;
-    void Transcode() override;
 
     std::atomic<int> TaskIndex{-1};        // position in the task list, -1 before it is added
     std::atomic<uint32_t> ThreadID{0};     // Linux id of the thread running it, 0 when none

@@ -108,6 +108,7 @@ using TProgressHook = std::function<void(TCustomTranscoder *Sender, int FrameNum
                                          int CurrentDuration, float Quality, float BitRate,
                                          int64_t CurrentSize, int TotalOutputDuration)>;
 using TTerminateHook = std::function<void(TCustomTranscoder *Sender)>;
+using TRunHook = std::function<void(TCustomTranscoder &Engine)>;
 using TBeforeFrameHook = std::function<void(TCustomTranscoder *Sender, int64_t PTS, THookAction &Action)>;
 using TCustomFrameHook = std::function<void(TCustomTranscoder *Sender, TFrameBitmap *Bitmap,
                                             int FrameNumber, int64_t PTS, bool &Update,
@@ -128,6 +129,11 @@ public:
     TLogHook LogHook;
     TProgressHook ProgressHook;
     TTerminateHook TerminateHook;
+    // What a started run does, on the run's thread, in place of calling Transcode itself:
+    // an owner that must note the thread first (or a test of the run's life) gives one
+    // and calls Transcode from it, or other work of its own. The run's life around it is
+    // the same: the stop and pause requests, the failure it raises, clean-up, the end notice.
+    TRunHook RunHook;
     TBeforeFrameHook BeforeFrameHook;
     TCustomFrameHook CustomFrameHook;
 
@@ -230,7 +236,7 @@ public:
 
     // ---------------------------------------------------------------- conversion
     // The whole run: set-up, read loop, flushing and trailers. Raises TranscodeException.
-    virtual void Transcode();
+    void Transcode();
 
 protected:
     // Library option templates (created by InitEngine): codec contexts indexed by stream

@@ -196,7 +196,10 @@ void TCustomTranscoder::RunConversion()
     EndMessage.clear();
     InputEndedEarly = false;
     try {
-        Transcode();
+        if (RunHook)
+            RunHook(*this);
+        else
+            Transcode();
     } catch (const std::exception &error) {
         ReportException(error.what());
     } catch (...) {

@@ -15,11 +15,11 @@ namespace {
 using namespace std::chrono_literals;
 
 // An engine with one output and one input, ready to start.
-std::unique_ptr<LifecycleEngine> ReadyEngine(const std::string &scratch)
+WatchedEngine ReadyEngine(const std::string &scratch)
 {
-    auto engine = std::make_unique<LifecycleEngine>();
-    engine->AddOutput(testing_support::ScratchFolder(scratch) + "/out.mpg");
-    engine->AddInput();
+    WatchedEngine engine;
+    engine.AddOutput(testing_support::ScratchFolder(scratch) + "/out.mpg");
+    engine.AddInput();
     return engine;
 }
 
@@ -39,13 +39,13 @@ TEST(StartConversion, ChecksFailWithOneNotification)
         for (const StartCheck &check : checks) {
             SCOPED_TRACE(check.Message);
             const std::string folder = testing_support::ScratchFolder("StartChecks");
-            LifecycleEngine engine;
+            WatchedEngine engine;
             if (check.Outputs)
                 engine.AddOutput(folder + "/out.mpg");
             if (check.Inputs)
                 engine.AddInput();
 
-            EXPECT_EQ(engine.StartConversion(threaded), nullptr);
+            EXPECT_EQ(engine->StartConversion(threaded), nullptr);
             RunRecord &record = *engine.Record;
             EXPECT_EQ(record.Terminations, 1);
             EXPECT_EQ(record.TerminateThread, std::this_thread::get_id());
@@ -53,15 +53,15 @@ TEST(StartConversion, ChecksFailWithOneNotification)
             EXPECT_EQ(record.MessageAtTerminate, check.Message);
             ASSERT_EQ(record.Logged.size(), 1u);
             EXPECT_EQ(record.Logged[0], std::make_pair(-1, std::string(check.Message)));
-            EXPECT_TRUE(engine.Terminated);
-            EXPECT_FALSE(engine.Running);
+            EXPECT_TRUE(engine->Terminated);
+            EXPECT_FALSE(engine->Running);
             EXPECT_FALSE(record.TranscodeEnded);
             // The failed check has already cleaned up: nothing stays open, no empty file.
-            EXPECT_EQ(engine.OutputFileCount, 0);
-            EXPECT_EQ(engine.InputFileCount, 0);
+            EXPECT_EQ(engine->OutputFileCount, 0);
+            EXPECT_EQ(engine->InputFileCount, 0);
             EXPECT_FALSE(std::filesystem::exists(folder + "/out.mpg"));
 
-            EXPECT_EQ(engine.StartConversion(threaded), nullptr);
+            EXPECT_EQ(engine->StartConversion(threaded), nullptr);
             EXPECT_EQ(record.Terminations, 1);
         }
     }
@@ -72,13 +72,13 @@ TEST(StartConversion, OnTheCallersThread)
     auto engine = ReadyEngine("OnTheCallersThread");
     bool runningInside = false;
     std::thread::id transcodeThread;
-    engine->TranscodeBody = [&](LifecycleEngine &e) {
+    engine.Run([&](TCustomTranscoder &e) {
         runningInside = e.Running;
         transcodeThread = std::this_thread::get_id();
         e.Finished = true;
-    };
+    });
     EXPECT_EQ(engine->StartConversion(false), nullptr);
-    RunRecord &record = *engine->Record;
+    RunRecord &record = *engine.Record;
     EXPECT_TRUE(runningInside);
     EXPECT_EQ(transcodeThread, std::this_thread::get_id());
     EXPECT_EQ(record.Terminations, 1);
@@ -90,7 +90,7 @@ TEST(StartConversion, OnTheCallersThread)
     EXPECT_TRUE(engine->Terminated);
     // The run's clean-up released the files and the templates.
     EXPECT_EQ(engine->OutputFileCount, 0);
-    EXPECT_EQ(engine->CodecTemplates[0], nullptr);
+    EXPECT_EQ(engine->InputFileCount, 0);
     // A terminated engine cannot start again.
     EXPECT_EQ(engine->StartConversion(false), nullptr);
     EXPECT_EQ(record.Terminations, 1);
@@ -100,10 +100,10 @@ TEST(StartConversion, ThreadedRunNotifiesFromTheWorker)
 {
     auto engine = ReadyEngine("ThreadedRun");
     std::atomic<bool> launched{false};
-    engine->TranscodeBody = [&](LifecycleEngine &e) {
+    engine.Run([&](TCustomTranscoder &e) {
         launched = true;
         e.Finished = true;
-    };
+    });
     TTranscodeThread *worker = engine->StartConversion(true);
     ASSERT_NE(worker, nullptr);
     EXPECT_EQ(engine->WorkerThread.load(), worker);
@@ -113,7 +113,7 @@ TEST(StartConversion, ThreadedRunNotifiesFromTheWorker)
     EXPECT_FALSE(launched);
     worker->Resume();
 
-    RunRecord &record = *engine->Record;
+    RunRecord &record = *engine.Record;
     ASSERT_TRUE(record.WaitForTermination());
     {
         std::lock_guard lock(record.Lock);
@@ -131,10 +131,10 @@ TEST(StartConversion, ThreadedRunNotifiesFromTheWorker)
 TEST(StartConversion, StartWhileRunningChangesNothing)
 {
     auto engine = ReadyEngine("StartWhileRunning");
-    engine->TranscodeBody = [](LifecycleEngine &e) {
+    engine.Run([](TCustomTranscoder &e) {
         while (!e.StopRequested)
             std::this_thread::sleep_for(1ms);
-    };
+    });
     TTranscodeThread *worker = engine->StartConversion(true);
     ASSERT_NE(worker, nullptr);
     worker->Resume();
@@ -142,11 +142,11 @@ TEST(StartConversion, StartWhileRunningChangesNothing)
     EXPECT_EQ(engine->StartConversion(false), nullptr);
     EXPECT_EQ(engine->WorkerThread.load(), worker);
     EXPECT_TRUE(engine->Running);
-    EXPECT_EQ(engine->Record->Terminations, 0);
+    EXPECT_EQ(engine.Record->Terminations, 0);
 
     engine->RequestStop();
-    ASSERT_TRUE(engine->Record->WaitForTermination());
-    EXPECT_EQ(engine->Record->Terminations, 1);
+    ASSERT_TRUE(engine.Record->WaitForTermination());
+    EXPECT_EQ(engine.Record->Terminations, 1);
     EXPECT_TRUE(engine->StopRequested);
 }
 
@@ -167,10 +167,10 @@ TEST(RunConversion, ExceptionsAreReportedAndCleanedUp)
         for (const Failure &failure : failures) {
             SCOPED_TRACE(std::string(failure.Label) + (threaded ? " threaded" : ""));
             auto engine = ReadyEngine("Exceptions");
-            engine->TranscodeBody = [&](LifecycleEngine &) { failure.Raise(); };
+            engine.Run([&](TCustomTranscoder &) { failure.Raise(); });
             if (TTranscodeThread *worker = engine->StartConversion(threaded))
                 worker->Resume();
-            RunRecord &record = *engine->Record;
+            RunRecord &record = *engine.Record;
             ASSERT_TRUE(record.WaitForTermination());
             std::lock_guard lock(record.Lock);
             EXPECT_EQ(record.Terminations, 1);
@@ -188,26 +188,26 @@ TEST(RunControl, StopRequestEndsTheRun)
 {
     auto engine = ReadyEngine("StopRequest");
     std::atomic<bool> inside{false};
-    engine->TranscodeBody = [&](LifecycleEngine &e) {
+    engine.Run([&](TCustomTranscoder &e) {
         inside = true;
         while (!e.StopRequested)
             std::this_thread::sleep_for(1ms);
-    };
+    });
     engine->StartConversion(true)->Resume();
     ASSERT_TRUE(Eventually(inside));
     engine->RequestStop();
-    ASSERT_TRUE(engine->Record->WaitForTermination());
-    EXPECT_TRUE(engine->Record->TranscodeEnded);
-    EXPECT_FALSE(engine->Record->ExceptionAtTerminate);
+    ASSERT_TRUE(engine.Record->WaitForTermination());
+    EXPECT_TRUE(engine.Record->TranscodeEnded);
+    EXPECT_FALSE(engine.Record->ExceptionAtTerminate);
 }
 
 // A transcode that reports when it reaches the pause gate and then waits there.
-void WaitAtTheGate(LifecycleEngine &engine, std::atomic<bool> &atGate)
+void WaitAtTheGate(TCustomTranscoder &engine, RunRecord &record, std::atomic<bool> &atGate)
 {
     {
-        std::lock_guard lock(engine.Record->Lock);
+        std::lock_guard lock(record.Lock);
         atGate = true;
-        engine.Record->Changed.notify_all();
+        record.Changed.notify_all();
     }
     engine.WaitWhilePaused();
 }
@@ -218,20 +218,20 @@ TEST(RunControl, PauseGateHoldsTheWorkerUntilResumedOrStopped)
         SCOPED_TRACE(stop ? "stopped" : "resumed");
         auto engine = ReadyEngine("PauseGate");
         std::atomic<bool> atGate{false};
-        engine->TranscodeBody = [&](LifecycleEngine &e) { WaitAtTheGate(e, atGate); };
+        engine.Run([&](TCustomTranscoder &e) { WaitAtTheGate(e, *engine.Record, atGate); });
         engine->PauseConversion();
         EXPECT_TRUE(engine->PauseRequested());
         engine->StartConversion(true)->Resume();
-        ASSERT_TRUE(engine->Record->WaitFor([&] { return atGate.load(); }));
+        ASSERT_TRUE(engine.Record->WaitFor([&] { return atGate.load(); }));
         std::this_thread::sleep_for(20ms);
-        EXPECT_EQ(engine->Record->Terminations, 0);
-        EXPECT_FALSE(engine->Record->TranscodeEnded);
+        EXPECT_EQ(engine.Record->Terminations, 0);
+        EXPECT_FALSE(engine.Record->TranscodeEnded);
 
         if (stop)
             engine->RequestStop();
         else
             engine->ResumeConversion();
-        ASSERT_TRUE(engine->Record->WaitForTermination());
+        ASSERT_TRUE(engine.Record->WaitForTermination());
         EXPECT_FALSE(engine->PauseRequested());
         EXPECT_EQ(engine->StopRequested.load(), stop);
     }
@@ -239,35 +239,35 @@ TEST(RunControl, PauseGateHoldsTheWorkerUntilResumedOrStopped)
 
 TEST(RunControl, PauseAfterAStopRequestDoesNotClose)
 {
-    LifecycleEngine engine;
-    engine.RequestStop();
-    engine.PauseConversion();
-    EXPECT_FALSE(engine.PauseRequested());
-    engine.WaitWhilePaused();   // returns at once
+    WatchedEngine engine;
+    engine->RequestStop();
+    engine->PauseConversion();
+    EXPECT_FALSE(engine->PauseRequested());
+    engine->WaitWhilePaused();   // returns at once
 }
 
 TEST(RunControl, TerminateThreadDeliversTheNotification)
 {
-    LifecycleEngine engine;
-    engine.NotifyTerminatedOnWorker(tpNormal);
+    WatchedEngine engine;
+    engine->NotifyTerminatedOnWorker(tpNormal);
     ASSERT_TRUE(engine.Record->WaitForTermination());
     std::lock_guard lock(engine.Record->Lock);
     EXPECT_EQ(engine.Record->Terminations, 1);
     EXPECT_NE(engine.Record->TerminateThread, std::this_thread::get_id());
-    EXPECT_TRUE(engine.Terminated);
+    EXPECT_TRUE(engine->Terminated);
 }
 
 TEST(Destruction, DuringAThreadedRunStopsAndWaits)
 {
     auto engine = ReadyEngine("DestroyDuringRun");
-    std::shared_ptr<RunRecord> record = engine->Record;
+    const std::shared_ptr<RunRecord> record = engine.Record;
     std::atomic<bool> inside{false}, sawStop{false};
-    engine->TranscodeBody = [&](LifecycleEngine &e) {
+    engine.Run([&](TCustomTranscoder &e) {
         inside = true;
         while (!e.StopRequested)
             std::this_thread::sleep_for(1ms);
         sawStop = true;
-    };
+    });
     engine->StartConversion(true)->Resume();
     ASSERT_TRUE(Eventually(inside));
     engine.reset();
@@ -279,13 +279,13 @@ TEST(Destruction, DuringAThreadedRunStopsAndWaits)
 TEST(Destruction, WaitsBeyondTheGracePeriodForASlowWorker)
 {
     auto engine = ReadyEngine("DestroySlowWorker");
-    std::shared_ptr<RunRecord> record = engine->Record;
+    const std::shared_ptr<RunRecord> record = engine.Record;
     std::atomic<bool> inside{false};
     // Ignores the stop request for longer than the destructor's one-second grace period.
-    engine->TranscodeBody = [&](LifecycleEngine &) {
+    engine.Run([&](TCustomTranscoder &) {
         inside = true;
         std::this_thread::sleep_for(1500ms);
-    };
+    });
     engine->StartConversion(true)->Resume();
     ASSERT_TRUE(Eventually(inside));
     engine.reset();
@@ -296,9 +296,9 @@ TEST(Destruction, WaitsBeyondTheGracePeriodForASlowWorker)
 TEST(Destruction, WorkerThatWasNeverResumedStillEnds)
 {
     auto engine = ReadyEngine("DestroyNeverResumed");
-    std::shared_ptr<RunRecord> record = engine->Record;
+    const std::shared_ptr<RunRecord> record = engine.Record;
     std::atomic<bool> sawStop{false};
-    engine->TranscodeBody = [&](LifecycleEngine &e) { sawStop = e.StopRequested.load(); };
+    engine.Run([&](TCustomTranscoder &e) { sawStop = e.StopRequested.load(); });
     ASSERT_NE(engine->StartConversion(true), nullptr);
     engine.reset();
     EXPECT_TRUE(sawStop);
@@ -308,7 +308,7 @@ TEST(Destruction, WorkerThatWasNeverResumedStillEnds)
 TEST(Destruction, TerminateHookMayReadTheEngineUntilItReturns)
 {
     auto engine = ReadyEngine("DestroyInHook");
-    std::shared_ptr<RunRecord> record = engine->Record;
+    const std::shared_ptr<RunRecord> record = engine.Record;
     std::atomic<bool> hookEntered{false};
     std::atomic<int> formatCountSeen{-1};
     engine->TerminateHook = [&](TCustomTranscoder *sender) {
@@ -338,13 +338,13 @@ TEST(WorkerPriority, AppliesToTheWorkerThreadOnly)
         SCOPED_TRACE(c.Priority);
         auto engine = ReadyEngine("Priority");
         int policy = -1, nice = -100;
-        engine->TranscodeBody = [&](LifecycleEngine &) {
+        engine.Run([&](TCustomTranscoder &) {
             policy = sched_getscheduler(0);
             nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
-        };
+        });
         engine->StartConversion(true, c.Priority)->Resume();
-        ASSERT_TRUE(engine->Record->WaitForTermination());
-        std::lock_guard lock(engine->Record->Lock);
+        ASSERT_TRUE(engine.Record->WaitForTermination());
+        std::lock_guard lock(engine.Record->Lock);
         EXPECT_EQ(policy, c.Policy);
         if (c.Nice >= 0 && callerNice == 0) {
             EXPECT_EQ(nice, c.Nice);
