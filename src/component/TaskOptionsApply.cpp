@@ -188,7 +188,6 @@ void ApplyHooks(TCustomTranscoder &Engine, const TOutputOptions &Options, const 
         Engine.BeforeFrameHook = Hooks.Before;
     else {
         Engine.HookRanges = ParseHookRanges(Options.VideoHookRanges);
-        Engine.HookRangeIndex = 0;
     }
 }
 

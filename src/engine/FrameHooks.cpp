@@ -17,7 +17,6 @@ void TCustomTranscoder::AddVideoHookOption(const std::string &Text)
 void TCustomTranscoder::ResetFrameHookState()
 {
     HookRanges.clear();
-    HookRangeIndex = 0;
 }
 
 void TCustomTranscoder::ReleaseFrameHooks() { FrameHook::ReleaseFrameHooks(HookModules); }

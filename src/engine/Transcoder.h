@@ -11,17 +11,19 @@
 //   EngineText.cpp             MediaErrorText, OpenErrorText: texts of library error codes
 //   OutputFiles.cpp            OpenOutputFile and the stream creators
 //   TranscodeSetup.cpp         Transcode: per-run records, stream mapping, codecs, headers
-//   TranscodeLoop.cpp          the read loop's choice of input, the run's end
+//   TranscodeLoop.cpp          the run's end: trailers, the last report, end messages
 //   run/Scheduler.cpp          wires a run's stages: on three threads (reading, output, video
 //                              encoding) or all in turn on the run's thread
 //   run/RunLog.cpp             the engine's lines to the owner's log hook, from one thread
 //   stages/                    the stages a run is made of (reading, output, encoding), the
 //                              units and queues between them, the one loop they all run,
-//                              the reading stage (OutputPacket, decoding), the frame stage
+//                              the packet source (which input is read next), the reading
+//                              stage (OutputPacket, decoding), the frame stage
 //                              (PreProcessVideoFrame: turn, deinterlace, hooks), the
 //                              picture stage (DoVideoOut: rate, crop/pad/scale, burn-in),
 //                              the subtitle stage (DoSubtitleOut), the sound stage
-//                              (DoAudioOut) and the writer (WriteFrame, the trailers)
+//                              (DoAudioOut), the writer (WriteFrame, the trailers) and
+//                              the report (PrintReport: progress, counts, statistics file)
 //   RunEnding.cpp              trailers and closing checked, the run's end messages,
 //                              removal of a failed run's output
 //   StopDeadline.cpp           how long a stopped run's encoders may go on giving packets
@@ -85,6 +87,7 @@ class TFrameStage;
 class TPictureStage;
 class TSubtitleStage;
 class TReportStage;
+class TPacketSource;
 } // namespace stages
 class TFrameBitmap;
 namespace run {
@@ -501,11 +504,6 @@ protected:
     void TakeSubtitleHeader(OutputStream &Ost);
     void ApplyMetaDataMaps();
     void WriteHeaders();
-    // The run on one thread: reads until the end, then drains the decoders.
-    void ReadLoop();
-    // The next packet to read on one thread (false: the reading ends).
-    bool ReadInTurn(stages::TReadPacket &Next);
-    void EndOfInput(int FileIndex, int ReadResult);
     // The stop's deadline has passed (StopDeadline.cpp). Any thread.
     bool StopDeadlinePassed() const;
     // The pictures still queued for the encoder of Ost are dropped: the deadline has
@@ -523,7 +521,6 @@ protected:
     std::string ShortInputMessage() const;
     void CloseRunCodecs();
     void ReleaseRun();
-    int ChooseInputFile(double &MinOutputTime);
     // Constant-rate pictures and the sound against them (ConstantRateSync.cpp).
     bool ConstantRateOutput(const OutputStream &Ost) const;
     void AlignOutputClocks();
@@ -549,6 +546,7 @@ protected:
     friend class stages::TPictureStage;
     friend class stages::TSubtitleStage;
     friend class stages::TReportStage;
+    friend class stages::TPacketSource;
     friend class run::TScheduler;
     // Called on each helper thread of a pipelined run as it starts and before it ends
     // (Stage 0 reads, 1 encodes), so that an owner can take the libraries' messages
@@ -558,12 +556,11 @@ protected:
 
     // ---------------------------------------------------------------- report and hooks internals
 public:
-    // Time ranges (µs, sorted by end) in which hook modules run; walked with HookRangeIndex.
+    // Time ranges (µs, sorted by end) in which hook modules run; the frame stage walks them.
     struct THookRange {
         int64_t Start = 0, End = 0;
     };
     std::vector<THookRange> HookRanges;
-    size_t HookRangeIndex = 0;
     // The hook modules the vhook option loaded, in the order given; the frame stage runs
     // the pictures through them.
     FrameHook::THookList HookModules;

@@ -337,7 +337,6 @@ TEST_F(TaskOptionsApplyTest, OnlyOneHookChoiceIsApplied)
     EXPECT_FALSE(third.BeforeFrameHook);
     ASSERT_EQ(third.HookRanges.size(), 1u);
     EXPECT_EQ(third.HookRanges[0].End, 1000000);
-    EXPECT_EQ(third.HookRangeIndex, 0u);
 }
 
 TEST_F(TaskOptionsApplyTest, TargetPresetWithItsNorm)

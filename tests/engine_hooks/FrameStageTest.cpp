@@ -62,7 +62,6 @@ TEST_F(FrameStage, RangesHookExactlyThePicturesInsideThemAndStopAfterTheLast)
         EXPECT_EQ(Stage.HookAction(), picture.Action) << picture.Pts;
     }
     EXPECT_FALSE(Engine.VideoHooksInUse);
-    EXPECT_EQ(Engine.HookRangeIndex, 1u);
     EXPECT_EQ(Stage.HookFrameNumber(), 10);
 }
 

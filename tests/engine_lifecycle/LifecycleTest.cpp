@@ -61,7 +61,6 @@ TEST(EngineLifecycle, ResetSettingsRestoresDefaultsAndKeepsTemplates)
     engine.ProgressReport().Counts.Dropped = 3;
     engine.ExceptionRaised = true;
     engine.HookRanges.push_back({0, 1000});
-    engine.HookRangeIndex = 1;
     AVCodecContext *videoTemplate = engine.CodecTemplates[0];
 
     engine.ResetSettings();
@@ -75,7 +74,6 @@ TEST(EngineLifecycle, ResetSettingsRestoresDefaultsAndKeepsTemplates)
     EXPECT_EQ(engine.DroppedPictures(), 0);
     EXPECT_FALSE(engine.ExceptionRaised);
     EXPECT_TRUE(engine.HookRanges.empty());
-    EXPECT_EQ(engine.HookRangeIndex, 0u);
     EXPECT_EQ(engine.CodecTemplates[0], videoTemplate);
 }
 

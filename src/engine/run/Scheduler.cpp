@@ -10,6 +10,7 @@
 #include "RunRecords.h"
 #include "stages/EncodeStage.h"
 #include "stages/OutputStage.h"
+#include "stages/PacketSource.h"
 #include "stages/ReadStage.h"
 
 using stages::EncodeTask;
@@ -175,7 +176,9 @@ void TScheduler::RunInTurn()
         }
     } ending{*Engine.Run};
     output.Open();
-    Engine.ReadLoop();
+    stages::TReadStage reading(Engine);
+    stages::TPacketSource inputs(Engine);
+    stages::RunStage([&inputs](stages::TReadPacket &Next) { return inputs.NextInTurn(Next); }, reading);
     output.Close();
 }
 
@@ -186,7 +189,8 @@ void TScheduler::ReadingStage(TPipeline &Pipeline)
     Engine.HelperThreadStarts(0);
     try {
         stages::TReadStage reading(Engine);
-        stages::RunStage([this](stages::TReadPacket &Next) { return ReadAhead(Next); }, reading);
+        stages::TPacketSource input(Engine);
+        stages::RunStage([&input](stages::TReadPacket &Next) { return input.NextAhead(Next); }, reading);
         Unit end;
         end.What = Unit::End;
         Pipeline.Units.Push(std::move(end));
@@ -198,23 +202,6 @@ void TScheduler::ReadingStage(TPipeline &Pipeline)
         Pipeline.Units.Push(std::move(failure));
     }
     Engine.HelperThreadEnds(0);
-}
-
-// The one input is read straight on: the output streams' clocks, which would choose
-// between inputs, belong to the output stage.
-bool TScheduler::ReadAhead(stages::TReadPacket &Next)
-{
-    AVFormatContext *input = Engine.InputFiles[0];
-    Engine.WaitWhilePaused();
-    if (Engine.StopRequested)
-        return false;
-    if (int result = ff.av_read_frame(input, Engine.Run->Packet); result < 0) {
-        Engine.EndOfInput(0, result);
-        return false;
-    }
-    Next.File = 0;
-    Next.Packet = Engine.Run->Packet;
-    return true;
 }
 
 // ---------------------------------------------------------------------------- encoding stage

@@ -8,10 +8,6 @@
 
 #include "Transcoder.h"
 
-namespace stages {
-struct TReadPacket;
-}
-
 namespace run {
 
 class TScheduler {
@@ -31,8 +27,6 @@ private:
     void RunPipelined();
     void RunInTurn();
     void ReadingStage(TPipeline &Pipeline);
-    // The next packet of the one input for the reading stage's thread.
-    bool ReadAhead(stages::TReadPacket &Next);
     void EncodingStage(TPipeline &Pipeline);
 
     TCustomTranscoder &Engine;

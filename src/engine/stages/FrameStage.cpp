@@ -117,9 +117,9 @@ void TFrameStage::DecideHookAction(int64_t Pts)
     // Ranges are sorted by end time and pictures come in time order, so the scan
     // resumes at the range matched last.
     Action = haIgnore;
-    for (size_t i = Engine.HookRangeIndex; i < Engine.HookRanges.size(); ++i) {
+    for (size_t i = HookRangeIndex; i < Engine.HookRanges.size(); ++i) {
         if (Engine.HookRanges[i].Start <= Pts && Pts <= Engine.HookRanges[i].End) {
-            Engine.HookRangeIndex = i;
+            HookRangeIndex = i;
             Action = haContinue;
             return;
         }

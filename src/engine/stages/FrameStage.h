@@ -45,6 +45,7 @@ private:
     TCustomTranscoder &Engine;
     THookAction Action = haContinue;
     int32_t FrameNumber = 0;
+    size_t HookRangeIndex = 0;           // the hook range the last picture fell in
     uint8_t *HookBuffer = nullptr;       // library allocation; grows only
     int HookBufferSize = 0;
     TFrameBitmap *HookBitmap = nullptr;
