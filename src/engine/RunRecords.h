@@ -10,6 +10,7 @@
 #include "SubtitleBurn.h"
 #include "Transcoder.h"
 #include "stages/EncodeStage.h"
+#include "stages/OutputClock.h"
 #include "stages/PictureStage.h"
 #include "stages/SoundStage.h"
 #include "stages/Writer.h"
@@ -107,7 +108,7 @@ struct TCustomTranscoder::OutputStream {
 };
 
 struct TCustomTranscoder::TranscodeRun {
-    explicit TranscodeRun(TCustomTranscoder &Engine) : Writer(Engine), Encoder(Engine, Writer.Slots()), Pictures(Engine), Sound(Engine) {}
+    explicit TranscodeRun(TCustomTranscoder &Engine) : Writer(Engine), Encoder(Engine, Writer.Slots()), Pictures(Engine), Sound(Engine), Clock(Engine) {}
     std::vector<InputFile> Files;
     std::vector<std::unique_ptr<InputStream>> InputStreams;
     std::vector<std::unique_ptr<OutputStream>> OutputStreams;
@@ -116,9 +117,6 @@ struct TCustomTranscoder::TranscodeRun {
     AVFrame *Decoded = nullptr;          // the unit the decoders deliver
     // A copied turned video went where its turn is not stored (UprightPictures.cpp).
     bool TurnNotKept = false;
-    // Per output file, how far its clock is moved (µs) so that its constant-rate pictures
-    // fall on their slots (ConstantRateSync.cpp).
-    std::vector<int64_t> ClockShifts;
     // The cover picture streams added to the outputs: (output file, stream index).
     std::vector<std::pair<int, int>> CoverStreams;
     // The subtitle track drawn onto the pictures, and the offset (µs) the pictures' input
@@ -133,10 +131,9 @@ struct TCustomTranscoder::TranscodeRun {
     stages::TPictureStage Pictures;
     // Every block of decoded sound reaches its encoders through it.
     stages::TSoundStage Sound;
-    // Per input stream, the clock the output side times itself by (set from the units it
-    // takes): the input streams themselves when the stages run in turn, the output
-    // stage's own copies when it runs on a thread of its own.
-    std::vector<InputStream *> Clocks;
+    // The clock the output side times itself by (the units it takes set it), and the
+    // shifts that put constant-rate pictures on their slots.
+    stages::TOutputClock Clock;
     // Where the reading stage hands its units, while the stages run.
     stages::TUnitSink *Downstream = nullptr;
     // Where the output stage hands the pictures to encode, while the stages run.

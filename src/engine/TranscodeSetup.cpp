@@ -82,7 +82,7 @@ void TCustomTranscoder::Transcode()
         for (auto &ost : Run->OutputStreams)
             PrepareOutputStream(*ost);
         MarkDefaultTracks();
-        AlignOutputClocks();
+        Run->Clock.Align();
         if (!BitBuffer)
             BitBuffer = static_cast<uint8_t *>(ff.av_malloc(BitBufferSize));
         if (!BitBuffer)

@@ -23,14 +23,15 @@
 //                              picture stage (DoVideoOut: rate, crop/pad/scale, burn-in),
 //                              the subtitle stage (DoSubtitleOut), the sound stage
 //                              (DoAudioOut), the writer (WriteFrame, the trailers) and
-//                              the report (PrintReport: progress, counts, statistics file)
+//                              the report (PrintReport: progress, counts, statistics file);
+//                              the output clock the picture and sound stages time by
+//                              (constant-rate pictures on their slots, the sound against them)
 //   RunEnding.cpp              trailers and closing checked, the run's end messages,
 //                              removal of a failed run's output
 //   StopDeadline.cpp           how long a stopped run's encoders may go on giving packets
 //   FrameHooks.cpp             the hook modules and the owner's hook time ranges
 //   SourceValues.cpp           which values output streams take from the opened inputs
 //   CoverArt.cpp               the inputs' cover picture kept in the outputs
-//   ConstantRateSync.cpp       constant-rate pictures on their slots, the sound kept against them
 //
 // What holds what:
 //   - TranscoderSettings (the base) holds the options as the owner gave them; only option
@@ -88,6 +89,7 @@ class TPictureStage;
 class TSubtitleStage;
 class TReportStage;
 class TPacketSource;
+class TOutputClock;
 } // namespace stages
 class TFrameBitmap;
 namespace run {
@@ -521,11 +523,6 @@ protected:
     std::string ShortInputMessage() const;
     void CloseRunCodecs();
     void ReleaseRun();
-    // Constant-rate pictures and the sound against them (ConstantRateSync.cpp).
-    bool ConstantRateOutput(const OutputStream &Ost) const;
-    void AlignOutputClocks();
-    // The input clock of Ost's source (µs) as its output file counts it.
-    int64_t OutputClock(const OutputStream &Ost) const;
     // The longest time one picture may stand for (µs): a longer jump of the clock is a
     // discontinuity, not a gap to fill. The dts_delta_threshold, at least a second.
     int64_t LongestFrameDuration() const;
@@ -547,6 +544,7 @@ protected:
     friend class stages::TSubtitleStage;
     friend class stages::TReportStage;
     friend class stages::TPacketSource;
+    friend class stages::TOutputClock;
     friend class run::TScheduler;
     // Called on each helper thread of a pipelined run as it starts and before it ends
     // (Stage 0 reads, 1 encodes), so that an owner can take the libraries' messages

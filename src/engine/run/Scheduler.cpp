@@ -115,9 +115,10 @@ void TScheduler::RunPipelined()
     // between the units, so that the owner hears one line at a time.
     Engine.RunLog.HoldOthers();
     // The hand-overs outlive the threads that use them: they are joined in Ending.
-    Engine.Run->Clocks.clear();
+    std::vector<TCustomTranscoder::InputStream *> copies;
     for (TCustomTranscoder::InputStream &clock : pipeline.Clocks)
-        Engine.Run->Clocks.push_back(&clock);
+        copies.push_back(&clock);
+    Engine.Run->Clock.Follow(std::move(copies));
     stages::TOutputStage output(Engine);
     ToOutputThread handOver(pipeline.Units);
     ToEncoderThread encode(pipeline.Encoding);
@@ -137,7 +138,7 @@ void TScheduler::RunPipelined()
             }
             Engine.Run->Downstream = nullptr;
             Engine.Run->Encoding = nullptr;
-            Engine.Run->Clocks.clear();
+            Engine.Run->Clock.Forget();
         }
     } ending{Engine, pipeline};
 
@@ -158,9 +159,10 @@ void TScheduler::RunPipelined()
 
 void TScheduler::RunInTurn()
 {
-    Engine.Run->Clocks.clear();
+    std::vector<TCustomTranscoder::InputStream *> inputs;
     for (const auto &ist : Engine.Run->InputStreams)
-        Engine.Run->Clocks.push_back(ist.get());
+        inputs.push_back(ist.get());
+    Engine.Run->Clock.Follow(std::move(inputs));
     stages::TOutputStage output(Engine);
     stages::TOutputInTurn handOver(output);
     stages::TEncodeInTurn encode(Engine.Run->Encoder, Engine.Run->Writer);
@@ -172,13 +174,13 @@ void TScheduler::RunInTurn()
         {
             Run.Downstream = nullptr;
             Run.Encoding = nullptr;
-            Run.Clocks.clear();
+            Run.Clock.Forget();
         }
     } ending{*Engine.Run};
     output.Open();
     stages::TReadStage reading(Engine);
-    stages::TPacketSource inputs(Engine);
-    stages::RunStage([&inputs](stages::TReadPacket &Next) { return inputs.NextInTurn(Next); }, reading);
+    stages::TPacketSource source(Engine);
+    stages::RunStage([&source](stages::TReadPacket &Next) { return source.NextInTurn(Next); }, reading);
     output.Close();
 }
 

@@ -18,7 +18,7 @@ bool TOutputStage::Work(Unit &Input)
     if (Input.What == Unit::End)
         return false;
     Engine.WaitWhilePaused();
-    TCustomTranscoder::InputStream &clock = *Engine.Run->Clocks[Input.Source];
+    TCustomTranscoder::InputStream &clock = Engine.Run->Clock.Source(Input.Source);
     clock.Pts = Input.Pts;
     clock.NextPts = Input.NextPts;
     clock.Quality = Input.Quality;

@@ -11,7 +11,7 @@ namespace stages {
 
 class TOutputStage : public TStage<Unit> {
 public:
-    // Each unit sets its stream's clock among the run's Clocks to the reading stage's
+    // Each unit sets its stream's clock in the run's output clock to the reading stage's
     // at the time it was made.
     explicit TOutputStage(TCustomTranscoder &Engine) : Engine(Engine) {}
     bool Work(Unit &Input) override;

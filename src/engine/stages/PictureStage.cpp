@@ -169,10 +169,10 @@ void TPictureStage::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, Input
     AVCodecContext *enc = Ost.Encoder;
     int64_t repeats = 1;
     double timeBase = av_q2d(enc->time_base);
-    const bool slots = Engine.ConstantRateOutput(Ost);
+    const bool slots = Engine.Run->Clock.ConstantRate(Ost);
     // Slots are given by the picture's own time where it has one: the input clock counts
     // pictures as they leave the decoder, which may be a picture off at the start.
-    double ipts = static_cast<double>(slots ? PictureClock(Ost, Ist, Picture) : Engine.OutputClock(Ost)) / 1000000.0;
+    double ipts = static_cast<double>(slots ? PictureClock(Ost, Ist, Picture) : Engine.Run->Clock.OutputTime(Ost)) / 1000000.0;
     bool sync = Engine.VideoSyncMethod > 0 || (Engine.VideoSyncMethod < 0 && timeBase > 0.001);
     double position = ipts / timeBase - Ost.SyncShift;   // where the input clock puts this picture
     // A jump longer than one picture may stand for is a discontinuity (damaged or spliced
@@ -185,7 +185,7 @@ void TPictureStage::DoVideoOut(AVFormatContext *Output, OutputStream &Ost, Input
             Engine.Log(elInfo, Printf("Video timestamp discontinuity of %.0f s in output stream #%d.%d", jump * timeBase,
                                     Ost.FileIndex, Ost.Index));
     }
-    // Constant rate: the picture takes the slot nearest its time (ConstantRateSync.cpp);
+    // Constant rate: the picture takes the slot nearest its time (stages/OutputClock.cpp);
     // the slots before it that no picture took show the previous picture again (the first
     // picture fills those before it: not every container can start a stream late).
     int64_t skipped = 0;
@@ -255,10 +255,10 @@ int64_t TPictureStage::PictureClock(const OutputStream &Ost, const InputStream &
 {
     const int64_t time = Picture->best_effort_timestamp;
     if (time == AV_NOPTS_VALUE || !Ist.TimestampsUsable || Ist.TableIndex != Ost.SyncIndex)
-        return Engine.OutputClock(Ost);
+        return Engine.Run->Clock.OutputTime(Ost);
     // The packets reached the decoder with the input's offset already added.
-    const int64_t shift = Ost.FileIndex < static_cast<int>(Engine.Run->ClockShifts.size()) ? Engine.Run->ClockShifts[Ost.FileIndex] : 0;
-    return ff.av_rescale_q(time, Ist.Stream->time_base, Microseconds) - Engine.StartTime - shift;
+    return ff.av_rescale_q(time, Ist.Stream->time_base, Microseconds) - Engine.StartTime -
+           Engine.Run->Clock.Shift(Ost.FileIndex);
 }
 
 AVFrame *TPictureStage::BurnSubtitles(OutputStream &Ost, const InputStream &Ist, const AVFrame *Picture,

@@ -70,7 +70,7 @@ bool TSoundStage::CorrectAudioDrift(OutputStream &Ost, InputStream &Ist, const u
     AVCodecContext *enc = Ost.Encoder;
     int encRate = enc->sample_rate;
     int decRate = Ist.DecodedRate, decChannels = Ist.DecodedChannels;
-    double ipts = static_cast<double>(Engine.OutputClock(Ost)) / 1000000.0;
+    double ipts = static_cast<double>(Engine.Run->Clock.OutputTime(Ost)) / 1000000.0;
     int fifoSamples = Ost.Fifo ? ff.av_audio_fifo_size(Ost.Fifo) : 0;
     // Where the file keeps no times, the first block is cut or led by silence so that it
     // starts at time zero, as with a synchronising method; the silence the encoder puts

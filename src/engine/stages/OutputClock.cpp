@@ -6,9 +6,13 @@
 // output's clock is moved by the distance from the first picture's time to its nearest
 // slot: the pictures land on their slots exactly and the sound, timed by the same clock,
 // keeps its distance to them to the sample.
+#include "stages/OutputClock.h"
+
 #include <cmath>
 
 #include "RunRecords.h"
+
+namespace stages {
 
 namespace {
 
@@ -16,37 +20,44 @@ constexpr AVRational Microseconds = {1, AV_TIME_BASE};
 
 } // namespace
 
-bool TCustomTranscoder::ConstantRateOutput(const OutputStream &Ost) const
+bool TOutputClock::ConstantRate(const OutputStream &Ost) const
 {
     if (!Ost.EncodingNeeded || Ost.Encoder->codec_type != AVMEDIA_TYPE_VIDEO)
         return false;
-    return VideoSyncMethod == 1 || VideoSyncMethod > 2 || (VideoSyncMethod < 0 && av_q2d(Ost.Encoder->time_base) > 0.001);
+    const int method = Engine.VideoSyncMethod;
+    return method == 1 || method > 2 || (method < 0 && av_q2d(Ost.Encoder->time_base) > 0.001);
 }
 
-void TCustomTranscoder::AlignOutputClocks()
+void TOutputClock::Align()
 {
-    Run->ClockShifts.assign(OutputFileCount, 0);
-    for (int i = 0; i < OutputFileCount; ++i)
-        for (auto &ost : Run->OutputStreams) {
-            if (ost->FileIndex != i || !ConstantRateOutput(*ost))
+    Shifts.assign(Engine.OutputFileCount, 0);
+    for (int i = 0; i < Engine.OutputFileCount; ++i)
+        for (auto &ost : Engine.Run->OutputStreams) {
+            if (ost->FileIndex != i || !ConstantRate(*ost))
                 continue;
-            const InputStream &source = *Run->InputStreams[ost->SyncIndex];
+            const InputStream &source = *Engine.Run->InputStreams[ost->SyncIndex];
             const AVStream *stream = source.Stream;
             if (stream->start_time != AV_NOPTS_VALUE && source.TimestampsUsable) {
                 // Where the input clock puts the first picture (µs), as DoVideoOut reads it.
                 const int64_t first = ff.av_rescale_q(stream->start_time, stream->time_base, Microseconds) +
-                                      InputTsOffsets[source.FileIndex] - StartTime;
+                                      Engine.InputTsOffsets[source.FileIndex] - Engine.StartTime;
                 const double slot = av_q2d(ost->Encoder->time_base) * AV_TIME_BASE;
                 if (slot > 0 && std::fabs(first / slot) < 1e12)
-                    Run->ClockShifts[i] = first - std::llrint(std::nearbyint(first / slot) * slot);
+                    Shifts[i] = first - std::llrint(std::nearbyint(first / slot) * slot);
             }
             break;   // the first picture stream of the file sets its clock
         }
 }
 
-int64_t TCustomTranscoder::OutputClock(const OutputStream &Ost) const
+int64_t TOutputClock::Shift(int File) const
 {
-    const int64_t shift = Ost.FileIndex < static_cast<int>(Run->ClockShifts.size()) ? Run->ClockShifts[Ost.FileIndex] : 0;
-    return Run->Clocks[Ost.SyncIndex]->Pts - StartTime - shift;
+    return File >= 0 && File < static_cast<int>(Shifts.size()) ? Shifts[File] : 0;
 }
+
+int64_t TOutputClock::OutputTime(const OutputStream &Ost) const
+{
+    return Clocks[Ost.SyncIndex]->Pts - Engine.StartTime - Shift(Ost.FileIndex);
+}
+
+} // namespace stages
 
