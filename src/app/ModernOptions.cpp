@@ -1,4 +1,5 @@
-// The option step of today's formats. Each "Original" item leaves its field unset, so
+// The option step of today's formats, read from the selected items' values. Each
+// "Original" item leaves its field unset, so
 // that the engine keeps the source's size, frame rate, sample rate or channels; the
 // video quality item is the encoder's constant-quality value (VideoQuality); the named
 // settings of an encoder or muxer (pixel format, the encoder's own switches, the
@@ -7,7 +8,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ChoiceItems.h"
+#include "ChoiceValue.h"
 #include "EncodingOptions.h"
 #include "FrameFit.h"
 #include "ProfileChoices.h"
