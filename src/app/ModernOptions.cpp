@@ -1,10 +1,9 @@
 // The option step of today's formats, read from the selected items' values. Each
-// "Original" item leaves its field unset, so
-// that the engine keeps the source's size, frame rate, sample rate or channels; the
-// video quality item is the encoder's constant-quality value (VideoQuality); the named
-// settings of an encoder or muxer (pixel format, the encoder's own switches, the
-// muxer's flags) go to the engine as option lines, by the libraries' own names, and
-// reach the real context there.
+// "Original" item leaves its field unset, so that the engine keeps the source's size,
+// frame rate, sample rate or channels; the video quality item is the encoder's
+// constant-quality value (VideoQuality); the named settings of an encoder or muxer
+// (pixel format, the encoder's own switches, the muxer's flags) go to the engine as
+// option lines, by the libraries' own names, and reach the real context there.
 #include <algorithm>
 #include <array>
 
