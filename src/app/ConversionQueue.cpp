@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <filesystem>
 #include <numeric>
 
@@ -148,17 +147,13 @@ std::string OutputFileName(const std::string &Source, const std::string &Folder,
     return UniqueOutputName(target, Extension);
 }
 
-TFrameRate FrameRateOfItem(std::string_view FrameRateItem)
+TFrameRate FrameRateOfItem(const choices::TValue &FrameRateItem)
 {
-    if (LowerCase(options::TrimBlanks(FrameRateItem)) == "auto")
+    if (std::holds_alternative<choices::TAutoValue>(FrameRateItem))
         return DefaultFrameRate;
-    const std::string_view number = TextPrefix(FrameRateItem);
-    if (number.empty())
-        return TFrameRate{};
-    TFrameRate rate;
-    if (!ReadFrameRate(number, rate))
-        throw TProfileOptionError("Incorrect frame rate");
-    return rate;
+    if (const TFrameRate *rate = std::get_if<TFrameRate>(&FrameRateItem))
+        return *rate;
+    return TFrameRate{};
 }
 
 TAspectRatio AspectRatioOf(int AspectIndex, int32_t Width, int32_t Height)
@@ -211,7 +206,7 @@ void PrepareTaskOutput(const TFileRow &Row, const TProfileChoices &Choices, cons
                        TOutputOptions &Output)
 {
     ResetOutputOptions(Output);
-    Output.FrameRate = FrameRateOfItem(Choices.ComboVideoFramerate.Text());
+    Output.FrameRate = FrameRateOfItem(Choices.ComboVideoFramerate.Value());
     Output.AudioVolume = Settings.OutputVolume;
     Output.FrameAspectRatio = AspectRatioOf(Choices.ComboAspectRatio.ItemIndex, Row.Width, Row.Height);
     Output.RecordingTime = RecordingTimeFor(Row.DurationUs);

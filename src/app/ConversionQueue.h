@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ChoiceValue.h"
 #include "EncodingOptions.h"
 #include "FileRow.h"
 #include "TaskOptions.h"
@@ -85,10 +86,10 @@ std::string ReserveOutputName(const std::string &Planned, const std::string &Ext
 std::string OutputFileName(const std::string &Source, const std::string &Folder, const std::string &Extension,
                            bool Overwrite);
 
-// The frame-rate list's item as a rate: "Auto" -> 25, "29.97 fps" -> 2997/100,
-// "25 fps [PAL]" -> 25; not set when the list is empty. An item whose number cannot be
-// read raises TProfileOptionError("Incorrect frame rate").
-TFrameRate FrameRateOfItem(std::string_view FrameRateItem);
+// The frame-rate list's selected value as a rate: "Auto" is the default rate (25), a rate
+// item its rate ("29.97 fps" of the original profiles is 2997/100); not set for
+// "Original" and when the list is empty.
+TFrameRate FrameRateOfItem(const choices::TValue &FrameRateItem);
 
 // The aspect list's fixed choices by index; index 0 ("Original") is the picture's own.
 struct TFixedAspect {
@@ -128,7 +129,7 @@ TSourceFacts SourceFactsOf(const TFileRow &Row);
 // The output record: reset, frame rate, volume, aspect, for unknown durations the
 // 10-hour recording time, then the profile's option step, which may replace what its
 // profile treats otherwise, and last the letter box. Raises TProfileOptionError when a
-// list text holds no number.
+// list the profile's builder needs has nothing selected.
 void PrepareTaskOutput(const TFileRow &Row, const TProfileChoices &Choices, const TQueueSettings &Settings,
                        TOutputOptions &Output);
 

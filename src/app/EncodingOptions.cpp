@@ -1,8 +1,6 @@
 #include "EncodingOptions.h"
 
 #include <algorithm>
-#include <cctype>
-#include <charconv>
 
 #include "ProfileChoices.h"
 #include "ProfileSteps.h"
@@ -10,31 +8,6 @@
 #include "TaskOptions.h"
 
 namespace {
-
-struct TCodecName {
-    std::string_view ListName;   // lower case
-    std::string_view Encoder;
-};
-
-constexpr std::array<TCodecName, 5> VideoEncoders{{
-    {"h264", "libx264"},
-    {"xvid", "libxvid"},
-    {"hevc", "libx265"},
-    {"vp9", "libvpx-vp9"},
-    {"av1", "libsvtav1"},
-}};
-
-// The libraries' own Opus encoder is experimental; libopus is the one to use.
-constexpr std::array<TCodecName, 5> AudioEncoders{{
-    {"aac", "libfaac"},
-    {"mpeg4aac", "libfaac"},
-    {"mp3", "libmp3lame"},
-    {"amr_nb", "libamr_nb"},
-    {"opus", "libopus"},
-}};
-
-// The frame-size items that keep the source size.
-constexpr std::array<std::string_view, 2> SourceSizeItems{"Original Video Size", "Auto"};
 
 // Profiles whose container carries mono audio only.
 constexpr std::array<std::string_view, 2> MonoExtensions{"3GP", "3G2"};
@@ -57,134 +30,88 @@ constexpr std::array<TVolumeStep, VolumePositionCount> VolumeTable{{
     {"200%", 600},
 }};
 
-std::string LowerCase(std::string_view Text)
-{
-    std::string lower(Text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower;
-}
-
-template <std::size_t N>
-std::string MapCodec(const std::array<TCodecName, N> &Table, std::string_view Text)
-{
-    std::string lower = LowerCase(Text);
-    for (const TCodecName &entry : Table)
-        if (entry.ListName == lower)
-            return std::string(entry.Encoder);
-    return lower;
-}
-
 template <std::size_t N>
 bool Contains(const std::array<std::string_view, N> &List, std::string_view Text)
 {
     return std::find(List.begin(), List.end(), Text) != List.end();
 }
 
+// The selected value of a list the builder cannot do without; a list with nothing
+// selected (or emptied) fails the file with a message instead.
+template <class T>
+const T &Required(const TChoiceList &List, std::string_view What)
+{
+    if (const T *value = List.ValueAs<T>())
+        return *value;
+    throw TProfileOptionError("No " + std::string(What) + " is chosen");
+}
+
+// A fixed size; "Original Video Size", the players' "Auto" and an empty list leave the
+// size unset, so that the engine keeps the source's (it accepts no "Auto" size).
+TFrameSize FixedSizeOf(const TChoiceList &List)
+{
+    const TFrameSize *size = List.ValueAs<TFrameSize>();
+    return size ? *size : TFrameSize{};
+}
+
+int32_t SampleRateOf(const TChoiceList &List)
+{
+    return Required<choices::TSampleRate>(List, "sample rate").Hertz;
+}
+
 } // namespace
 
-std::string_view TextPrefix(std::string_view Text)
+std::string EncoderOf(const TChoiceList &Codecs)
 {
-    std::size_t blank = Text.find(' ');
-    return blank == std::string_view::npos ? std::string_view() : Text.substr(0, blank);
+    const choices::TEncoder *encoder = Codecs.ValueAs<choices::TEncoder>();
+    return encoder ? std::string(encoder->Name) : std::string();
 }
 
-int32_t ParseListInteger(std::string_view Text)
+int32_t BitRateOf(const TChoiceList &Rates)
 {
-    int32_t value = 0;
-    const char *end = Text.data() + Text.size();
-    auto [stop, error] = std::from_chars(Text.data(), end, value);
-    if (Text.empty() || error != std::errc() || stop != end)
-        throw TProfileOptionError("'" + std::string(Text) + "' is not a valid integer value");
-    return value;
-}
-
-int32_t KilobitsValue(std::string_view Text)
-{
-    const std::string_view number = TextPrefix(Text);
-    if (number.empty())
-        return 0;
-    const int32_t kilobits = ParseListInteger(number);
-    if (kilobits > INT32_MAX / 1000 || kilobits < INT32_MIN / 1000)
-        throw TProfileOptionError("'" + std::string(Text) + "' is not a valid bit rate");
-    return kilobits * 1000;
-}
-
-int32_t AudioBitrateValue(std::string_view Text)
-{
-    if (Text.find("Kbps") != std::string_view::npos)
-        return KilobitsValue(Text);
-    return ParseListInteger(TextPrefix(Text));
-}
-
-int32_t SampleRateValue(std::string_view Text)
-{
-    return ParseListInteger(TextPrefix(Text));
-}
-
-std::string MapVideoCodec(std::string_view Text)
-{
-    return MapCodec(VideoEncoders, Text);
-}
-
-std::string MapAudioCodec(std::string_view Text)
-{
-    return MapCodec(AudioEncoders, Text);
-}
-
-TFrameSize ParseFrameSize(std::string_view Text)
-{
-    Text = Text.substr(0, Text.find('('));
-    std::string size(Text);
-    size.erase(std::remove(size.begin(), size.end(), ' '), size.end());
-    TFrameSize parsed;
-    if (!size.empty() && !KeepsSourceSize(Text) && !ReadFrameSize(size, parsed))
-        throw TProfileOptionError("Incorrect frame size");
-    return parsed;
-}
-
-bool KeepsSourceSize(std::string_view Text)
-{
-    return Contains(SourceSizeItems, Text);
+    const choices::TBitRate *rate = Rates.ValueAs<choices::TBitRate>();
+    return rate ? rate->BitsPerSecond : 0;
 }
 
 void BuildCommonOptions(const TProfileChoices &Choices, TOutputOptions &Options)
 {
-    Options.VideoCodec = MapVideoCodec(Choices.ComboVideoCodec.Text());
-    Options.AudioCodec = MapAudioCodec(Choices.ComboAudioCodec.Text());
-    const std::string size = Choices.ComboVideoSize.Text();
-    if (!KeepsSourceSize(size))
-        Options.FrameSize = ParseFrameSize(size);
-    Options.AudioChannels = Choices.ComboAudioChannels.Text() == "Stereo" ? 2 : 1;
+    Options.VideoCodec = EncoderOf(Choices.ComboVideoCodec);
+    Options.AudioCodec = EncoderOf(Choices.ComboAudioCodec);
+    Options.FrameSize = FixedSizeOf(Choices.ComboVideoSize);
+    // Stereo when the list says so, else mono.
+    const choices::TChannelCount *channels = Choices.ComboAudioChannels.ValueAs<choices::TChannelCount>();
+    Options.AudioChannels = channels ? channels->Channels : 1;
     if (Contains(MonoExtensions, Choices.OutputExtension))
         Options.AudioChannels = 1;
     if (IsAudioOnlyProfile(Choices.ComboOutputFormat.Text()))
         Options.DisableVideo = true;
-    Options.VideoBitrate = KilobitsValue(Choices.ComboVideoBitrate.Text());
-    Options.AudioBitrate = AudioBitrateValue(Choices.ComboAudioBitrate.Text());
-    Options.AudioSampleRate = SampleRateValue(Choices.ComboSamplingRate.Text());
+    // An audio profile's emptied video rate list asks for no rate (0).
+    Options.VideoBitrate = BitRateOf(Choices.ComboVideoBitrate);
+    Options.AudioBitrate = Required<choices::TBitRate>(Choices.ComboAudioBitrate, "audio bit rate").BitsPerSecond;
+    Options.AudioSampleRate = SampleRateOf(Choices.ComboSamplingRate);
 }
 
 void BuildDeviceOptions(const TProfileChoices &Choices, TOutputOptions &Options)
 {
-    Options.AudioChannels = Choices.ComboAudioChannels.Text() == "Mono" ? 1 : 2;
-    Options.VideoBitrate = KilobitsValue(Choices.ComboVideoBitrate.Text());
-    Options.AudioBitrate = KilobitsValue(Choices.ComboAudioBitrate.Text());
-    Options.AudioSampleRate = SampleRateValue(Choices.ComboSamplingRate.Text());
-    Options.VideoCodec = MapVideoCodec(Choices.ComboVideoCodec.Text());
+    // Mono when the list says so, else stereo.
+    const choices::TChannelCount *channels = Choices.ComboAudioChannels.ValueAs<choices::TChannelCount>();
+    Options.AudioChannels = channels ? channels->Channels : 2;
+    Options.VideoBitrate = BitRateOf(Choices.ComboVideoBitrate);
+    Options.AudioBitrate = BitRateOf(Choices.ComboAudioBitrate);
+    Options.AudioSampleRate = SampleRateOf(Choices.ComboSamplingRate);
+    Options.VideoCodec = EncoderOf(Choices.ComboVideoCodec);
     Options.AudioCodec = DeviceAudioEncoder;
-    Options.FrameSize = ParseFrameSize(Choices.ComboVideoSize.Text());
+    Options.FrameSize = FixedSizeOf(Choices.ComboVideoSize);
 }
 
 void Build3GPOptions(const TProfileChoices &Choices, TOutputOptions &Options)
 {
-    Options.VideoBitrate = KilobitsValue(Choices.ComboVideoBitrate.Text());
-    // The AMR lists are in bit/s already.
-    Options.AudioBitrate = ParseListInteger(TextPrefix(Choices.ComboAudioBitrate.Text()));
-    Options.AudioSampleRate = SampleRateValue(Choices.ComboSamplingRate.Text());
-    Options.VideoCodec = MapVideoCodec(Choices.ComboVideoCodec.Text());
+    Options.VideoBitrate = BitRateOf(Choices.ComboVideoBitrate);
+    Options.AudioBitrate = Required<choices::TBitRate>(Choices.ComboAudioBitrate, "audio bit rate").BitsPerSecond;
+    Options.AudioSampleRate = SampleRateOf(Choices.ComboSamplingRate);
+    Options.VideoCodec = EncoderOf(Choices.ComboVideoCodec);
     Options.AudioCodec = MobileAudioEncoder;
-    Options.FrameSize = ParseFrameSize(Choices.ComboVideoSize.Text());
+    Options.FrameSize = FixedSizeOf(Choices.ComboVideoSize);
     Options.AudioChannels = 1;
 }
 

@@ -2,9 +2,9 @@
 //
 // The queue resets its output record, sets the frame rate, and calls FillProfileOptions,
 // which runs the option step of the selected profile: one of three builders. The
-// builders read only the selected texts of the lists (empty when a list is empty) and
-// OutputExtension; a field a builder leaves alone keeps its reset value, which the
-// component treats as not set.
+// builders read only the selected values of the lists (ChoiceValue.h; none when a list
+// is empty), the profile's name and OutputExtension, never an item's text; a field a
+// builder leaves alone keeps its reset value, which the component treats as not set.
 #pragma once
 
 #include <array>
@@ -25,44 +25,22 @@ struct TSourceFacts {
     int32_t BitDepth = 0;            // bits per luma sample; 0: not known
 };
 
-// A bit-rate or sample-rate text whose number cannot be read. The queue marks that file
-// as failed.
+// A list the builder needs a value of (the sample rate, an audio bit rate) has nothing
+// selected. The queue marks that file as failed.
 class TProfileOptionError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The part of a list text before its first blank; empty when the text has no blank.
-std::string_view TextPrefix(std::string_view Text);
+struct TChoiceList;
 
-// Plain decimal integer; anything else (or a value outside 32 bits) raises
-// TProfileOptionError with the text in its message.
-int32_t ParseListInteger(std::string_view Text);
+// The encoder the selected codec item stands for ("H264" -> "libx264", "mp3" ->
+// "libmp3lame", "copy" -> "copy"); empty when nothing is selected.
+std::string EncoderOf(const TChoiceList &Codecs);
 
-// "512 Kbps" -> 512000, "384  Kbps" -> 384000, "" -> 0: the number before the first
-// blank, in kbit/s, as bit/s. A number beyond 32 bits in bit/s raises TProfileOptionError.
-int32_t KilobitsValue(std::string_view Text);
-// The common builder's audio rate: kbit/s when the text says "Kbps", else bit/s
-// ("7400 bps" -> 7400).
-int32_t AudioBitrateValue(std::string_view Text);
-// "44100 Hz" -> 44100, "8000  bps" -> 8000.
-int32_t SampleRateValue(std::string_view Text);
-
-// List codec names to encoder names: "h264" -> "libx264", "mp3" -> "libmp3lame",
-// "hevc" -> "libx265", "opus" -> "libopus", ...; other names ("flac", "copy") pass
-// lower-cased. The engine resolves encoder names the libraries no
-// longer have ("libfaac", "libamr_nb") through its own aliases.
-std::string MapVideoCodec(std::string_view Text);
-std::string MapAudioCodec(std::string_view Text);
-
-// "352 x 288 (CIF)" -> 352 x 288: the part before the first '(' without any blanks;
-// "" -> not set. Any other text raises TProfileOptionError("Incorrect frame size").
-TFrameSize ParseFrameSize(std::string_view Text);
-
-// True for the frame-size items that mean "keep the source size": "Original Video Size"
-// and the players' "Auto". Both leave FrameSize empty, so the engine keeps the source
-// size (the engine accepts no "Auto" frame size).
-bool KeepsSourceSize(std::string_view Text);
+// The selected bit rate in bit/s ("384  Kbps" -> 384000, "7400 bps" -> 7400); 0 when
+// nothing is selected (an audio profile's emptied video list).
+int32_t BitRateOf(const TChoiceList &Rates);
 
 void BuildCommonOptions(const TProfileChoices &Choices, TOutputOptions &Options);
 // The players' builder: fixed AAC audio, the list's size, and the channel choice.

@@ -1,25 +1,9 @@
 #include "FrameFit.h"
 
 #include <algorithm>
-#include <array>
 #include <utility>
 
 namespace {
-
-struct TFrameBox {
-    std::string_view Item;
-    TFrameDimensions Box;
-};
-
-constexpr std::array<TFrameBox, 7> FrameBoxes{{
-    {"2160p", {3840, 2160}},
-    {"1440p", {2560, 1440}},
-    {"1080p", {1920, 1080}},
-    {"720p", {1280, 720}},
-    {"576p", {1024, 576}},
-    {"480p", {854, 480}},
-    {"360p", {640, 360}},
-}};
 
 // Numerator / Denominator to the nearest even number (halves up), at least 2.
 int32_t NearestEven(int64_t Numerator, int64_t Denominator)
@@ -29,14 +13,6 @@ int32_t NearestEven(int64_t Numerator, int64_t Denominator)
 }
 
 } // namespace
-
-std::optional<TFrameDimensions> FrameBoxOf(std::string_view Item)
-{
-    for (const TFrameBox &box : FrameBoxes)
-        if (box.Item == Item)
-            return box.Box;
-    return std::nullopt;
-}
 
 TFrameDimensions FitInside(TFrameDimensions Source, TFrameDimensions Box)
 {

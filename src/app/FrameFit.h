@@ -1,5 +1,6 @@
-// The frame sizes of today's formats: a size item names a 16:9 box ("1080p" is
-// 1920 x 1080), the largest the picture may take. A larger picture is scaled down to the
+// The frame sizes of today's formats: a size item stands for a 16:9 box ("1080p" is
+// 1920 x 1080; the boxes are the items' values in ChoiceItems.h), the largest the
+// picture may take. A larger picture is scaled down to the
 // largest size that fits inside the box with the source's shape; a picture that already
 // fits keeps its own size: a box never enlarges a source. Both sides come out even
 // (4:2:0 pictures have half-size chroma). A portrait source (taller than wide) is fitted
@@ -7,16 +8,11 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 struct TFrameDimensions {
     int32_t Width = 0, Height = 0;
     bool operator==(const TFrameDimensions &) const = default;
 };
-
-// The box a size item names; none for items that name no box ("Original").
-std::optional<TFrameDimensions> FrameBoxOf(std::string_view Item);
 
 // Source fitted into Box as described above. Source must have both sides positive.
 TFrameDimensions FitInside(TFrameDimensions Source, TFrameDimensions Box);

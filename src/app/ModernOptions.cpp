@@ -1,13 +1,13 @@
-// The option step of today's formats. Each "Original" item leaves its field unset, so
-// that the engine keeps the source's size, frame rate, sample rate or channels; the
-// video quality item is the encoder's constant-quality value (VideoQuality); the named
-// settings of an encoder or muxer (pixel format, the encoder's own switches, the
-// muxer's flags) go to the engine as option lines, by the libraries' own names, and
-// reach the real context there.
+// The option step of today's formats, read from the selected items' values. Each
+// "Original" item leaves its field unset, so that the engine keeps the source's size,
+// frame rate, sample rate or channels; the video quality item is the encoder's
+// constant-quality value (VideoQuality); the named settings of an encoder or muxer
+// (pixel format, the encoder's own switches, the muxer's flags) go to the engine as
+// option lines, by the libraries' own names, and reach the real context there.
 #include <algorithm>
 #include <array>
 
-#include "ChoiceItems.h"
+#include "ChoiceValue.h"
 #include "EncodingOptions.h"
 #include "FrameFit.h"
 #include "ProfileChoices.h"
@@ -65,30 +65,6 @@ constexpr std::array<TContainerRecipe, 4> ContainerRecipes{{
 // The file's tags (title, artist, album, ...) are carried over from the source.
 constexpr std::string_view KeepTags = "map_meta_data=0:0";
 
-// Frame-rate items whose decimal text stands for an exact NTSC rate; the other items
-// are their number ("25 fps" -> 25/1).
-struct TExactRate {
-    std::string_view Item;
-    TFrameRate Rate;
-};
-
-constexpr std::array<TExactRate, 3> ExactRates{{
-    {"23.976 fps", {24000, 1001}},
-    {"29.97 fps", {30000, 1001}},
-    {"59.94 fps", {60000, 1001}},
-}};
-
-struct TChannelItem {
-    std::string_view Item;
-    int32_t Channels;
-};
-
-constexpr std::array<TChannelItem, 3> ChannelItems{{
-    {"Stereo", 2},
-    {"Mono", 1},
-    {"5.1", 6},
-}};
-
 template <class Row, std::size_t N, class Key>
 const Row *FindRow(const std::array<Row, N> &Rows, Key Row::*Field, std::string_view Wanted)
 {
@@ -105,45 +81,39 @@ void AddLines(std::string &Text, std::string_view Lines)
     Text.append(Lines);
 }
 
-TFrameRate FrameRateOf(std::string_view Item)
-{
-    if (Item == choices::Original)
-        return TFrameRate{};
-    if (const TExactRate *exact = FindRow(ExactRates, &TExactRate::Item, Item))
-        return exact->Rate;
-    const std::string_view number = TextPrefix(Item);
-    TFrameRate rate;
-    if (!number.empty() && !ReadFrameRate(number, rate))
-        throw TProfileOptionError("Incorrect frame rate");
-    return rate;
-}
-
 // The size to ask for: a box item fits the picture inside its box; "Original" keeps
 // the source's size, except that odd sides become even (4:2:0 pictures need even
 // sides). Empty when the source size is not known: the engine then keeps it.
-TFrameSize FrameSizeOf(std::string_view Item, const TSourceFacts &Source)
+TFrameSize FrameSizeOf(const TChoiceList &Sizes, const TSourceFacts &Source)
 {
     if (Source.Width <= 0 || Source.Height <= 0)
         return TFrameSize{};
     const TFrameDimensions source{Source.Width, Source.Height};
     TFrameDimensions size = EvenSize(source);
-    if (const std::optional<TFrameDimensions> box = FrameBoxOf(Item))
-        size = FitInside(source, *box);
+    if (const choices::TFrameBox *box = Sizes.ValueAs<choices::TFrameBox>())
+        size = FitInside(source, TFrameDimensions{box->Width, box->Height});
     else if (size == source)
         return TFrameSize{};
     return TFrameSize{size.Width, size.Height};
 }
 
+// The chosen rate; "Original" leaves it unset, so that the source's rate stands.
+TFrameRate FrameRateOf(const TChoiceList &Rates)
+{
+    const TFrameRate *rate = Rates.ValueAs<TFrameRate>();
+    return rate ? *rate : TFrameRate{};
+}
+
 void FillVideo(const TProfileChoices &Choices, const TSourceFacts &Source, TOutputOptions &Options)
 {
-    Options.VideoCodec = MapVideoCodec(Choices.ComboVideoCodec.Text());
+    Options.VideoCodec = EncoderOf(Choices.ComboVideoCodec);
     if (Options.VideoCodec.empty() || Options.VideoCodec == Copy) {
         Options.FrameRate = TFrameRate{};
         Options.FrameAspectRatio = TAspectRatio{};
         return;
     }
-    Options.FrameSize = FrameSizeOf(Choices.ComboVideoSize.Text(), Source);
-    Options.FrameRate = FrameRateOf(Choices.ComboVideoFramerate.Text());
+    Options.FrameSize = FrameSizeOf(Choices.ComboVideoSize, Source);
+    Options.FrameRate = FrameRateOf(Choices.ComboVideoFramerate);
     // The source's own rate: every picture keeps its time, none is repeated or dropped
     // to force a constant rate (sources of variable rate stay variable).
     if (!Options.FrameRate.IsSet())
@@ -155,11 +125,8 @@ void FillVideo(const TProfileChoices &Choices, const TSourceFacts &Source, TOutp
     const TVideoRecipe *recipe = FindRow(VideoRecipes, &TVideoRecipe::Encoder, Options.VideoCodec);
     const bool highDepth = recipe && recipe->KeepsHighBitDepth && Source.BitDepth > 8;
     std::string lines = "pix_fmt=" + std::string(highDepth ? TenBitPictures : EightBitPictures);
-    // The item's text is kept while its leading number is read from it.
-    const std::string qualityItem = Choices.ComboVideoBitrate.Text();
-    const std::string_view quality = TextPrefix(qualityItem);
-    if (!quality.empty())
-        Options.VideoQuality = ParseListInteger(quality);
+    if (const choices::TConstantQuality *quality = Choices.ComboVideoBitrate.ValueAs<choices::TConstantQuality>())
+        Options.VideoQuality = quality->Crf;
     if (recipe) {
         AddLines(lines, recipe->Options);
         Options.VideoTag = recipe->Tag;
@@ -169,7 +136,7 @@ void FillVideo(const TProfileChoices &Choices, const TSourceFacts &Source, TOutp
 
 void FillAudio(const TProfileChoices &Choices, TOutputOptions &Options)
 {
-    Options.AudioCodec = MapAudioCodec(Choices.ComboAudioCodec.Text());
+    Options.AudioCodec = EncoderOf(Choices.ComboAudioCodec);
     if (Options.AudioCodec == Copy) {
         Options.AudioVolume = -1;   // copied samples cannot change level
         return;
@@ -177,13 +144,12 @@ void FillAudio(const TProfileChoices &Choices, TOutputOptions &Options)
     // At 100% the samples stay exactly as decoded, so lossless outputs stay lossless.
     if (Options.AudioVolume == VolumeSteps()[DefaultVolumePosition].Value)
         Options.AudioVolume = -1;
-    const std::string bitrate = Choices.ComboAudioBitrate.Text();
-    if (!bitrate.empty())
-        Options.AudioBitrate = KilobitsValue(bitrate);
-    const std::string rate = Choices.ComboSamplingRate.Text();
-    if (!rate.empty() && rate != choices::Original)
-        Options.AudioSampleRate = SampleRateValue(rate);
-    if (const TChannelItem *channels = FindRow(ChannelItems, &TChannelItem::Item, Choices.ComboAudioChannels.Text()))
+    // Lossless encoders offer no bit rate, and "Original" items leave their field unset.
+    if (const choices::TBitRate *bitrate = Choices.ComboAudioBitrate.ValueAs<choices::TBitRate>())
+        Options.AudioBitrate = bitrate->BitsPerSecond;
+    if (const choices::TSampleRate *rate = Choices.ComboSamplingRate.ValueAs<choices::TSampleRate>())
+        Options.AudioSampleRate = rate->Hertz;
+    if (const choices::TChannelCount *channels = Choices.ComboAudioChannels.ValueAs<choices::TChannelCount>())
         Options.AudioChannels = channels->Channels;
 }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 
 #include "ChoiceFields.h"
 #include "ChoiceItems.h"
@@ -24,20 +23,22 @@ void Refill(TChoiceList &List, const TListFill &Fill)
 }
 
 // The channel list is fixed for the original profiles ("Stereo", "Mono") and refilled
-// by those that offer more. Coming back to the fixed items keeps the choice when it is
-// one of them; the channel rule below then does what the profile asks.
+// by those that offer more. Coming back to the fixed items keeps the channel count when
+// one of them has it; the channel rule below then does what the profile asks.
 void FillChannels(TChoiceList &List, const TListFill &Fill)
 {
     if (!Fill.Items.empty()) {
         Refill(List, Fill);
         return;
     }
-    if (List.Count() == static_cast<int>(choices::AudioChannels.size()) &&
-        std::equal(List.Items.begin(), List.Items.end(), choices::AudioChannels.begin()))
+    const auto isFixed = [&](std::size_t i) {
+        return List.Items[i] == choices::AudioChannels[i].Text && List.Values[i] == choices::AudioChannels[i].Value;
+    };
+    if (List.Count() == static_cast<int>(choices::AudioChannels.size()) && isFixed(0) && isFixed(1))
         return;
-    const std::string kept = List.Text();
+    const choices::TValue kept = List.Value();
     List.Assign(choices::AudioChannels);
-    if (!List.SelectText(kept))
+    if (!List.SelectValue(kept))
         List.SetItemIndex(0);
 }
 
@@ -48,48 +49,28 @@ void ApplyChannelRule(TProfileChoices &Choices, TChannelRule Rule)
         Choices.ComboAudioChannels.SetItemIndex(0);
         break;
     case TChannelRule::Mono:
-        Choices.ComboAudioChannels.SelectText("Mono");
+        Choices.ComboAudioChannels.SelectValue(choices::Channels(1));
         break;
     case TChannelRule::Unchanged:
         break;
     }
 }
 
-// Selects the item equal to Wanted; no equal item leaves the selection as it was.
-// Selects the rate list's item whose number (the text before its unit: "384  Kbps",
-// "12200 bps", "23 CRF") is Value; no item has 0, which leaves the list as it is.
-void SelectRate(TChoiceList &List, int32_t Value)
-{
-    if (Value <= 0)
-        return;
-    for (int index = 0; index < List.Count(); ++index) {
-        const std::string item = List.Items[static_cast<std::size_t>(index)];
-        int32_t number = 0;
-        const std::size_t blank = item.find(' ');
-        const char *end = item.data() + (blank == std::string::npos ? item.size() : blank);
-        const auto [stop, error] = std::from_chars(item.data(), end, number);
-        if (error == std::errc() && stop == end && stop != item.data() && number == Value) {
-            List.SetItemIndex(index);
-            return;
-        }
-    }
-}
-
-// The quality level's value: Rates at the level list's index, 0 when no level is chosen.
-int32_t WantedRate(const TChoiceList &Level, const std::array<int32_t, 5> &Rates)
+// The quality level's value: the item value at the level list's index in the profile's
+// quality row, TNoValue when no level is chosen or the row has no value there.
+choices::TValue WantedValue(const TChoiceList &Level, const std::array<int32_t, 5> &Rates, TLevelUnit Unit)
 {
     const int level = Level.ItemIndex;
-    return level >= 0 && level < 5 ? Rates[static_cast<std::size_t>(level)] : 0;
+    return level >= 0 && level < 5 ? LevelValue(Rates[static_cast<std::size_t>(level)], Unit) : choices::TValue{};
 }
 
 // The codec item of a side the profile takes over as it is (the libraries' word for a
 // stream copy).
-constexpr std::string_view StreamCopy = "copy";
-
 bool OnlyCopies(const TListFill &Codecs)
 {
-    return !Codecs.Items.empty() &&
-           std::all_of(Codecs.Items.begin(), Codecs.Items.end(), [](std::string_view item) { return item == StreamCopy; });
+    return !Codecs.Items.empty() && std::all_of(Codecs.Items.begin(), Codecs.Items.end(), [](const choices::TItem &item) {
+               return item.Value == choices::CopyCodec.Value;
+           });
 }
 
 bool IsPictureControl(TProfileControl Control)
@@ -223,9 +204,9 @@ void TProfileChoices::ApplyQualityPreset()
     const Quality *row = FindQuality(ComboOutputFormat.Text());
     if (!row)
         return;
-    // The values are in the lists' own units (the AMR lists in bit/s), so the numbers match.
-    SelectRate(ComboVideoBitrate, WantedRate(ComboVideoQuality, row->VideoRates));
-    SelectRate(ComboAudioBitrate, WantedRate(ComboAudioQuality, row->AudioRates));
+    // A wanted value that no item has (or none at all) leaves the list as it was.
+    ComboVideoBitrate.SelectValue(WantedValue(ComboVideoQuality, row->VideoRates, row->VideoUnit));
+    ComboAudioBitrate.SelectValue(WantedValue(ComboAudioQuality, row->AudioRates, row->AudioUnit));
 }
 
 void TProfileChoices::ComboVideoQualityMouseEnter()

@@ -98,7 +98,8 @@ struct TProfileChoices {
     void ApplyProfileLimits();
 
     // Selects the bit rates that the two quality levels stand for in the selected
-    // profile's quality row; a wanted rate that no item shows leaves that list as it was.
+    // profile's quality row (LevelValue): the item whose value is that bit rate or
+    // constant-quality value; a wanted value that no item has leaves that list as it was.
     // Called by both quality lists' change handlers (each runs video and audio).
     void ApplyQualityPreset();
     void ComboVideoQualityChange() { ApplyQualityPreset(); }

@@ -8,14 +8,17 @@
 #include <span>
 #include <string_view>
 
+#include "ChoiceValue.h"
+
 struct TProfileChoices;
 struct TOutputOptions;
 struct TSourceFacts;
 
-// The items a list gets and the item to preselect. No items: the list is emptied. An
-// empty Default preselects the first item (codec lists always do).
+// The items a list gets (rows of ChoiceItems.h) and the item to preselect, by its exact
+// text. No items: the list is emptied. An empty Default preselects the first item (codec
+// lists always do).
 struct TListFill {
-    std::span<const std::string_view> Items;
+    std::span<const choices::TItem> Items;
     std::string_view Default = {};
 };
 
@@ -37,7 +40,7 @@ struct TProfileStep {
     TListFill AudioCodecs, AudioBitrates, SampleRates;
     TChannelRule Channels;
     TOptionStep FillOptions;
-    // The channel items; none: the two fixed items "Stereo" and "Mono".
+    // The channel items; none: the two fixed items "Stereo" and "Mono" (choices::AudioChannels).
     TListFill ChannelChoices = {};
 };
 

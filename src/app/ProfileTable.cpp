@@ -18,30 +18,33 @@ struct ProfileSource {
     int DropDownIndex;
     std::array<int32_t, 5> VideoRates;
     std::array<int32_t, 5> AudioRates;
-    std::string_view VideoUnit = " Kbps";
+    TLevelUnit VideoUnit = TLevelUnit::Kilobits;
+    TLevelUnit AudioUnit = TLevelUnit::Kilobits;
 };
 
 using R = std::array<int32_t, 5>;
 constexpr R None{};
 constexpr R NoVideo{0, 0, 0, 0, 0};
+// AMR's rates are counted in bit/s, as its items show them.
 constexpr R AmrRates{12200, 7950, 7400, 6700, 4750};
+constexpr TLevelUnit Kb = TLevelUnit::Kilobits;
+constexpr TLevelUnit Bits = TLevelUnit::Bits;
 
-// Today's encoders: the level values are the numbers of their quality items ("23 CRF").
-constexpr R LevelValues(const std::array<std::string_view, 5> &Items)
+// Today's encoders: the level values are the values of their quality items, level by level.
+constexpr R LevelValues(const std::array<choices::TItem, 5> &Items)
 {
     R values{};
     for (std::size_t i = 0; i < Items.size(); ++i)
-        for (char digit : Items[i].substr(0, Items[i].find(' ')))
-            values[i] = values[i] * 10 + (digit - '0');
+        values[i] = std::get<choices::TConstantQuality>(Items[i].Value).Crf;
     return values;
 }
-constexpr std::string_view Crf = " CRF";
+constexpr TLevelUnit Crf = TLevelUnit::ConstantQuality;
 constexpr R AacRates{256, 192, 160, 128, 96};
 constexpr R OpusRates{192, 160, 128, 96, 64};
 
 constexpr std::array<ProfileSource, ProfileCount> Profiles{{
-    /*  0 */ {"3gp", "3GP - Mobile Video Format (*.3gp)", "3GP", 0, {512, 256, 128, 96, 64}, AmrRates},
-    /*  1 */ {"3g2", "3G2 - Mobile Video Format (*.3g2)", "3G2", 1, {512, 256, 128, 96, 64}, AmrRates},
+    /*  0 */ {"3gp", "3GP - Mobile Video Format (*.3gp)", "3GP", 0, {512, 256, 128, 96, 64}, AmrRates, Kb, Bits},
+    /*  1 */ {"3g2", "3G2 - Mobile Video Format (*.3g2)", "3G2", 1, {512, 256, 128, 96, 64}, AmrRates, Kb, Bits},
     /*  2 */ {NoId, "345 (*.mp4)", "MP4", Reserved, None, None},
     /*  3 */ {"ipod", "iPod (*.mp4)", "MP4", 27, {1200, 800, 512, 256, 128}, {320, 192, 128, 96, 64}},
     /*  4 */ {NoId, "iPod Extra (640 x 480) (*.mp4)", "MP4", Reserved, None, None},
@@ -109,7 +112,7 @@ constexpr std::array<ProfileSource, ProfileCount> Profiles{{
     /* 66 */ {"iriver-pmp100", "iRiver PMP100 (*.avi)", "AVI", 37, {2500, 2000, 1500, 1200, 800}, {320, 192, 128, 64, 32}},
     /* 67 */ {"blackberry-mp4", "BlackBerry MPEG-4 Video (*.mp4)", "MP4", 33, {512, 300, 256, 128, 80}, {112, 96, 80, 64, 40}},
     /* 68 */ {"blackberry-avi", "BlackBerry AVI Video (*.avi)", "AVI", 34, {512, 300, 200, 120, 80}, {256, 192, 80, 64, 48}},
-    /* 69 */ {"blackberry-3gp", "BlackBerry 3GP Video (*.3gp)", "3GP", 35, {512, 256, 120, 80, 40}, AmrRates},
+    /* 69 */ {"blackberry-3gp", "BlackBerry 3GP Video (*.3gp)", "3GP", 35, {512, 256, 120, 80, 40}, AmrRates, Kb, Bits},
     /* 70 */ {NoId, "BlackBerry AMR Audio (*.amr)", "AMR", Reserved, None, None},
     /* 71 */ {"xbox360-mp4", "Xbox360 MPEG4 Video (*.mp4)", "MP4", 41, {2500, 1500, 1200, 768, 512}, {256, 192, 128, 80, 64}},
     /* 72 */ {"xbox360-wmv", "Xbox360 WMV Video (*.wmv)", "WMV", 42, {2500, 2000, 1500, 1200, 768}, {256, 192, 128, 80, 48}},
@@ -149,7 +152,7 @@ constexpr std::array<Quality, ProfileCount> MakeQualityTable()
     std::array<Quality, ProfileCount> rows{};
     for (std::size_t i = 0; i < ProfileCount; ++i)
         rows[i] = {Profiles[i].DisplayName, Profiles[i].Extension, Profiles[i].VideoRates,
-                   Profiles[i].AudioRates, static_cast<int32_t>(i), Profiles[i].VideoUnit};
+                   Profiles[i].AudioRates, static_cast<int32_t>(i), Profiles[i].VideoUnit, Profiles[i].AudioUnit};
     return rows;
 }
 
@@ -216,4 +219,19 @@ const Quality *FindQuality(std::string_view DisplayName)
 bool IsAudioOnlyProfile(std::string_view DisplayName)
 {
     return std::find(AudioOnlyProfiles.begin(), AudioOnlyProfiles.end(), DisplayName) != AudioOnlyProfiles.end();
+}
+
+choices::TValue LevelValue(int32_t Number, TLevelUnit Unit)
+{
+    if (Number <= 0)
+        return choices::TNoValue{};
+    switch (Unit) {
+    case TLevelUnit::Kilobits:
+        return choices::Kbps(Number);
+    case TLevelUnit::Bits:
+        return choices::Bps(Number);
+    case TLevelUnit::ConstantQuality:
+        return choices::Crf(Number);
+    }
+    return choices::TNoValue{};
 }

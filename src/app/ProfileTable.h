@@ -24,6 +24,8 @@
 #include <string>
 #include <string_view>
 
+#include "ChoiceValue.h"
+
 struct TheAVCodec {
     std::string_view DisplayName;
     std::string_view Extension;    // upper case, no dot: "MP4"
@@ -33,18 +35,25 @@ struct TheAVCodec {
 
 // Bit rates of the five quality levels "Highest" .. "Lowest" as numbers in the unit of the
 // profile's rate lists: video in kbit/s (0 for audio-only profiles), audio in kbit/s, or
-// bit/s for the AMR profiles. A level selects the list item with that number. Today's
-// video encoders are steered by a constant-quality value instead of a bit rate: their
-// VideoRates hold those values and VideoUnit names them (" CRF"), which is how the items
-// of their video "bit-rate" list end.
+// bit/s for the AMR profiles. Today's video encoders are steered by a constant-quality
+// value instead of a bit rate: their VideoRates hold those values. The unit of each side
+// says which item value a number stands for (LevelValue), and a level selects the list
+// item with that value.
+enum class TLevelUnit : uint8_t { Kilobits, Bits, ConstantQuality };
+
 struct Quality {
     std::string_view DisplayName;
     std::string_view Extension;
     std::array<int32_t, 5> VideoRates;
     std::array<int32_t, 5> AudioRates;
     int32_t TypeId;
-    std::string_view VideoUnit = " Kbps";
+    TLevelUnit VideoUnit = TLevelUnit::Kilobits;
+    TLevelUnit AudioUnit = TLevelUnit::Kilobits;
 };
+
+// The item value a level's number stands for: a bit rate in bit/s, or a constant-quality
+// value; TNoValue for a number not above 0 (no rate at that level).
+choices::TValue LevelValue(int32_t Number, TLevelUnit Unit);
 
 inline constexpr std::size_t ProfileCount = 85;
 inline constexpr std::size_t OutputFormatItemCount = 59;

@@ -7,12 +7,9 @@ using namespace choices;
 
 namespace {
 
-constexpr std::array<Text, 2> IPodVideoCodecs{"MPEG4", "H264"};
-constexpr std::array<Text, 1> Mpeg4Only{"MPEG4"};
-constexpr std::array<Text, 1> AacOnly{"mpeg4aac"};
-constexpr std::array<Text, 1> IPodSize{"320 x 240"};
-constexpr std::array<Text, 1> AppleTvSize{"640 x 480"};
-constexpr std::array<Text, 1> TouchSize{"480 x 320"};
+constexpr std::array<TItem, 2> IPodVideoCodecs{Mpeg4Codec, H264Codec};
+constexpr std::array<TItem, 1> Mpeg4Only{Mpeg4Codec};
+constexpr std::array<TItem, 1> AacOnly{Mpeg4AacCodec};
 
 constexpr TProfileStep Steps[] = {
     {3, {IPodVideoCodecs}, {IPodSize, "320 x 240"}, {DeviceVideoRates, "512 Kbps"}, {StandardFrameRates, "Auto"},

@@ -7,14 +7,14 @@ using namespace choices;
 
 namespace {
 
-constexpr std::array<Text, 1> Aac{"aac"};
-constexpr std::array<Text, 1> Mpeg4Aac{"mpeg4aac"};
-constexpr std::array<Text, 1> Mp3{"mp3"};
-constexpr std::array<Text, 1> Vorbis{"vorbis"};
-constexpr std::array<Text, 1> Ac3{"ac3"};
-constexpr std::array<Text, 1> Pcm{"pcm_s16le"};
-constexpr std::array<Text, 1> Wmav2{"wmav2"};
-constexpr std::array<Text, 1> Mp2{"mp2"};
+constexpr std::array<TItem, 1> Aac{AacCodec};
+constexpr std::array<TItem, 1> Mpeg4Aac{Mpeg4AacCodec};
+constexpr std::array<TItem, 1> Mp3{Mp3Codec};
+constexpr std::array<TItem, 1> Vorbis{VorbisCodec};
+constexpr std::array<TItem, 1> Ac3{Ac3Codec};
+constexpr std::array<TItem, 1> Pcm{PcmCodec};
+constexpr std::array<TItem, 1> Wmav2{Wmav2Codec};
+constexpr std::array<TItem, 1> Mp2{Mp2Codec};
 
 constexpr TListFill Emptied{};
 

@@ -7,11 +7,11 @@ using namespace choices;
 
 namespace {
 
-constexpr std::array<Text, 2> AviVideoCodecs{"MPEG4", "H264"};
-constexpr std::array<Text, 1> DivXVideoCodecs{"MPEG4"};
-constexpr std::array<Text, 1> XviDVideoCodecs{"XVID"};
-constexpr std::array<Text, 4> AviAudioCodecs{"pcm_s16le", "mp3", "mp2", "ac3"};
-constexpr std::array<Text, 1> Mp3Only{"mp3"};
+constexpr std::array<TItem, 2> AviVideoCodecs{Mpeg4Codec, H264Codec};
+constexpr std::array<TItem, 1> DivXVideoCodecs{Mpeg4Codec};
+constexpr std::array<TItem, 1> XviDVideoCodecs{XvidCodec};
+constexpr std::array<TItem, 4> AviAudioCodecs{PcmCodec, Mp3Codec, Mp2Codec, Ac3Codec};
+constexpr std::array<TItem, 1> Mp3Only{Mp3Codec};
 
 constexpr TProfileStep Steps[] = {
     {22, {AviVideoCodecs}, {GeneralSizes, "Original Video Size"}, {AviVideoRates, "1200 Kbps"},

@@ -8,19 +8,18 @@ using namespace choices;
 
 namespace {
 
-constexpr std::array<Text, 1> Mpeg4Only{"MPEG4"};
-constexpr std::array<Text, 1> H263Only{"H263"};
-constexpr std::array<Text, 2> ThreeGpVideoCodecs{"MPEG4", "H263"};
-constexpr std::array<Text, 1> AviSize{"176 x 144"};
-constexpr std::array<Text, 1> AacOnly{"mpeg4aac"};
-constexpr std::array<Text, 2> AviAudioCodecs{"mp3", "pcm_s16le"};
-constexpr std::array<Text, 2> ThreeGpAudioCodecs{"amr_nb", "mpeg4aac"};
+constexpr std::array<TItem, 1> Mpeg4Only{Mpeg4Codec};
+constexpr std::array<TItem, 1> H263Only{H263Codec};
+constexpr std::array<TItem, 2> ThreeGpVideoCodecs{Mpeg4Codec, H263Codec};
+constexpr std::array<TItem, 1> AacOnly{Mpeg4AacCodec};
+constexpr std::array<TItem, 2> AviAudioCodecs{Mp3Codec, PcmCodec};
+constexpr std::array<TItem, 2> ThreeGpAudioCodecs{AmrNbCodec, Mpeg4AacCodec};
 
 constexpr TProfileStep Steps[] = {
     {67, {Mpeg4Only}, {BlackBerrySizes, "320 x 240"}, {BlackBerryMpeg4VideoRates, "300 Kbps"},
      {BlackBerryFrameRates, "24 fps"}, {AacOnly}, {BlackBerryMpeg4AudioRates, "80 Kbps"},
      {StandardSampleRates, "44100 Hz"}, TChannelRule::Unchanged, &BuildCommonOptions},
-    {68, {H263Only}, {AviSize, "176 x 144"}, {BlackBerryAviVideoRates, "300 Kbps"}, {BlackBerryFrameRates, "24 fps"},
+    {68, {H263Only}, {BlackBerryAviSize, "176 x 144"}, {BlackBerryAviVideoRates, "300 Kbps"}, {BlackBerryFrameRates, "24 fps"},
      {AviAudioCodecs}, {StandardAudioRates, "64 Kbps"}, {StandardSampleRates, "44100 Hz"}, TChannelRule::Unchanged,
      &BuildCommonOptions},
     {69, {ThreeGpVideoCodecs}, {BlackBerrySizes, "176 x 144"}, {BlackBerry3gpVideoRates, "128 Kbps"},

@@ -8,8 +8,8 @@ using namespace choices;
 
 namespace {
 
-constexpr std::array<Text, 1> FlvVideo{"FLV"};
-constexpr std::array<Text, 1> Mp3Only{"mp3"};
+constexpr std::array<TItem, 1> FlvVideo{FlvCodec};
+constexpr std::array<TItem, 1> Mp3Only{Mp3Codec};
 
 constexpr TProfileStep Steps[] = {
     {32, {FlvVideo}, {FlashSizes, "Original Video Size"}, {SwfVideoRates, "200 Kbps"}, {FlashFrameRates, "15.0 fps"},

@@ -7,8 +7,8 @@ using namespace choices;
 
 namespace {
 
-constexpr std::array<Text, 3> VideoCodecs{"MPEG4", "H263", "H264"};
-constexpr std::array<Text, 2> AudioCodecs{"amr_nb", "mpeg4aac"};
+constexpr std::array<TItem, 3> VideoCodecs{Mpeg4Codec, H263Codec, H264Codec};
+constexpr std::array<TItem, 2> AudioCodecs{AmrNbCodec, Mpeg4AacCodec};
 
 constexpr TProfileStep Steps[] = {
     {0, {VideoCodecs}, {MobileSizes, "176 x 144 (QCIF)"}, {MobileVideoRates, "128 Kbps"}, {MobileFrameRates, "Auto"},

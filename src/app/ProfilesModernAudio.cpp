@@ -8,9 +8,9 @@ using namespace choices;
 
 namespace {
 
-constexpr std::array<Text, 1> Flac{"flac"};
-constexpr std::array<Text, 1> Opus{"opus"};
-constexpr std::array<Text, 1> Alac{"alac"};
+constexpr std::array<TItem, 1> Flac{FlacCodec};
+constexpr std::array<TItem, 1> Opus{OpusCodec};
+constexpr std::array<TItem, 1> Alac{AlacCodec};
 
 constexpr TListFill Emptied{};
 constexpr TListFill Channels{ModernChannels, Original};

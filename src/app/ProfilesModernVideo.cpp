@@ -9,14 +9,14 @@ using namespace choices;
 
 namespace {
 
-constexpr std::array<Text, 1> H264Only{"H264"};
-constexpr std::array<Text, 1> HevcOnly{"HEVC"};
-constexpr std::array<Text, 1> Vp9Only{"VP9"};
-constexpr std::array<Text, 1> Av1Only{"AV1"};
-constexpr std::array<Text, 1> CopyOnly{"copy"};
-constexpr std::array<Text, 1> AacOnly{"aac"};
-constexpr std::array<Text, 1> OpusOnly{"opus"};
-constexpr std::array<Text, 2> MatroskaAudioCodecs{"aac", "opus"};
+constexpr std::array<TItem, 1> H264Only{H264Codec};
+constexpr std::array<TItem, 1> HevcOnly{HevcCodec};
+constexpr std::array<TItem, 1> Vp9Only{Vp9Codec};
+constexpr std::array<TItem, 1> Av1Only{Av1Codec};
+constexpr std::array<TItem, 1> CopyOnly{CopyCodec};
+constexpr std::array<TItem, 1> AacOnly{AacCodec};
+constexpr std::array<TItem, 1> OpusOnly{OpusCodec};
+constexpr std::array<TItem, 2> MatroskaAudioCodecs{AacCodec, OpusCodec};
 
 constexpr TListFill Emptied{};
 constexpr TListFill Sizes{ModernSizes, Original};

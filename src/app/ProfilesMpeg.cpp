@@ -7,13 +7,10 @@ using namespace choices;
 
 namespace {
 
-constexpr std::array<Text, 1> Mpeg1Video{"MPEG1VIDEO"};
-constexpr std::array<Text, 1> Mpeg2Video{"MPEG2VIDEO"};
-constexpr std::array<Text, 1> Mp2Only{"mp2"};
-constexpr std::array<Text, 2> Mpeg2AudioCodecs{"mp2", "ac3"};
-constexpr std::array<Text, 1> VcdVideoRate{"1150 Kbps"};
-constexpr std::array<Text, 1> SvcdVideoRate{"2040 Kbps"};
-constexpr std::array<Text, 1> DiscSampleRate{"44100 Hz"};
+constexpr std::array<TItem, 1> Mpeg1Video{Mpeg1VideoCodec};
+constexpr std::array<TItem, 1> Mpeg2Video{Mpeg2VideoCodec};
+constexpr std::array<TItem, 1> Mp2Only{Mp2Codec};
+constexpr std::array<TItem, 2> Mpeg2AudioCodecs{Mp2Codec, Ac3Codec};
 
 constexpr TProfileStep Steps[] = {
     {28, {Mpeg1Video}, {GeneralSizes, "320 x 240 (VGA)"}, {GeneralVideoRates, "1600 Kbps"},

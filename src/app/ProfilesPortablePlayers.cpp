@@ -1,5 +1,5 @@
 // Archos, Creative Zen Vision and iRiver: AVI players with an "Auto" frame size, which
-// keeps the source size (see KeepsSourceSize).
+// keeps the source size like "Original Video Size".
 #include "ChoiceItems.h"
 #include "EncodingOptions.h"
 #include "ProfileSteps.h"
@@ -8,8 +8,8 @@ using namespace choices;
 
 namespace {
 
-constexpr std::array<Text, 1> Mpeg4Only{"MPEG4"};
-constexpr std::array<Text, 2> PlayerAudioCodecs{"mp3", "mp2"};
+constexpr std::array<TItem, 1> Mpeg4Only{Mpeg4Codec};
+constexpr std::array<TItem, 2> PlayerAudioCodecs{Mp3Codec, Mp2Codec};
 
 constexpr TProfileStep Steps[] = {
     {63, {Mpeg4Only}, {ArchosSizes, "480 x 272"}, {ArchosVideoRates, "1500 Kbps"}, {StandardFrameRates, "Auto"},

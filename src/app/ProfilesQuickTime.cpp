@@ -7,9 +7,9 @@ using namespace choices;
 
 namespace {
 
-constexpr std::array<Text, 1> MovVideoCodecs{"MPEG4"};
-constexpr std::array<Text, 3> Mp4VideoCodecs{"MPEG4", "H264", "XVid"};
-constexpr std::array<Text, 1> AacOnly{"mpeg4aac"};
+constexpr std::array<TItem, 1> MovVideoCodecs{Mpeg4Codec};
+constexpr std::array<TItem, 3> Mp4VideoCodecs{Mpeg4Codec, H264Codec, XvidMixedCaseCodec};
+constexpr std::array<TItem, 1> AacOnly{Mpeg4AacCodec};
 
 constexpr TProfileStep Steps[] = {
     {26, {MovVideoCodecs}, {GeneralSizes, "Original Video Size"}, {GeneralVideoRates, "1200 Kbps"},

@@ -7,12 +7,12 @@ using namespace choices;
 
 namespace {
 
-constexpr std::array<Text, 2> RealVideoCodecs{"RV10", "RV20"};
-constexpr std::array<Text, 1> WmvVideoCodecs{"WMV2"};
-constexpr std::array<Text, 1> AsfVideoCodecs{"MSMPEG4"};
-constexpr std::array<Text, 1> Ac3Only{"ac3"};
-constexpr std::array<Text, 1> Wmav2Only{"wmav2"};
-constexpr std::array<Text, 1> Mp3Only{"mp3"};
+constexpr std::array<TItem, 2> RealVideoCodecs{Rv10Codec, Rv20Codec};
+constexpr std::array<TItem, 1> WmvVideoCodecs{Wmv2Codec};
+constexpr std::array<TItem, 1> AsfVideoCodecs{MsMpeg4Codec};
+constexpr std::array<TItem, 1> Ac3Only{Ac3Codec};
+constexpr std::array<TItem, 1> Wmav2Only{Wmav2Codec};
+constexpr std::array<TItem, 1> Mp3Only{Mp3Codec};
 
 constexpr TProfileStep Steps[] = {
     {30, {RealVideoCodecs}, {GeneralSizes, "320 x 240 (VGA)"}, {RealVideoRates, "384  Kbps"},

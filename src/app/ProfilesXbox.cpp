@@ -7,14 +7,14 @@ using namespace choices;
 
 namespace {
 
-constexpr std::array<Text, 3> Mp4VideoCodecs{"MPEG4", "H264", "XVid"};
-constexpr std::array<Text, 1> WmvVideoCodecs{"WMV2"};
-constexpr std::array<Text, 2> AviVideoCodecs{"MPEG4", "H264"};
-constexpr std::array<Text, 1> Mpeg2Video{"MPEG2VIDEO"};
-constexpr std::array<Text, 1> AacOnly{"mpeg4aac"};
-constexpr std::array<Text, 1> Wmav2Only{"wmav2"};
-constexpr std::array<Text, 4> AviAudioCodecs{"pcm_s16le", "mp3", "mp2", "ac3"};
-constexpr std::array<Text, 2> Mpeg2AudioCodecs{"mp2", "ac3"};
+constexpr std::array<TItem, 3> Mp4VideoCodecs{Mpeg4Codec, H264Codec, XvidMixedCaseCodec};
+constexpr std::array<TItem, 1> WmvVideoCodecs{Wmv2Codec};
+constexpr std::array<TItem, 2> AviVideoCodecs{Mpeg4Codec, H264Codec};
+constexpr std::array<TItem, 1> Mpeg2Video{Mpeg2VideoCodec};
+constexpr std::array<TItem, 1> AacOnly{Mpeg4AacCodec};
+constexpr std::array<TItem, 1> Wmav2Only{Wmav2Codec};
+constexpr std::array<TItem, 4> AviAudioCodecs{PcmCodec, Mp3Codec, Mp2Codec, Ac3Codec};
+constexpr std::array<TItem, 2> Mpeg2AudioCodecs{Mp2Codec, Ac3Codec};
 
 constexpr TProfileStep Steps[] = {
     {71, {Mp4VideoCodecs}, {GeneralSizes, "Original Video Size"}, {GeneralVideoRates, "1200 Kbps"},

@@ -7,14 +7,13 @@ using namespace choices;
 
 namespace {
 
-constexpr std::array<Text, 2> Mpeg4VideoCodecs{"MPEG4", "H264"};
-constexpr std::array<Text, 1> WmvVideoCodecs{"WMV2"};
-constexpr std::array<Text, 1> FixedFrameRate{"29.97 fps"};
-constexpr std::array<Text, 1> AacOnly{"mpeg4aac"};
-constexpr std::array<Text, 1> Wmav2Only{"wmav2"};
+constexpr std::array<TItem, 2> Mpeg4VideoCodecs{Mpeg4Codec, H264Codec};
+constexpr std::array<TItem, 1> WmvVideoCodecs{Wmv2Codec};
+constexpr std::array<TItem, 1> AacOnly{Mpeg4AacCodec};
+constexpr std::array<TItem, 1> Wmav2Only{Wmav2Codec};
 
 constexpr TProfileStep Steps[] = {
-    {49, {Mpeg4VideoCodecs}, {ZuneSizes, "320 x 240 "}, {ZuneVideoRates, "1500 Kbps"}, {FixedFrameRate, "29.97 fps"},
+    {49, {Mpeg4VideoCodecs}, {ZuneSizes, "320 x 240 "}, {ZuneVideoRates, "1500 Kbps"}, {NtscFrameRate, "29.97 fps"},
      {AacOnly}, {StandardAudioRates, "128 Kbps"}, {StandardSampleRatesWide, "44100 Hz"}, TChannelRule::Reset,
      &BuildCommonOptions},
     {50, {WmvVideoCodecs}, {ZuneSizes, "320 x 240 "}, {ZuneVideoRates, "1200 Kbps"}, {StandardFrameRates, "Auto"},

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <set>
 
+#include "ChoiceItems.h"
 #include "ConversionQueue.h"
 #include "EncodingOptions.h"
 #include "ProfileChoices.h"
@@ -91,17 +92,25 @@ INSTANTIATE_TEST_SUITE_P(
                     WalkCase{{true, true}, -3, 0},
                     WalkCase{{}, 0, -1}));
 
-TEST(TaskTexts, FrameRateFromTheListText)
+// The value of the original profiles' frame-rate item with this text.
+choices::TValue StandardRate(std::string_view Text)
 {
-    EXPECT_EQ(FrameRateOfItem("Auto"), (TFrameRate{25, 1}));
-    EXPECT_EQ(FrameRateOfItem(" AUTO "), (TFrameRate{25, 1}));
-    EXPECT_EQ(FrameRateOfItem("29.97 fps"), (TFrameRate{2997, 100}));
-    EXPECT_EQ(FrameRateOfItem("14.985 fps"), (TFrameRate{2997, 200}));
-    EXPECT_EQ(FrameRateOfItem("15.0 fps"), (TFrameRate{15, 1}));
-    EXPECT_EQ(FrameRateOfItem("25 fps [PAL]"), (TFrameRate{25, 1}));
-    EXPECT_EQ(FrameRateOfItem(""), TFrameRate{});
-    EXPECT_THROW(FrameRateOfItem("fast fps"), TProfileOptionError);
-    EXPECT_THROW(FrameRateOfItem("0 fps"), TProfileOptionError);
+    for (const choices::TItem &item : choices::StandardFrameRates)
+        if (item.Text == Text)
+            return item.Value;
+    ADD_FAILURE() << Text;
+    return {};
+}
+
+TEST(TaskTexts, FrameRateFromTheItemsValue)
+{
+    EXPECT_EQ(FrameRateOfItem(StandardRate("Auto")), (TFrameRate{25, 1}));
+    EXPECT_EQ(FrameRateOfItem(StandardRate("29.97 fps")), (TFrameRate{2997, 100}));
+    EXPECT_EQ(FrameRateOfItem(StandardRate("14.985 fps")), (TFrameRate{2997, 200}));
+    EXPECT_EQ(FrameRateOfItem(StandardRate("15.0 fps")), (TFrameRate{15, 1}));
+    EXPECT_EQ(FrameRateOfItem(choices::DiscFrameRates[2].Value), (TFrameRate{25, 1}));   // "25 fps [PAL]"
+    EXPECT_EQ(FrameRateOfItem(choices::TNoValue{}), TFrameRate{});                        // an empty list
+    EXPECT_EQ(FrameRateOfItem(choices::FromSource), TFrameRate{});                        // "Original"
 }
 
 struct AspectCase {

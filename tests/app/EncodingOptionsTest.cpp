@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "ChoiceItems.h"
 #include "EncodingOptions.h"
 #include "ProfileChoices.h"
 #include "TaskOptions.h"
@@ -180,47 +181,36 @@ TEST_F(Builders, UnreadableRateRaises)
     EXPECT_THROW(Build(), TProfileOptionError);
 }
 
-TEST(ListTexts, NumbersFromItemTexts)
+// The codec lists hand the builders the encoder each item stands for.
+TEST(ItemValues, CodecItemsGiveTheirEncoders)
 {
-    EXPECT_EQ(KilobitsValue("512 Kbps"), 512000);
-    EXPECT_EQ(KilobitsValue("384  Kbps"), 384000);
-    EXPECT_EQ(KilobitsValue(""), 0);
-    EXPECT_EQ(AudioBitrateValue("128 Kbps"), 128000);
-    EXPECT_EQ(AudioBitrateValue("7400 bps"), 7400);
-    EXPECT_EQ(SampleRateValue("8000  Hz"), 8000);
-    EXPECT_EQ(SampleRateValue("8000  bps"), 8000);
-    EXPECT_EQ(TextPrefix("44100Hz"), "");
-    EXPECT_THROW(SampleRateValue(""), TProfileOptionError);
-    EXPECT_THROW(SampleRateValue("fast Hz"), TProfileOptionError);
-    EXPECT_THROW(KilobitsValue("3000000 Kbps"), TProfileOptionError);   // beyond 32 bits
-    EXPECT_EQ(KilobitsValue("2147483 Kbps"), 2147483000);                // the last that fits
-    EXPECT_THROW(KilobitsValue("2147484 Kbps"), TProfileOptionError);
-    EXPECT_THROW(KilobitsValue("12k Kbps"), TProfileOptionError);
+    using namespace choices;
+    const std::array<TItem, 15> codecs{H264Codec, XvidMixedCaseCodec, Mpeg2VideoCodec, AacCodec, Mpeg4AacCodec,
+                                       AmrNbCodec, PcmCodec, HevcCodec, Vp9Codec, Av1Codec, CopyCodec, OpusCodec,
+                                       FlacCodec, AlacCodec, XvidCodec};
+    const std::array<std::string_view, 15> encoders{"libx264", "libxvid", "mpeg2video", "libfaac", "libfaac",
+                                                    "libamr_nb", "pcm_s16le", "libx265", "libvpx-vp9", "libsvtav1",
+                                                    "copy", "libopus", "flac", "alac", "libxvid"};
+    TChoiceList list;
+    list.Assign(codecs);
+    EXPECT_EQ(EncoderOf(list), "");   // nothing selected
+    for (int i = 0; i < list.Count(); ++i) {
+        list.SetItemIndex(i);
+        EXPECT_EQ(EncoderOf(list), encoders[static_cast<std::size_t>(i)]) << list.Text();
+    }
 }
 
-TEST(ListTexts, CodecNamesAndFrameSizes)
+// Bit rates in bit/s whatever unit the item shows; an emptied list asks for none (0).
+TEST(ItemValues, BitRatesInBitsPerSecond)
 {
-    EXPECT_EQ(MapVideoCodec("H264"), "libx264");
-    EXPECT_EQ(MapVideoCodec("XVid"), "libxvid");
-    EXPECT_EQ(MapVideoCodec("MPEG2VIDEO"), "mpeg2video");
-    EXPECT_EQ(MapVideoCodec(""), "");
-    EXPECT_EQ(MapAudioCodec("aac"), "libfaac");
-    EXPECT_EQ(MapAudioCodec("mpeg4aac"), "libfaac");
-    EXPECT_EQ(MapAudioCodec("amr_nb"), "libamr_nb");
-    EXPECT_EQ(MapAudioCodec("pcm_s16le"), "pcm_s16le");
-    EXPECT_EQ(MapVideoCodec("HEVC"), "libx265");
-    EXPECT_EQ(MapVideoCodec("VP9"), "libvpx-vp9");
-    EXPECT_EQ(MapVideoCodec("AV1"), "libsvtav1");
-    EXPECT_EQ(MapVideoCodec("copy"), "copy");
-    EXPECT_EQ(MapAudioCodec("opus"), "libopus");
-    EXPECT_EQ(MapAudioCodec("flac"), "flac");
-    EXPECT_EQ(MapAudioCodec("alac"), "alac");
-    EXPECT_EQ(ParseFrameSize("352 x 288 (CIF)"), (TFrameSize{352, 288}));
-    EXPECT_EQ(ParseFrameSize("320 x 240 "), (TFrameSize{320, 240}));
-    EXPECT_EQ(ParseFrameSize("480 x 320"), (TFrameSize{480, 320}));
-    EXPECT_EQ(ParseFrameSize(""), TFrameSize{});
-    EXPECT_EQ(ParseFrameSize("Auto"), TFrameSize{});
-    EXPECT_THROW(ParseFrameSize("big x 240"), TProfileOptionError);
+    TChoiceList list;
+    EXPECT_EQ(BitRateOf(list), 0);
+    list.Assign(choices::RealVideoRates);
+    ASSERT_TRUE(list.SelectText("384  Kbps"));
+    EXPECT_EQ(BitRateOf(list), 384000);
+    list.Assign(choices::AmrRates);
+    ASSERT_TRUE(list.SelectText("7400 bps"));
+    EXPECT_EQ(BitRateOf(list), 7400);
 }
 
 TEST(Volume, TrackBarPositionsGiveTheTablesValues)

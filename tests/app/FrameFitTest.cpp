@@ -1,10 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 
+#include "ChoiceItems.h"
 #include "FrameFit.h"
 
 namespace {
+
+// The box the size item of today's formats with this text stands for; none for an item
+// that is no box ("Original") and for a text that is no item.
+std::optional<TFrameDimensions> FrameBoxOf(std::string_view Item)
+{
+    for (const choices::TItem &item : choices::ModernSizes)
+        if (const auto *box = std::get_if<choices::TFrameBox>(&item.Value); box && item.Text == Item)
+            return TFrameDimensions{box->Width, box->Height};
+    return std::nullopt;
+}
 
 struct FitCase {
     const char *Name;

@@ -44,7 +44,8 @@ TEST(ProfileSteps, EveryDefaultIsAnItemOfItsListAndTypeIdsAreUnique)
                                           &step.AudioCodecs, &step.AudioBitrates, &step.SampleRates}) {
                 if (fill->Default.empty())
                     continue;
-                EXPECT_NE(std::find(fill->Items.begin(), fill->Items.end(), fill->Default), fill->Items.end())
+                EXPECT_TRUE(std::any_of(fill->Items.begin(), fill->Items.end(),
+                                        [&](const choices::TItem &item) { return item.Text == fill->Default; }))
                     << fill->Default;
             }
             EXPECT_FALSE(step.AudioCodecs.Items.empty());

@@ -71,12 +71,13 @@ TEST(ProfileTable, TodaysFormatsAreTheRowsAfterTheOriginalTable)
 TEST(ProfileTable, TodaysVideoLevelsAreConstantQualityValues)
 {
     const Quality &h264 = QualityTable[75];
-    EXPECT_EQ(h264.VideoUnit, " CRF");
+    EXPECT_EQ(h264.VideoUnit, TLevelUnit::ConstantQuality);
     EXPECT_EQ(h264.VideoRates, (std::array<int32_t, 5>{18, 20, 23, 26, 29}));
     EXPECT_EQ(h264.AudioRates, (std::array<int32_t, 5>{256, 192, 160, 128, 96}));
     EXPECT_EQ(QualityTable[78].VideoRates, (std::array<int32_t, 5>{24, 28, 32, 37, 42}));
     EXPECT_EQ(QualityTable[78].AudioRates, (std::array<int32_t, 5>{192, 160, 128, 96, 64}));
-    EXPECT_EQ(QualityTable[27].VideoUnit, " Kbps");
+    EXPECT_EQ(QualityTable[27].VideoUnit, TLevelUnit::Kilobits);
+    EXPECT_EQ(h264.AudioUnit, TLevelUnit::Kilobits);
 }
 
 TEST(ProfileTable, ReservedRowsHaveNoSteps)
@@ -114,9 +115,17 @@ TEST(ProfileTable, LookupsAreExact)
 
 TEST(ProfileTable, AmrProfilesKeepTheirAudioRatesInBitsPerSecond)
 {
-    for (int typeId : {0, 1, 69})
+    for (int typeId : {0, 1, 69}) {
         EXPECT_EQ(QualityTable[static_cast<std::size_t>(typeId)].AudioRates,
                   (std::array<int32_t, 5>{12200, 7950, 7400, 6700, 4750}));
+        EXPECT_EQ(QualityTable[static_cast<std::size_t>(typeId)].AudioUnit, TLevelUnit::Bits);
+        EXPECT_EQ(QualityTable[static_cast<std::size_t>(typeId)].VideoUnit, TLevelUnit::Kilobits);
+    }
+    // A level's number becomes the value of the item it selects.
+    EXPECT_EQ(LevelValue(7400, TLevelUnit::Bits), choices::Bps(7400));
+    EXPECT_EQ(LevelValue(384, TLevelUnit::Kilobits), choices::Kbps(384));
+    EXPECT_EQ(LevelValue(23, TLevelUnit::ConstantQuality), choices::Crf(23));
+    EXPECT_TRUE(std::holds_alternative<choices::TNoValue>(LevelValue(0, TLevelUnit::Kilobits)));
     EXPECT_EQ(QualityTable[30].VideoRates, (std::array<int32_t, 5>{1200, 512, 384, 256, 128}));
 }
 
