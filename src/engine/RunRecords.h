@@ -63,13 +63,8 @@ struct TCustomTranscoder::OutputStream {
     int32_t EncodingNeeded = 0;
     bool EncoderOpen = false;
     int32_t FrameNumber = 0;
-    // The encoder's pace, kept by the thread that drives it: pictures given, packets taken,
-    // and the time (µs) its calls took (video only) (StopDeadline.cpp).
-    struct EncoderPace {
-        int64_t PicturesGiven = 0;
-        int64_t PacketsTaken = 0;
-        int64_t Microseconds = 0;
-    } Pace;
+    // The encoder's pace, kept by the thread that drives it (run/StopDeadline.h).
+    run::TEncoderPace Pace;
     int32_t SyncIndex = 0;               // input-stream table index of the stream it is timed by
     int64_t SyncOpts = 0;                // video: next frame index; audio: samples encoded
     double SyncShift = 0;                // video: frames the input clock jumped at discontinuities

@@ -28,7 +28,7 @@
 //                              (constant-rate pictures on their slots, the sound against them)
 //   RunEnding.cpp              trailers and closing checked, the run's end messages,
 //                              removal of a failed run's output
-//   StopDeadline.cpp           how long a stopped run's encoders may go on giving packets
+//   run/StopDeadline.cpp       how long a stopped run's encoders may go on giving packets
 //   FrameHooks.cpp             the hook modules and the owner's hook time ranges
 //   SourceValues.cpp           which values output streams take from the opened inputs
 //   CoverArt.cpp               the inputs' cover picture kept in the outputs
@@ -72,6 +72,7 @@
 #include "HookModules.h"
 #include "TranscoderSettings.h"
 #include "run/RunLog.h"
+#include "run/StopDeadline.h"
 
 class TCustomTranscoder;
 class TTranscodeThread;
@@ -446,8 +447,8 @@ protected:
     std::mutex PauseLock;
     std::condition_variable PauseChanged;
     bool PauseGateClosed = false;
-    // When the run's stop was asked (steady clock, ns), 0 while none was.
-    std::atomic<int64_t> StopAskedAt{0};
+    // When the run's stop was asked, and so how long its encoders may still flush.
+    run::TStopDeadline StopDeadline;
 
     // ---------------------------------------------------------------- input / output internals
     // Rate emulation asked for each input file (re), and the fixed quality (lambda) each
@@ -506,16 +507,6 @@ protected:
     void TakeSubtitleHeader(OutputStream &Ost);
     void ApplyMetaDataMaps();
     void WriteHeaders();
-    // The stop's deadline has passed (StopDeadline.cpp). Any thread.
-    bool StopDeadlinePassed() const;
-    // The pictures still queued for the encoder of Ost are dropped: the deadline has
-    // passed and the encoder has given a packet.
-    bool StopCutsOff(const OutputStream &Ost) const;
-    void NoteStopAsked();
-    // Whether the video encoder of Ost may be flushed: always in a run that was not
-    // stopped; after a stop when it has given fewer pictures than it holds, or when, at
-    // its pace so far, what it holds can be given before the deadline (StopDeadline.cpp).
-    bool FlushFitsStop(const OutputStream &Ost) const;
     // Trailers, the last report, closing; the run's end message.
     void FinishRun();
     void CloseOutputFiles();

@@ -92,7 +92,7 @@ void TCustomTranscoder::InitEngine()
     ResetSettings();
     Running = false;
     StopRequested = false;
-    StopAskedAt = 0;
+    StopDeadline.Clear();
     Finished = false;
     Terminated = false;
     TotalDuration = -1;
@@ -177,7 +177,7 @@ TTranscodeThread *TCustomTranscoder::StartConversion(bool Threaded, TThreadPrior
 
     Running = true;
     StopRequested = false;
-    StopAskedAt = 0;
+    StopDeadline.Clear();
     Finished = false;
     Terminated = false;
     if (!Threaded) {
@@ -218,7 +218,7 @@ void TCustomTranscoder::ReportException(const std::string &Message)
 
 void TCustomTranscoder::RequestStop()
 {
-    NoteStopAsked();
+    StopDeadline.Note();
     StopRequested = true;
     {
         std::lock_guard lock(PauseLock);

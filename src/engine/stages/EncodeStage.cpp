@@ -14,7 +14,9 @@ bool TEncodeStage::Work(EncodeTask &Task)
     TCustomTranscoder::OutputStream &ost = *slot.Ost;
     try {
         const int64_t start = ff.av_gettime_relative();
-        if (Task.Picture ? Engine.StopCutsOff(ost) : !Engine.FlushFitsStop(ost)) {
+        const int64_t allowance = Engine.StopFlushAllowance;
+        if (Task.Picture ? Engine.StopDeadline.CutsOff(ost.Pace, allowance)
+                         : !Engine.StopDeadline.FlushFits(ost.Pace, allowance)) {
             // Past a stop's deadline the pictures still queued are dropped, and a flush
             // that would not fit is not begun (StopDeadline.cpp).
         } else if (ff.avcodec_send_frame(ost.Encoder, Task.Picture) < 0) {

@@ -13,11 +13,12 @@
 // that takes: its pace says little yet, and cut off, the file would keep less of the
 // picture than it left out (a stop soon after the start would leave a video track of a
 // picture or two, or none, beside seconds of sound).
+#include "run/StopDeadline.h"
+
 #include <algorithm>
 #include <chrono>
 
-#include "RunRecords.h"
-#include "Transcoder.h"
+namespace run {
 
 namespace {
 
@@ -39,31 +40,31 @@ bool GaveLessThanItHolds(int64_t PicturesGiven, int64_t PacketsTaken)
 
 } // namespace
 
-// The first request counts: asking again does not move the deadline.
-void TCustomTranscoder::NoteStopAsked()
+void TStopDeadline::Note()
 {
     int64_t none = 0;
-    StopAskedAt.compare_exchange_strong(none, std::max<int64_t>(SteadyNanoseconds(), 1));
+    AskedAt.compare_exchange_strong(none, std::max<int64_t>(SteadyNanoseconds(), 1));
 }
 
-bool TCustomTranscoder::StopDeadlinePassed() const
+bool TStopDeadline::Passed(int64_t AllowanceUs) const
 {
-    const int64_t asked = StopAskedAt.load();
-    return asked != 0 && SteadyNanoseconds() - asked >= StopFlushAllowance * 1000;
+    const int64_t asked = AskedAt.load();
+    return asked != 0 && SteadyNanoseconds() - asked >= AllowanceUs * 1000;
 }
 
-bool TCustomTranscoder::StopCutsOff(const OutputStream &Ost) const
+bool TStopDeadline::CutsOff(const TEncoderPace &Pace, int64_t AllowanceUs) const
 {
-    return StopDeadlinePassed() && !GaveLessThanItHolds(Ost.Pace.PicturesGiven, Ost.Pace.PacketsTaken);
+    return Passed(AllowanceUs) && !GaveLessThanItHolds(Pace.PicturesGiven, Pace.PacketsTaken);
 }
 
-bool TCustomTranscoder::FlushFitsStop(const OutputStream &Ost) const
+bool TStopDeadline::FlushFits(const TEncoderPace &Pace, int64_t AllowanceUs) const
 {
-    const int64_t asked = StopAskedAt.load();
-    const OutputStream::EncoderPace &pace = Ost.Pace;
-    if (asked == 0 || GaveLessThanItHolds(pace.PicturesGiven, pace.PacketsTaken))
+    const int64_t asked = AskedAt.load();
+    if (asked == 0 || GaveLessThanItHolds(Pace.PicturesGiven, Pace.PacketsTaken))
         return true;
-    const int64_t perPicture = pace.Microseconds / std::max<int64_t>(pace.PacketsTaken, 1);
-    const int64_t left = StopFlushAllowance - (SteadyNanoseconds() - asked) / 1000;
-    return PicturesHeld(pace.PicturesGiven, pace.PacketsTaken) * perPicture <= left;
+    const int64_t perPicture = Pace.Microseconds / std::max<int64_t>(Pace.PacketsTaken, 1);
+    const int64_t left = AllowanceUs - (SteadyNanoseconds() - asked) / 1000;
+    return PicturesHeld(Pace.PicturesGiven, Pace.PacketsTaken) * perPicture <= left;
 }
+
+} // namespace run
