@@ -199,8 +199,6 @@ bool TCustomTranscoder::OpenInputFile(const std::string &FileName)
         startTimestamp += context->start_time;
     int index = InputFileCount;
     InputCutUs[index] = 0;
-    for (bool &noted : CopyBeforeCutNoted[index])
-        noted = false;
     if (StartTime != 0) {
         ff.av_seek_frame(context, -1, startTimestamp, AVSEEK_FLAG_BACKWARD);
         InputCutUs[index] = StartTime;

@@ -91,6 +91,7 @@ class TSubtitleStage;
 class TReportStage;
 class TPacketSource;
 class TOutputClock;
+class TStartCut;
 } // namespace stages
 class TFrameBitmap;
 namespace run {
@@ -536,6 +537,7 @@ protected:
     friend class stages::TReportStage;
     friend class stages::TPacketSource;
     friend class stages::TOutputClock;
+    friend class stages::TStartCut;
     friend class run::TScheduler;
     // Called on each helper thread of a pipelined run as it starts and before it ends
     // (Stage 0 reads, 1 encodes), so that an owner can take the libraries' messages
@@ -562,22 +564,12 @@ public:
 
 protected:
 
-    // ---------------------------------------------------------------- the cut at a start time (StartCut.cpp)
+    // ---------------------------------------------------------------- the cut at a start time (stages/StartCut.cpp)
     // The start time an input was opened at (µs from its own start; 0: none): it is
     // read from the key frame before it, and its decoded pictures, samples and subtitles
     // before it are dropped, so that the output begins at that exact time; those at or
     // after the recording time are dropped too, so that it ends there.
     int64_t InputCutUs[MaxFiles] = {};
-    // Copied streams whose first packet comes before the cut, said once each.
-    bool CopyBeforeCutNoted[MaxFiles][MaxStreams] = {};
-    // Whether a decoded unit at Ist.Pts is left out: before an output start time, before
-    // the cut of a file opened at a start time, or at or after the recording time's end.
-    bool OutsideCut(const InputStream &Ist) const;
-    // At or after the recording time's end (copied packets too).
-    bool PastEnd(const InputStream &Ist) const;
-    // A copied packet before the cut is kept (a copy cannot begin between key frames);
-    // the log says so once per stream.
-    void NoteCopyBeforeCut(const InputStream &Ist);
 
     // ---------------------------------------------------------------- kept tracks (TrackMapping.cpp, Chapters.cpp)
 protected:

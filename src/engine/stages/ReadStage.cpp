@@ -176,8 +176,8 @@ int TReadStage::OutputPacket(InputStream &Ist, AVPacket *Packet)
         Ist.NextPts += VideoFrameDuration(Ist.Stream, Ist.Decoder, Packet->duration, Engine.LongestFrameDuration());
     }
     EmulateRate(Ist);
-    Engine.NoteCopyBeforeCut(Ist);
-    if (!(Engine.StartTime && Ist.Pts < Engine.StartTime) && !Engine.PastEnd(Ist))
+    Cut.NoteCopyBeforeCut(Ist);
+    if (!(Engine.StartTime && Ist.Pts < Engine.StartTime) && !Cut.PastEnd(Ist))
         HandOver(stages::Unit::CopyOf(Ist, Packet));
     return 0;
 }
@@ -208,7 +208,7 @@ int TReadStage::DecodeAudioPacket(InputStream &Ist, AVPacket *Packet)
             }
         }
         EmulateRate(Ist);
-        if (!Engine.OutsideCut(Ist)) {
+        if (!Cut.Outside(Ist)) {
             HandOver(stages::Unit::AudioOf(Ist, samples, size));
             Ist.UnitsPassed++;
         }
@@ -284,7 +284,7 @@ int TReadStage::DecodeVideoPacket(InputStream &Ist, AVPacket *Packet)
         AVFrame *picture = Frames.TurnUpright(Ist, frame);
         Frames.PreProcessVideoFrame(Ist, picture);
         EmulateRate(Ist);
-        if (!Engine.OutsideCut(Ist)) {
+        if (!Cut.Outside(Ist)) {
             HandOver(stages::Unit::VideoOf(Ist, picture));
             Ist.UnitsPassed++;
         }
@@ -303,7 +303,7 @@ int TReadStage::DecodeSubtitlePacket(InputStream &Ist, AVPacket *Packet)
         return 0;
     Ist.Pts = Ist.NextPts;
     try {
-        if (!Engine.OutsideCut(Ist))
+        if (!Cut.Outside(Ist))
             for (auto &ost : Engine.Run->OutputStreams)
                 if (ost->SourceIndex == Ist.TableIndex && ost->EncodingNeeded)
                     Subtitles.DoSubtitleOut(Engine.OutputFiles[ost->FileIndex], *ost, Ist, &subtitle, Packet->pts);

@@ -5,6 +5,7 @@
 
 #include "stages/FrameStage.h"
 #include "stages/Stage.h"
+#include "stages/StartCut.h"
 #include "stages/SubtitleStage.h"
 
 namespace stages {
@@ -20,7 +21,7 @@ public:
     using InputFile = TCustomTranscoder::InputFile;
     using InputStream = TCustomTranscoder::InputStream;
 
-    explicit TReadStage(TCustomTranscoder &Engine) : Engine(Engine), Frames(Engine), Subtitles(Engine) {}
+    explicit TReadStage(TCustomTranscoder &Engine) : Engine(Engine), Frames(Engine), Subtitles(Engine), Cut(Engine) {}
     ~TReadStage() override;
     TReadStage(const TReadStage &) = delete;
     TReadStage &operator=(const TReadStage &) = delete;
@@ -59,6 +60,8 @@ private:
     TFrameStage Frames;
     // Every decoded subtitle for an encoder goes through it.
     TSubtitleStage Subtitles;
+    // Decoded units outside the start and recording times are left out.
+    TStartCut Cut;
     uint8_t *DecodedAudio = nullptr;   // library allocation; grows only
     int DecodedAudioSize = 0;
 };

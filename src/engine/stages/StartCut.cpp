@@ -6,37 +6,43 @@
 // there. Copied packets cannot be
 // cut between key frames: they are kept from that key frame on, and the log says where
 // the copy begins.
+#include "stages/StartCut.h"
+
 #include "EngineText.h"
 #include "RunRecords.h"
-#include "Transcoder.h"
 
 using engine_text::Printf;
 
-bool TCustomTranscoder::OutsideCut(const InputStream &Ist) const
+namespace stages {
+
+bool TStartCut::Outside(const InputStream &Ist) const
 {
-    if (StartTime && Ist.Pts < StartTime)
+    if (Engine.StartTime && Ist.Pts < Engine.StartTime)
         return true;
     if (PastEnd(Ist))
         return true;
-    return Ist.FileIndex >= 0 && Ist.FileIndex < MaxFiles && InputCutUs[Ist.FileIndex] != 0 && Ist.Pts < 0;
+    return Ist.FileIndex >= 0 && Ist.FileIndex < MaxFiles && Engine.InputCutUs[Ist.FileIndex] != 0 && Ist.Pts < 0;
 }
 
-bool TCustomTranscoder::PastEnd(const InputStream &Ist) const
+bool TStartCut::PastEnd(const InputStream &Ist) const
 {
-    return RecordingTime != MaxRecordingTime && Ist.Pts - StartTime >= RecordingTime;
+    return Engine.RecordingTime != MaxRecordingTime && Ist.Pts - Engine.StartTime >= Engine.RecordingTime;
 }
 
-void TCustomTranscoder::NoteCopyBeforeCut(const InputStream &Ist)
+void TStartCut::NoteCopyBeforeCut(const InputStream &Ist)
 {
+    const int64_t *cuts = Engine.InputCutUs;
     if (Ist.FileIndex < 0 || Ist.FileIndex >= MaxFiles || Ist.Index < 0 || Ist.Index >= MaxStreams ||
-        InputCutUs[Ist.FileIndex] == 0 || Ist.Pts >= 0)
+        cuts[Ist.FileIndex] == 0 || Ist.Pts >= 0)
         return;
     bool &noted = CopyBeforeCutNoted[Ist.FileIndex][Ist.Index];
     if (noted)
         return;
     noted = true;
-    Log(elInfo, Printf("Input stream #%d.%d is copied from its key frame at %.3f s, %.3f s before the start "
+    Engine.Log(elInfo, Printf("Input stream #%d.%d is copied from its key frame at %.3f s, %.3f s before the start "
                        "%.3f s: a copy cannot begin between key frames",
-                       Ist.FileIndex, Ist.Index, static_cast<double>(InputCutUs[Ist.FileIndex] + Ist.Pts) / 1e6,
-                       static_cast<double>(-Ist.Pts) / 1e6, static_cast<double>(InputCutUs[Ist.FileIndex]) / 1e6));
+                       Ist.FileIndex, Ist.Index, static_cast<double>(cuts[Ist.FileIndex] + Ist.Pts) / 1e6,
+                       static_cast<double>(-Ist.Pts) / 1e6, static_cast<double>(cuts[Ist.FileIndex]) / 1e6));
 }
+
+} // namespace stages
