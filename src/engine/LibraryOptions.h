@@ -48,7 +48,6 @@ public:
     struct TPrivateOption {
         std::string Name;
         TValue Value;
-        bool operator==(const TPrivateOption &) const = default;
     };
 
     TLibraryOptions() = default;

@@ -51,10 +51,6 @@ inline bool Eventually(const std::atomic<bool> &flag)
 
 class LifecycleEngine : public TCustomTranscoder {
 public:
-    using TCustomTranscoder::CodecTemplates;
-    using TCustomTranscoder::FormatTemplate;
-    using TCustomTranscoder::RecordedOptionNames;
-    using TCustomTranscoder::ScalerTemplate;
     using TCustomTranscoder::BitBuffer;
     using TCustomTranscoder::VideoSize;
     using TCustomTranscoder::DropFrames;

@@ -90,7 +90,7 @@ TEST(StartConversion, OnTheCallersThread)
     EXPECT_TRUE(engine->Terminated);
     // The run's clean-up released the files and the templates.
     EXPECT_EQ(engine->OutputFileCount, 0);
-    EXPECT_EQ(engine->CodecTemplates[0], nullptr);
+    EXPECT_FALSE(engine->LibraryOptions().Created());
     // A terminated engine cannot start again.
     EXPECT_EQ(engine->StartConversion(false), nullptr);
     EXPECT_EQ(record.Terminations, 1);

@@ -178,7 +178,7 @@ TEST(SetLibraryOption, LibraryDebugRaisesTheVerbosity)
     }
 }
 
-TEST(ApplyRecordedOptions, CopiesOnlyOptionsWithAllFlags)
+TEST(ApplyTo, CopiesOnlyOptionsWithAllFlags)
 {
     OptionsEngine engine;
     engine->ParseOptions("ab", "96000");
@@ -195,7 +195,7 @@ TEST(ApplyRecordedOptions, CopiesOnlyOptionsWithAllFlags)
     EXPECT_EQ(decoder->bit_rate, defaultRate);
 }
 
-TEST(ApplyRecordedOptions, FormatOptionsReachTheMuxer)
+TEST(ApplyTo, FormatOptionsReachTheMuxer)
 {
     OptionsEngine engine;
     engine->SetLibraryOption("packetsize", "2324");
