@@ -167,13 +167,8 @@ void CopyValue(void *target, void *source, const AVOption &option)
     case TStorage::Integer:
     case TStorage::Duration: {
         int64_t value = 0;
-        if (ff.av_opt_get_int(source, name, 0, &value) < 0)
-            return;
-        // Flags are 32 bits read back as a signed int: the top flag (closed GOP) would
-        // come back negative, which the libraries refuse as a set of flags.
-        if (option.type == AV_OPT_TYPE_FLAGS)
-            value = static_cast<uint32_t>(value);
-        ff.av_opt_set_int(target, name, value, 0);
+        if (ff.av_opt_get_int(source, name, 0, &value) >= 0)
+            ff.av_opt_set_int(target, name, value, 0);
         return;
     }
     case TStorage::Real: {
