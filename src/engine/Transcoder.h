@@ -239,6 +239,8 @@ public:
     virtual void Transcode();
 
 protected:
+    // The libraries' own options (LibraryOptions.h); owners and tests read them through
+    // LibraryOptions(), only the option handlers and the file openers use them.
     TLibraryOptions Library;
 
     // Codec contexts of the opened files: one decoder per input stream (made when the
