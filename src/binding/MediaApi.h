@@ -67,6 +67,8 @@ extern "C" {
     X(av_d2q) X(av_strdup) X(av_malloc) X(av_mallocz) X(av_realloc) X(av_free)            \
     X(av_freep) X(av_opt_find) X(av_opt_set) X(av_opt_get) X(av_opt_get_int)              \
     X(av_opt_set_int) X(av_opt_set_dict) X(av_opt_set_defaults) X(av_dict_set)            \
+    X(av_opt_set_double) X(av_opt_set_q) X(av_opt_set_image_size) X(av_opt_get_double)    \
+    X(av_opt_get_q) X(av_opt_get_image_size)                                              \
     X(av_dict_get) X(av_dict_free) X(av_dict_copy) X(av_dict_count) X(av_parse_time)      \
     X(av_parse_video_size) X(av_parse_video_rate) X(av_parse_ratio) X(av_get_pix_fmt)     \
     X(av_get_pix_fmt_name) X(av_pix_fmt_desc_get) X(av_pix_fmt_desc_next)                 \

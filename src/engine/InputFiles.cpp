@@ -106,15 +106,13 @@ void TCustomTranscoder::ConfigureInputStreams(int FileIndex, const std::string &
         UseDecoderThreads(codec);
         switch (SourceKind(stream)) {
         case AVMEDIA_TYPE_AUDIO:
-            ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_AUDIO],
-                                 AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);
+            Library.ApplyTo(codec, AVMEDIA_TYPE_AUDIO, AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);
             RecordAudioSource(par);
             if (AudioDisable)
                 stream->discard = AVDISCARD_ALL;
             break;
         case AVMEDIA_TYPE_VIDEO:
-            ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_VIDEO],
-                                 AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_VIDEO_PARAM);
+            Library.ApplyTo(codec, AVMEDIA_TYPE_VIDEO, AV_OPT_FLAG_DECODING_PARAM | AV_OPT_FLAG_VIDEO_PARAM);
             ConfigureVideoInput(stream, codec, FileName);
             break;
         case AVMEDIA_TYPE_SUBTITLE:
@@ -170,7 +168,7 @@ bool TCustomTranscoder::OpenInputFile(const std::string &FileName)
     }
     if (UsingImage2 && videoId == AV_CODEC_ID_NONE)
         videoId = AV_CODEC_ID_PGMYUV;
-    ApplyRecordedOptions(context, FormatTemplate, AV_OPT_FLAG_DECODING_PARAM);
+    Library.ApplyTo(context, AV_OPT_FLAG_DECODING_PARAM);
     context->video_codec_id = videoId;
     context->audio_codec_id = audioId;
     context->subtitle_codec_id = subtitleId;

@@ -304,9 +304,8 @@ void TCustomTranscoder::OptBitRate(const std::string &Name, AVMediaType Kind, co
 {
     if (Value.empty() || !SetLibraryOption(Name, Value) || !LogHook)
         return;
-    int64_t bitRate = 0;
-    AVCodecContext *kindTemplate = CodecTemplates[Kind];
-    if (kindTemplate && ff.av_opt_get_int(kindTemplate, "b", 0, &bitRate) >= 0 && bitRate < 1000)
+    const std::optional<int64_t> bitRate = Library.CodecInt(Kind, "b");
+    if (bitRate && *bitRate < 1000)
         Log(elInfo, "WARNING: The bitrate parameter is set too low. It takes bits/s as argument, not kbits/s");
 }
 

@@ -282,17 +282,17 @@ void TCustomTranscoder::NewVideoStream(AVFormatContext *Output)
         codec->codec_tag = VideoCodecTag;
     if ((VideoGlobalHeader & 1) || (VideoGlobalHeader == 0 && (Output->oformat->flags & AVFMT_GLOBALHEADER))) {
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        CodecTemplates[AVMEDIA_TYPE_VIDEO]->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        Library.AddCodecFlags(AVMEDIA_TYPE_VIDEO, AV_CODEC_FLAG_GLOBAL_HEADER, 0);
     }
     if (VideoGlobalHeader & 2) {
         codec->flags2 |= AV_CODEC_FLAG2_LOCAL_HEADER;
-        CodecTemplates[AVMEDIA_TYPE_VIDEO]->flags2 |= AV_CODEC_FLAG2_LOCAL_HEADER;
+        Library.AddCodecFlags(AVMEDIA_TYPE_VIDEO, 0, AV_CODEC_FLAG2_LOCAL_HEADER);
     }
     if (VideoStreamCopy) {
         OutputStreamCopy[OutputFileIndexOf(Output)][stream->index] = true;
     } else {
         codec->codec_id = id;
-        ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_VIDEO], AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_VIDEO_PARAM);
+        Library.ApplyTo(codec, AVMEDIA_TYPE_VIDEO, AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_VIDEO_PARAM);
         ApplyVideoEncoderSettings(Output, codec, encoder);
     }
     VideoDisable = 0;
@@ -323,12 +323,12 @@ void TCustomTranscoder::NewAudioStream(AVFormatContext *Output)
         codec->codec_tag = AudioCodecTag;
     if (Output->oformat->flags & AVFMT_GLOBALHEADER) {
         codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        CodecTemplates[AVMEDIA_TYPE_AUDIO]->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        Library.AddCodecFlags(AVMEDIA_TYPE_AUDIO, AV_CODEC_FLAG_GLOBAL_HEADER, 0);
     }
     if (AudioStreamCopy) {
         OutputStreamCopy[OutputFileIndexOf(Output)][stream->index] = true;
     } else {
-        ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_AUDIO], AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);
+        Library.ApplyTo(codec, AVMEDIA_TYPE_AUDIO, AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_AUDIO_PARAM);
         codec->codec_id = id;
         if (AudioQScale > -99999.0f) {
             codec->flags |= AV_CODEC_FLAG_QSCALE;
@@ -376,7 +376,7 @@ void TCustomTranscoder::NewSubtitleStream(AVFormatContext *Output)
     if (SubtitleStreamCopy) {
         OutputStreamCopy[OutputFileIndexOf(Output)][stream->index] = true;
     } else {
-        ApplyRecordedOptions(codec, CodecTemplates[AVMEDIA_TYPE_SUBTITLE], AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_SUBTITLE_PARAM);
+        Library.ApplyTo(codec, AVMEDIA_TYPE_SUBTITLE, AV_OPT_FLAG_ENCODING_PARAM | AV_OPT_FLAG_SUBTITLE_PARAM);
         codec->codec_id = id;
         // Subtitle times are kept in microseconds, as the decoded subtitles give them.
         codec->time_base = AVRational{1, AV_TIME_BASE};
@@ -535,7 +535,7 @@ bool TCustomTranscoder::OpenOutputFile(const std::string &FileName)
     context->max_delay = static_cast<int>(MuxMaxDelay * 1000000);
     ff.av_opt_set_int(context, "preload", static_cast<int64_t>(MuxPreload * 1000000), AV_OPT_SEARCH_CHILDREN);
     ff.av_opt_set_int(context, "loop", LoopOutput, AV_OPT_SEARCH_CHILDREN);
-    ApplyRecordedOptions(context, FormatTemplate, AV_OPT_FLAG_ENCODING_PARAM);
+    Library.ApplyTo(context, AV_OPT_FLAG_ENCODING_PARAM);
     OutputFormat = nullptr;
     InputFormat = nullptr;
     return true;

@@ -52,9 +52,12 @@ bool TCustomTranscoder::SubtitleFits(const AVFormatContext *Output, int FileInde
     } else {
         AVCodecID outputId = AV_CODEC_ID_NONE;
         if (SubtitleCodecName) {
-            // An unknown name is reported by the stream's creation as before.
-            if (!LookupCodec(SubtitleCodecName, AVMEDIA_TYPE_SUBTITLE, true, outputId))
+            // An unknown name is reported by the stream's creation, which fails on it.
+            try {
+                outputId = NamedCodecId(SubtitleCodecName, AVMEDIA_TYPE_SUBTITLE, true);
+            } catch (const TranscodeException &) {
                 return true;
+            }
         } else {
             outputId = ff.av_guess_codec(Output->oformat, nullptr, Output->url, nullptr, AVMEDIA_TYPE_SUBTITLE);
         }

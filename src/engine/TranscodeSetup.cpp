@@ -330,9 +330,8 @@ void TCustomTranscoder::PrepareVideoEncoding(OutputStream &Ost, InputStream &Ist
     if (Ost.VideoResample) {
         if (!(Ost.PictTmp = NewPicture(enc->pix_fmt, enc->width, enc->height)))
             throw TranscodeException("Cannot allocate temp picture, check pix fmt");
-        int64_t flags = SwsFlags;
-        if (ScalerTemplate && ff.av_opt_get_int(ScalerTemplate, "sws_flags", 0, &flags) >= 0)
-            SwsFlags = static_cast<int32_t>(flags);
+        if (const std::optional<int64_t> flags = Library.ScalerFlags())
+            SwsFlags = static_cast<int32_t>(*flags);
         // The scaler itself is made from the first decoded picture (the header's pixel
         // format may still be unknown here); what the encoder takes is checked now.
         if (ff.sws_isSupportedOutput(enc->pix_fmt) <= 0)

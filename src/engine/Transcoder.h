@@ -4,7 +4,7 @@
 //   TranscoderOptions.cpp      option table, ParseOptions and SetOption
 //   OptionHandlers.cpp         the option handlers and their checks
 //   CodecThreads.cpp           the threads of every codec context
-//   LibraryOptions.cpp         SetLibraryOption, ApplyRecordedOptions, LookupCodec
+//   LibraryOptions.cpp         the libraries' own options (TLibraryOptions), NamedCodec
 //   TargetPresets.cpp          SetTarget (vcd, svcd, dvd, dv, dv50)
 //   TranscoderLifecycle.cpp    creation, reset, start, run, stop, clean-up
 //   InputFiles.cpp             OpenInputFile
@@ -70,6 +70,7 @@
 #include "EncoderLimits.h"
 #include "MediaApi.h"
 #include "HookModules.h"
+#include "LibraryOptions.h"
 #include "TranscoderSettings.h"
 #include "run/RunLog.h"
 #include "run/StopDeadline.h"
@@ -175,10 +176,18 @@ public:
     // checks and setting as ParseOptions with that value written out; a text is
     // ParseOptions. A name that no row knows goes to the libraries (an integer or a text).
     void SetOption(const std::string &Name, const TOptionValue &Value);
-    bool SetLibraryOption(const std::string &Name, const std::string &Value);
-    bool SetLibraryOption(const std::string &Name, int64_t Value);
-    void ApplyRecordedOptions(void *Target, void *Template, int Flags);
-    bool LookupCodec(const char *Name, AVMediaType Kind, bool Encoder, AVCodecID &Id);
+    // A name that the libraries' own option system may know (TLibraryOptions::Set), in
+    // the value's own type; a debug option raises this engine's log level to debug.
+    bool SetLibraryOption(const std::string &Name, const TLibraryOptions::TValue &Value);
+    // The library option templates, what was set on them and the names kept for the
+    // real contexts (made by InitEngine, freed by CleanupEngine).
+    const TLibraryOptions &LibraryOptions() const { return Library; }
+    // The codec a name given for a stream stands for (none without a name; for an
+    // encoder, a non-experimental one of the same format where the named one is
+    // experimental), or its id; an unknown name or one of another stream kind throws
+    // TranscodeException ("Unknown encoder 'x'", "Invalid decoder type 'x'").
+    static const AVCodec *NamedCodec(const char *Name, AVMediaType Kind, bool Encoder);
+    static AVCodecID NamedCodecId(const char *Name, AVMediaType Kind, bool Encoder);
     void SetTarget(const std::string &Name, const std::string &Norm, const std::string &Fallback);
 
     // ---------------------------------------------------------------- life cycle
@@ -246,12 +255,9 @@ public:
     void Transcode();
 
 protected:
-    // Library option templates (created by InitEngine): codec contexts indexed by stream
-    // kind (AVMEDIA_TYPE_VIDEO ... AVMEDIA_TYPE_ATTACHMENT), a format context and a scaler.
-    AVCodecContext *CodecTemplates[AVMEDIA_TYPE_NB] = {};
-    AVFormatContext *FormatTemplate = nullptr;
-    SwsContext *ScalerTemplate = nullptr;
-    std::vector<const char *> RecordedOptionNames;
+    // The libraries' own options (LibraryOptions.h); owners and tests read them through
+    // LibraryOptions(), only the option handlers and the file openers use them.
+    TLibraryOptions Library;
 
     // Codec contexts of the opened files: one decoder per input stream (made when the
     // input opens), one encoder per output stream (made when the stream is created).
@@ -312,15 +318,6 @@ public:
     void SetFrameAspect(AVRational Aspect);
     // One of the file metadata texts (MetadataFields); an empty text changes nothing.
     void SetMetadata(const TMetadataField &Field, const std::string &Text);
-    // LookupCodec that also gives the codec to use: for an encoder, a non-experimental one
-    // of the same format where the named one is experimental.
-    bool LookupCodec(const char *Name, AVMediaType Kind, bool Encoder, AVCodecID &Id, const AVCodec *&Codec);
-    // The codec id a name given for a stream stands for (none without a name); an unknown
-    // name or one of another stream kind throws, with the text LookupCodec leaves in LastError.
-    AVCodecID NamedCodecId(const char *Name, AVMediaType Kind, bool Encoder);
-    const AVCodec *NamedCodec(const char *Name, AVMediaType Kind, bool Encoder);
-    // Options that no template knows, kept for the real muxer, demuxer or codec context.
-    const std::vector<std::pair<std::string, std::string>> &KeptPrivateOptions() const { return PrivateOptions; }
     // Sets this engine's log level (Verbose), and holds it as this engine's demand on the
     // libraries' log (TLogDemand): other engines' levels stay as they are.
     void SetVerbosity(int Level);
@@ -380,10 +377,7 @@ protected:
     // checks the row's range, then stores it or hands it to the row's handler.
     void ApplyOptionRow(const TOptionRow &Row, const TOptionValue &Value);
 
-    std::vector<std::pair<std::string, std::string>> PrivateOptions;
     TLogDemand LogDemand;               // what this engine's verbosity asks of the libraries' log
-    void KeepPrivateOption(const std::string &Name, const std::string &Value);
-    void RecordOptionName(const char *Name);
     // Every line of the engine goes to the owner's log hook through here, from any thread
     // (run/RunLog.h).
     void Log(int Level, const std::string &Text);

@@ -100,27 +100,14 @@ void TCustomTranscoder::InitEngine()
         std::lock_guard lock(PauseLock);
         PauseGateClosed = false;
     }
-    for (int kind = AVMEDIA_TYPE_VIDEO; kind < AVMEDIA_TYPE_NB; ++kind) {
-        CodecTemplates[kind] = ff.avcodec_alloc_context3(nullptr);
-        if (CodecTemplates[kind])
-            CodecTemplates[kind]->codec_type = static_cast<AVMediaType>(kind);
-    }
-    FormatTemplate = ff.avformat_alloc_context();
-    ScalerTemplate = ff.sws_alloc_context();
-    if (ScalerTemplate)
-        ff.av_opt_set_int(ScalerTemplate, "sws_flags", SwsFlags, 0);
+    Library.Create(SwsFlags);
 }
 
 void TCustomTranscoder::CleanupEngine()
 {
     if (!binding::MediaLibrariesLoaded())
         return;
-    for (AVCodecContext *&codecTemplate : CodecTemplates)
-        ff.avcodec_free_context(&codecTemplate);
-    ff.avformat_free_context(FormatTemplate);
-    FormatTemplate = nullptr;
-    ff.sws_freeContext(ScalerTemplate);
-    ScalerTemplate = nullptr;
+    Library.Release();
 
     for (int i = 0; i < MaxFiles; ++i) {
         AVFormatContext *&output = OutputFiles[i];
@@ -146,8 +133,6 @@ void TCustomTranscoder::CleanupEngine()
     ff.av_freep(&InterMatrix);
     Reporter->CloseStatistics();
     ff.av_freep(&VStatsFileName);
-    RecordedOptionNames.clear();
-    PrivateOptions.clear();
     ff.av_freep(&VideoCodecName);
     ff.av_freep(&AudioCodecName);
     ff.av_freep(&SubtitleCodecName);

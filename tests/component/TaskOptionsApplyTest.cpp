@@ -8,23 +8,17 @@
 namespace component_tests {
 namespace {
 
-// An engine whose library option templates a test can read.
-class InspectableEngine : public TCustomTranscoder {
-public:
-    InspectableEngine() { InitEngine(); }
-
-    int64_t TemplateInt(int Kind, const char *Name)
-    {
-        int64_t value = 0;
-        ff.av_opt_get_int(CodecTemplates[Kind], Name, 0, &value);
-        return value;
-    }
-};
+// An integer option of the engine's codec template of a stream kind.
+int64_t TemplateInt(const TCustomTranscoder &Engine, int Kind, const char *Name)
+{
+    return Engine.LibraryOptions().CodecInt(static_cast<AVMediaType>(Kind), Name).value_or(-1);
+}
 
 class TaskOptionsApplyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        Engine.InitEngine();
         Engine.LogHook = [this](TCustomTranscoder *, int, const std::string &Text) { Logged.push_back(Text); };
         ResetOutputOptions(Output);
         ResetInputOptions(Input);
@@ -40,7 +34,7 @@ protected:
         return "";
     }
 
-    InspectableEngine Engine;
+    TCustomTranscoder Engine;
     TOutputOptions Output;
     TInputOptions Input;
     std::vector<std::string> Logged;
@@ -88,7 +82,7 @@ TEST_F(TaskOptionsApplyTest, FieldsAppliedAfterTheOptionText)
     Output.AudioBitrate = 128000;
     ApplyOutputOptions(Engine, Output);
     EXPECT_EQ(Engine.VideoSyncMethod, -1);            // always applied
-    EXPECT_EQ(Engine.TemplateInt(1, "b"), 128000);    // set, so it wins
+    EXPECT_EQ(TemplateInt(Engine, 1, "b"), 128000);    // set, so it wins
     EXPECT_EQ(Engine.AudioChannels, 6);               // unset, so the text stands
 }
 
@@ -96,7 +90,7 @@ TEST_F(TaskOptionsApplyTest, LowAudioBitrateIsPassedOnWithoutTheWarning)
 {
     Output.AudioBitrate = 96;
     ApplyOutputOptions(Engine, Output);
-    EXPECT_EQ(Engine.TemplateInt(1, "b"), 96);
+    EXPECT_EQ(TemplateInt(Engine, 1, "b"), 96);
     EXPECT_TRUE(Logged.empty()) << Logged.front();
 }
 
@@ -147,8 +141,8 @@ TEST_F(TaskOptionsApplyTest, SetFieldsReachTheirSettings)
     EXPECT_EQ(Engine.PadColor[0], 76);
     EXPECT_EQ(Engine.PadColor[1], 85);
     EXPECT_EQ(Engine.PadColor[2], 255);
-    EXPECT_EQ(Engine.TemplateInt(0, "g"), 12);
-    EXPECT_EQ(Engine.TemplateInt(0, "b"), 800000);
+    EXPECT_EQ(TemplateInt(Engine, 0, "g"), 12);
+    EXPECT_EQ(TemplateInt(Engine, 0, "b"), 800000);
     EXPECT_EQ(Engine.VideoSyncMethod, 1);
     EXPECT_EQ(Engine.SubtitleDisable, 1);
     EXPECT_TRUE(Engine.KeepAllTracks);
@@ -182,7 +176,8 @@ TEST_F(TaskOptionsApplyTest, FirstFailingStepStopsTheTranslation)
         {[](TOutputOptions &o) { o.FileFormat = "no-such-format"; }, "Unknown output format: no-such-format"},
     };
     for (const Case &c : cases) {
-        InspectableEngine engine;
+        TCustomTranscoder engine;
+        engine.InitEngine();
         TOutputOptions options;
         c.Set(options);
         options.VideoSyncMethod = 2;   // a later step
@@ -233,7 +228,9 @@ TEST_F(TaskOptionsApplyTest, AspectAsNumbersIsTheAspectTextsValue)
                                       TAspectRatio{1920, 1080}, TAspectRatio{160, 120}}) {
         const std::string text = std::to_string(aspect.Num) + ":" + std::to_string(aspect.Den);
         SCOPED_TRACE(text);
-        InspectableEngine typed, parsed;
+        TCustomTranscoder typed, parsed;
+        typed.InitEngine();
+        parsed.InitEngine();
         TOutputOptions options;
         options.FrameAspectRatio = aspect;
         ApplyOutputOptions(typed, options);
@@ -241,7 +238,8 @@ TEST_F(TaskOptionsApplyTest, AspectAsNumbersIsTheAspectTextsValue)
         EXPECT_EQ(typed.FrameAspectRatio, parsed.FrameAspectRatio);
         EXPECT_GT(typed.FrameAspectRatio, 0.0f);
     }
-    InspectableEngine untouched;
+    TCustomTranscoder untouched;
+    untouched.InitEngine();
     ApplyOutputOptions(untouched, TOutputOptions{});
     EXPECT_EQ(untouched.FrameAspectRatio, 0.0f);   // not set: the source's shape stands
 }
@@ -250,15 +248,38 @@ TEST_F(TaskOptionsApplyTest, AspectAsNumbersIsTheAspectTextsValue)
 // did; a record without one leaves the encoder's own default.
 TEST_F(TaskOptionsApplyTest, QualityAsANumberIsTheQualityLinesValue)
 {
-    InspectableEngine typed, parsed, untouched;
+    TCustomTranscoder typed, parsed, untouched;
+    typed.InitEngine();
+    parsed.InitEngine();
+    untouched.InitEngine();
     TOutputOptions options;
     options.VideoQuality = 23;
     ApplyOutputOptions(typed, options);
     parsed.ParseOptions("crf", "23");
-    EXPECT_EQ(typed.KeptPrivateOptions(), parsed.KeptPrivateOptions());
-    EXPECT_EQ(typed.KeptPrivateOptions(), (std::vector<std::pair<std::string, std::string>>{{"crf", "23"}}));
+    // The number stays a number until an encoder takes it; the line's text is parsed there.
+    const auto &kept = typed.LibraryOptions().KeptPrivateOptions();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].Name, "crf");
+    EXPECT_EQ(std::get<int64_t>(kept[0].Value), 23);
+    ASSERT_EQ(parsed.LibraryOptions().KeptPrivateOptions().size(), 1u);
+    EXPECT_EQ(std::get<std::string>(parsed.LibraryOptions().KeptPrivateOptions()[0].Value), "23");
+    // Both reach the encoders that have the option as the same value.
+    for (const char *name : {"libx264", "libx265", "libvpx-vp9"}) {
+        const AVCodec *codec = ff.avcodec_find_encoder_by_name(name);
+        if (!codec)
+            continue;
+        double fromNumber = -1, fromText = -2;
+        for (auto [engine, value] : {std::pair{&typed, &fromNumber}, std::pair{&parsed, &fromText}}) {
+            AVCodecContext *encoder = ff.avcodec_alloc_context3(codec);
+            engine->LibraryOptions().ApplyTo(encoder, AVMEDIA_TYPE_VIDEO, AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_ENCODING_PARAM);
+            EXPECT_GE(ff.av_opt_get_double(encoder, "crf", AV_OPT_SEARCH_CHILDREN, value), 0) << name;
+            ff.avcodec_free_context(&encoder);
+        }
+        EXPECT_EQ(fromNumber, 23.0) << name;
+        EXPECT_EQ(fromText, 23.0) << name;
+    }
     ApplyOutputOptions(untouched, TOutputOptions{});
-    EXPECT_TRUE(untouched.KeptPrivateOptions().empty());
+    EXPECT_TRUE(untouched.LibraryOptions().KeptPrivateOptions().empty());
 }
 
 TEST_F(TaskOptionsApplyTest, AudioTagOfThreeCharactersFails)
@@ -323,14 +344,16 @@ TEST_F(TaskOptionsApplyTest, OnlyOneHookChoiceIsApplied)
     EXPECT_FALSE(Engine.BeforeFrameHook);
     EXPECT_TRUE(Engine.HookRanges.empty());
 
-    InspectableEngine second;
+    TCustomTranscoder second;
+    second.InitEngine();
     Output.CustomHook = false;
     ApplyOutputOptions(second, Output, hooks);
     EXPECT_FALSE(second.CustomFrameHook);
     EXPECT_TRUE(second.BeforeFrameHook);
     EXPECT_TRUE(second.HookRanges.empty());
 
-    InspectableEngine third;
+    TCustomTranscoder third;
+    third.InitEngine();
     Output.BeforeHook = false;
     ApplyOutputOptions(third, Output, hooks);
     EXPECT_FALSE(third.CustomFrameHook);
@@ -351,7 +374,8 @@ TEST_F(TaskOptionsApplyTest, TargetPresetWithItsNorm)
     ASSERT_NE(Engine.OutputFormat, nullptr);
     EXPECT_STREQ(Engine.OutputFormat->name, "dvd");
 
-    InspectableEngine other;
+    TCustomTranscoder other;
+    other.InitEngine();
     Output.Target = 4;
     ApplyOutputOptions(other, Output);
     EXPECT_EQ(other.FrameWidth, 0);
@@ -366,7 +390,8 @@ TEST_F(TaskOptionsApplyTest, AutomaticNormFallsBackToTheDefaultNorm)
     ApplyOutputOptions(Engine, Output);
     EXPECT_EQ(Engine.FrameHeight, 240);   // NTSC VCD
 
-    InspectableEngine pal;
+    TCustomTranscoder pal;
+    pal.InitEngine();
     Output.NormDefault = 1;
     ApplyOutputOptions(pal, Output);
     EXPECT_EQ(pal.FrameHeight, 288);
@@ -383,7 +408,8 @@ TEST_F(TaskOptionsApplyTest, InputRecordFieldsOverrideTheText)
     ASSERT_NE(Engine.InputFormat, nullptr);
     EXPECT_STREQ(Engine.InputFormat->name, "avi");
 
-    InspectableEngine other;
+    TCustomTranscoder other;
+    other.InitEngine();
     Input.ExtraOptions.clear();
     Input.StartTime = 0;
     Input.ProgramID = 0;
@@ -403,14 +429,16 @@ TEST(TaskOptionsApply, CodecThreadsReachTheEngineBeforeTheInputOpens)
     };
     const Case cases[] = {{-1, 1}, {AutoCodecThreads, AutoCodecThreads}, {1, 1}, {3, 3}, {MaxCodecThreads, MaxCodecThreads}};
     for (const Case &c : cases) {
-        InspectableEngine engine;
+        TCustomTranscoder engine;
+        engine.InitEngine();
         TInputOptions input;
         input.ExtraOptions = "threads=5";
         input.CodecThreads = c.Field;
         ApplyInputOptions(engine, input);
         EXPECT_EQ(engine.ThreadCount, c.Field < 0 ? 5 : c.Expected) << c.Field;
     }
-    InspectableEngine engine;
+    TCustomTranscoder engine;
+    engine.InitEngine();
     TInputOptions input;
     input.CodecThreads = MaxCodecThreads + 1;
     EXPECT_THROW(ApplyInputOptions(engine, input), TranscodeException);

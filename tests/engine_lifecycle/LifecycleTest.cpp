@@ -30,27 +30,29 @@ TEST(EngineLifecycle, CreationGivesDefaultsWithoutTemplates)
     EXPECT_EQ(engine.AudioSampleRate, 44100);
     EXPECT_EQ(engine.Verbose, 1);
     // Without InitEngine no template exists: library options are not taken, nor kept.
+    EXPECT_FALSE(engine.LibraryOptions().Created());
     EXPECT_FALSE(engine.SetLibraryOption("g", "12"));
-    EXPECT_TRUE(engine.KeptPrivateOptions().empty());
+    EXPECT_TRUE(engine.LibraryOptions().KeptPrivateOptions().empty());
 }
 
 TEST(EngineLifecycle, InitEngineCreatesTheTemplates)
 {
-    LifecycleEngine engine;
-    for (int kind = 0; kind < 5; ++kind) {
-        ASSERT_NE(engine.CodecTemplates[kind], nullptr);
-        EXPECT_EQ(engine.CodecTemplates[kind]->codec_type, static_cast<AVMediaType>(kind));
+    WatchedEngine watched;
+    TCustomTranscoder &engine = *watched;
+    const TLibraryOptions &library = engine.LibraryOptions();
+    EXPECT_TRUE(library.Created());
+    for (int kind = 0; kind < AVMEDIA_TYPE_NB; ++kind) {
+        ASSERT_NE(library.CodecTemplate(static_cast<AVMediaType>(kind)), nullptr);
+        EXPECT_EQ(library.CodecTemplate(static_cast<AVMediaType>(kind))->codec_type, static_cast<AVMediaType>(kind));
     }
-    ASSERT_NE(engine.FormatTemplate, nullptr);
-    ASSERT_NE(engine.ScalerTemplate, nullptr);
-    int64_t flags = 0;
-    ff.av_opt_get_int(engine.ScalerTemplate, "sws_flags", 0, &flags);
-    EXPECT_EQ(flags, SWS_BICUBIC);
+    ASSERT_NE(library.FormatTemplate(), nullptr);
+    EXPECT_EQ(library.ScalerFlags(), std::optional<int64_t>(SWS_BICUBIC));
 }
 
 TEST(EngineLifecycle, ResetSettingsRestoresDefaultsAndKeepsTemplates)
 {
-    LifecycleEngine engine;
+    WatchedEngine watched;
+    TCustomTranscoder &engine = *watched;
     engine.ParseOptions("s", "640x480");
     engine.ParseOptions("ac", "6");
     engine.ParseOptions("map", "0.1");
@@ -61,7 +63,7 @@ TEST(EngineLifecycle, ResetSettingsRestoresDefaultsAndKeepsTemplates)
     engine.ProgressReport().Counts.Dropped = 3;
     engine.ExceptionRaised = true;
     engine.HookRanges.push_back({0, 1000});
-    AVCodecContext *videoTemplate = engine.CodecTemplates[0];
+    const AVCodecContext *videoTemplate = engine.LibraryOptions().CodecTemplate(AVMEDIA_TYPE_VIDEO);
 
     engine.ResetSettings();
     EXPECT_EQ(engine.FrameWidth, 0);
@@ -74,12 +76,13 @@ TEST(EngineLifecycle, ResetSettingsRestoresDefaultsAndKeepsTemplates)
     EXPECT_EQ(engine.DroppedPictures(), 0);
     EXPECT_FALSE(engine.ExceptionRaised);
     EXPECT_TRUE(engine.HookRanges.empty());
-    EXPECT_EQ(engine.CodecTemplates[0], videoTemplate);
+    EXPECT_EQ(engine.LibraryOptions().CodecTemplate(AVMEDIA_TYPE_VIDEO), videoTemplate);
 }
 
 TEST(EngineLifecycle, CleanupReleasesEverythingAndInitStartsAfresh)
 {
-    LifecycleEngine engine;
+    WatchedEngine watched;
+    TCustomTranscoder &engine = *watched;
     engine.ParseOptions("vcodec", "mpeg4");
     engine.ParseOptions("acodec", "mp2");
     engine.ParseOptions("scodec", "dvdsub");
@@ -90,14 +93,16 @@ TEST(EngineLifecycle, CleanupReleasesEverythingAndInitStartsAfresh)
     engine.ParseOptions("alang", "eng");
     engine.ParseOptions("g", "30");
     engine.ParseOptions("muxrate", "100");
-    engine.AddInput();
+    watched.AddInput();
     engine.StopRequested = true;
 
     engine.CleanupEngine();
-    for (AVCodecContext *codecTemplate : engine.CodecTemplates)
-        EXPECT_EQ(codecTemplate, nullptr);
-    EXPECT_EQ(engine.FormatTemplate, nullptr);
-    EXPECT_EQ(engine.ScalerTemplate, nullptr);
+    const TLibraryOptions &library = engine.LibraryOptions();
+    EXPECT_FALSE(library.Created());
+    for (int kind = 0; kind < AVMEDIA_TYPE_NB; ++kind)
+        EXPECT_EQ(library.CodecTemplate(static_cast<AVMediaType>(kind)), nullptr);
+    EXPECT_EQ(library.FormatTemplate(), nullptr);
+    EXPECT_FALSE(library.ScalerFlags().has_value());
     EXPECT_EQ(engine.VideoCodecName, nullptr);
     EXPECT_EQ(engine.AudioCodecName, nullptr);
     EXPECT_EQ(engine.SubtitleCodecName, nullptr);
@@ -106,14 +111,14 @@ TEST(EngineLifecycle, CleanupReleasesEverythingAndInitStartsAfresh)
     EXPECT_EQ(engine.VideoRcOverrideString, nullptr);
     EXPECT_EQ(engine.VStatsFileName, nullptr);
     EXPECT_EQ(engine.AudioLanguage, "");
-    EXPECT_TRUE(engine.RecordedOptionNames.empty());
-    EXPECT_TRUE(engine.KeptPrivateOptions().empty());
+    EXPECT_TRUE(library.Recorded().empty());
+    EXPECT_TRUE(library.KeptPrivateOptions().empty());
     EXPECT_EQ(engine.InputFileCount, 0);
     EXPECT_EQ(engine.InputFiles[0], nullptr);
 
     engine.InitEngine();
     EXPECT_FALSE(engine.StopRequested);
-    EXPECT_EQ(engine.CodecTemplates[0]->gop_size, 12);
+    EXPECT_EQ(library.CodecTemplate(AVMEDIA_TYPE_VIDEO)->gop_size, 12);
     EXPECT_TRUE(engine.SetLibraryOption("g", "30"));
 }
 
@@ -123,11 +128,12 @@ TEST(EngineLifecycle, EmptyOutputFilesAreDeletedOthersKept)
     const std::string empty = folder + "/empty.mpg";
     const std::string written = folder + "/written.mpg";
     const std::string missing = folder + "/never-created.mpg";
-    LifecycleEngine engine;
-    engine.AddOutput(empty);
-    engine.AddOutput(written, false);
+    WatchedEngine watched;
+    TCustomTranscoder &engine = *watched;
+    watched.AddOutput(empty);
+    watched.AddOutput(written, false);
     WriteFile(written, "x");
-    engine.AddOutput(missing, false);
+    watched.AddOutput(missing, false);
     ASSERT_TRUE(fs::exists(empty));
 
     engine.CleanupEngine();

@@ -91,6 +91,7 @@ TEST(StartConversion, OnTheCallersThread)
     // The run's clean-up released the files and the templates.
     EXPECT_EQ(engine->OutputFileCount, 0);
     EXPECT_EQ(engine->InputFileCount, 0);
+    EXPECT_FALSE(engine->LibraryOptions().Created());
     // A terminated engine cannot start again.
     EXPECT_EQ(engine->StartConversion(false), nullptr);
     EXPECT_EQ(record.Terminations, 1);

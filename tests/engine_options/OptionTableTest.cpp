@@ -16,7 +16,7 @@ struct StoredRow {
     std::function<double(const OptionsEngine &)> Setting;
 };
 
-#define SETTING(expression) [](const OptionsEngine &e) { return static_cast<double>(e.expression); }
+#define SETTING(expression) [](const OptionsEngine &e) { return static_cast<double>(e->expression); }
 
 const StoredRow StoredRows[] = {
     {"fs", "5000000000", 5000000000.0, SETTING(LimitFileSize)},
@@ -75,7 +75,7 @@ TEST(OptionTable, RowsStoreTheirConvertedValue)
 {
     for (const StoredRow &row : StoredRows) {
         OptionsEngine engine;
-        engine.ParseOptions(row.Name, row.Value);
+        engine->ParseOptions(row.Name, row.Value);
         EXPECT_DOUBLE_EQ(row.Setting(engine), row.Expected) << row.Name << " " << row.Value;
     }
 }
@@ -92,7 +92,7 @@ TEST(OptionTable, FlagRowsSetOneWhateverTheValue)
     for (const auto &[name, setting] : flags) {
         OptionsEngine engine;
         ASSERT_EQ(setting(engine), 0) << name;
-        engine.ParseOptions(name, "0");
+        engine->ParseOptions(name, "0");
         EXPECT_EQ(setting(engine), 1) << name;
     }
 }
@@ -100,29 +100,29 @@ TEST(OptionTable, FlagRowsSetOneWhateverTheValue)
 TEST(OptionTable, TextRowsStoreTheText)
 {
     OptionsEngine engine;
-    engine.ParseOptions("title", "A Title");
-    engine.ParseOptions("title", "");
-    engine.ParseOptions("album", "An Album");
-    engine.ParseOptions("passlogfile", "/tmp/pass");
-    engine.ParseOptions("alang", "eng");
-    engine.ParseOptions("slang", "fre");
-    engine.ParseOptions("tvstd", "pal");
-    engine.ParseOptions("tvstd", "ntsc");
-    engine.ParseOptions("rc_override", "0,100,2");
-    EXPECT_EQ(engine.StrTitle, "A Title");
-    EXPECT_EQ(engine.StrAlbum, "An Album");
-    EXPECT_EQ(engine.PassLogFileName, "/tmp/pass");
-    EXPECT_EQ(engine.AudioLanguage, "eng");
-    EXPECT_EQ(engine.SubtitleLanguage, "fre");
-    EXPECT_STREQ(engine.VideoStandard, "ntsc");
-    EXPECT_STREQ(engine.VideoRcOverrideString, "0,100,2");
+    engine->ParseOptions("title", "A Title");
+    engine->ParseOptions("title", "");
+    engine->ParseOptions("album", "An Album");
+    engine->ParseOptions("passlogfile", "/tmp/pass");
+    engine->ParseOptions("alang", "eng");
+    engine->ParseOptions("slang", "fre");
+    engine->ParseOptions("tvstd", "pal");
+    engine->ParseOptions("tvstd", "ntsc");
+    engine->ParseOptions("rc_override", "0,100,2");
+    EXPECT_EQ(engine->StrTitle, "A Title");
+    EXPECT_EQ(engine->StrAlbum, "An Album");
+    EXPECT_EQ(engine->PassLogFileName, "/tmp/pass");
+    EXPECT_EQ(engine->AudioLanguage, "eng");
+    EXPECT_EQ(engine->SubtitleLanguage, "fre");
+    EXPECT_STREQ(engine->VideoStandard, "ntsc");
+    EXPECT_STREQ(engine->VideoRcOverrideString, "0,100,2");
 }
 
 TEST(OptionTable, IgnoredRowsOnlyLogTheNotice)
 {
     for (const char *name : {"L", "h", "version", "formats", "i", "y", "benchmark", "apre", "vpre", "spre"}) {
         OptionsEngine engine;
-        engine.ParseOptions(name, "whatever");
+        engine->ParseOptions(name, "whatever");
         ASSERT_EQ(engine.Logged.size(), 1u) << name;
         EXPECT_EQ(engine.Logged[0], std::make_pair(1, "Do nothing: option - " + std::string(name)));
     }
@@ -132,7 +132,7 @@ TEST(OptionTable, RefusedRowsRaiseTheTodoMessage)
 {
     for (const char *name : {"absf", "vbsf", "sbsf"}) {
         OptionsEngine engine;
-        EXPECT_EQ(MessageOf<TranscodeException>([&] { engine.ParseOptions(name, "2"); }),
+        EXPECT_EQ(MessageOf<TranscodeException>([&] { engine->ParseOptions(name, "2"); }),
                   "TODO: option - " + std::string(name));
     }
 }
@@ -140,27 +140,27 @@ TEST(OptionTable, RefusedRowsRaiseTheTodoMessage)
 TEST(OptionTable, WithoutTheThreadsOptionEveryCodecRunsOnOneThread)
 {
     OptionsEngine engine;
-    EXPECT_EQ(engine.ThreadCount, 1);
-    engine.ParseOptions("threads", "8");
-    engine.ResetSettings();
-    EXPECT_EQ(engine.ThreadCount, 1);
+    EXPECT_EQ(engine->ThreadCount, 1);
+    engine->ParseOptions("threads", "8");
+    engine->ResetSettings();
+    EXPECT_EQ(engine->ThreadCount, 1);
 }
 
 TEST(OptionTable, NamesMatchExactly)
 {
     OptionsEngine engine;
-    engine.ParseOptions("VN", "1");
-    engine.ParseOptions("vn ", "1");
-    EXPECT_EQ(engine.VideoDisable, 0);
+    engine->ParseOptions("VN", "1");
+    engine->ParseOptions("vn ", "1");
+    EXPECT_EQ(engine->VideoDisable, 0);
 }
 
 TEST(OptionTable, UnknownNamesChangeNothingAndRaiseNothing)
 {
     OptionsEngine engine;
-    EXPECT_NO_THROW(engine.ParseOptions("foo", "1"));
-    EXPECT_NO_THROW(engine.ParseOptions("vcodec = mpeg4", ""));
-    EXPECT_TRUE(engine.RecordedOptionNames.empty());
-    EXPECT_EQ(engine.VideoCodecName, nullptr);
+    EXPECT_NO_THROW(engine->ParseOptions("foo", "1"));
+    EXPECT_NO_THROW(engine->ParseOptions("vcodec = mpeg4", ""));
+    EXPECT_TRUE(engine.Library().Recorded().empty());
+    EXPECT_EQ(engine->VideoCodecName, nullptr);
 }
 
 struct MalformedNumber {
@@ -191,10 +191,10 @@ TEST(OptionTable, MalformedNumbersRaiseTheConversionErrorAndStoreNothing)
     };
     for (const MalformedNumber &c : cases) {
         OptionsEngine engine;
-        std::string message = MessageOf<EConvertError>([&] { engine.ParseOptions(c.Name, c.Value); });
+        std::string message = MessageOf<EConvertError>([&] { engine->ParseOptions(c.Name, c.Value); });
         EXPECT_EQ(message, c.Message) << c.Name;
-        EXPECT_EQ(engine.MaxFrames[0], INT32_MAX);
-        EXPECT_EQ(engine.AudioQScale, -99999.0f);
+        EXPECT_EQ(engine->MaxFrames[0], INT32_MAX);
+        EXPECT_EQ(engine->AudioQScale, -99999.0f);
     }
     // The conversion error is not the engine's own exception.
     EXPECT_FALSE((std::is_base_of_v<TranscodeException, EConvertError>));
@@ -252,7 +252,7 @@ TEST(OptionTable, TypedNumbersTakeTheSameRowAsTheirText)
     };
     auto outcome = [](const TypedCase &c, const std::function<void(OptionsEngine &)> &apply) {
         OptionsEngine engine;
-        engine.ParseOptions("s", "640x480");
+        engine->ParseOptions("s", "640x480");
         std::string message;
         try {
             apply(engine);
@@ -262,8 +262,8 @@ TEST(OptionTable, TypedNumbersTakeTheSameRowAsTheirText)
         return std::make_pair(message, c.Setting(engine));
     };
     for (const TypedCase &c : cases) {
-        auto typed = outcome(c, [&](OptionsEngine &e) { e.SetOption(c.Name, c.Value); });
-        auto text = outcome(c, [&](OptionsEngine &e) { e.ParseOptions(c.Name, std::to_string(c.Value)); });
+        auto typed = outcome(c, [&](OptionsEngine &e) { e->SetOption(c.Name, c.Value); });
+        auto text = outcome(c, [&](OptionsEngine &e) { e->ParseOptions(c.Name, std::to_string(c.Value)); });
         EXPECT_EQ(typed, text) << c.Name << " " << c.Value;
     }
 }
@@ -271,22 +271,22 @@ TEST(OptionTable, TypedNumbersTakeTheSameRowAsTheirText)
 TEST(OptionTable, TypedAutoThreadsIsTheWordAuto)
 {
     OptionsEngine engine;
-    engine.SetOption("threads", int64_t{AutoCodecThreads});
-    EXPECT_EQ(engine.ThreadCount, AutoCodecThreads);
+    engine->SetOption("threads", int64_t{AutoCodecThreads});
+    EXPECT_EQ(engine->ThreadCount, AutoCodecThreads);
     // Spelled as a number, the same value is out of range.
-    EXPECT_EQ(MessageOf<TranscodeException>([&] { engine.ParseOptions("threads", "0"); }),
+    EXPECT_EQ(MessageOf<TranscodeException>([&] { engine->ParseOptions("threads", "0"); }),
               "threads must be auto or a number from 1 to 64");
 }
 
 TEST(OptionTable, TypedValuesForTextRowsAreRefusedAndUnknownNamesGoToTheLibraries)
 {
     OptionsEngine engine;
-    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { engine.SetOption("vcodec", int64_t{1}); }).rfind("option vcodec takes a text", 0),
+    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { engine->SetOption("vcodec", int64_t{1}); }).rfind("option vcodec takes a text", 0),
               0u);
-    EXPECT_EQ(engine.VideoCodecName, nullptr);
-    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { engine.SetOption("nosuchoption", 1.5); })
+    EXPECT_EQ(engine->VideoCodecName, nullptr);
+    EXPECT_EQ(MessageOf<EAssertionFailed>([&] { engine->SetOption("nosuchoption", 1.5); })
                   .rfind("option nosuchoption takes a text or an integer", 0),
               0u);
-    engine.SetOption("g", int64_t{25});
+    engine->SetOption("g", int64_t{25});
     EXPECT_EQ(engine.IntOption(AVMEDIA_TYPE_VIDEO, "g"), 25);
 }

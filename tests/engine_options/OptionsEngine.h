@@ -1,4 +1,6 @@
-// An initialised engine for option tests, with its templates and log lines in reach.
+// An initialised engine for option tests, with its log lines and its library options in
+// reach. It holds the engine rather than deriving from it: the tests see what any caller
+// sees (engine->ParseOptions, engine->LibraryOptions()).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,23 +9,25 @@
 #include <utility>
 #include <vector>
 
+#include "MediaFixtures.h"
 #include "OptionConversions.h"
 #include "Transcoder.h"
 
-class OptionsEngine : public TCustomTranscoder {
+class OptionsEngine {
 public:
-    using TCustomTranscoder::CodecTemplates;
-    using TCustomTranscoder::FormatTemplate;
-    using TCustomTranscoder::RecordedOptionNames;
-    using TCustomTranscoder::ScalerTemplate;
-
     std::vector<std::pair<int, std::string>> Logged;
 
     OptionsEngine()
     {
-        InitEngine();
-        LogHook = [this](TCustomTranscoder *, int level, const std::string &text) { Logged.emplace_back(level, text); };
+        Engine.InitEngine();
+        Engine.LogHook = [this](TCustomTranscoder *, int level, const std::string &text) {
+            Logged.emplace_back(level, text);
+        };
     }
+
+    TCustomTranscoder *operator->() { return &Engine; }
+    const TCustomTranscoder *operator->() const { return &Engine; }
+    const TLibraryOptions &Library() const { return Engine.LibraryOptions(); }
 
     bool LoggedText(const std::string &text) const
     {
@@ -33,30 +37,48 @@ public:
         return false;
     }
 
-    int64_t IntOption(int kind, const char *name)
+    // An integer option of the codec template of a stream kind.
+    int64_t IntOption(int kind, const char *name) const
     {
-        int64_t value = -1;
-        EXPECT_GE(ff.av_opt_get_int(CodecTemplates[kind], name, 0, &value), 0) << name;
-        return value;
+        const std::optional<int64_t> value = Library().CodecInt(static_cast<AVMediaType>(kind), name);
+        EXPECT_TRUE(value.has_value()) << name;
+        return value.value_or(-1);
     }
 
+    // A kept private option's value written out ("" when the name is not kept).
     std::string KeptValue(const std::string &name) const
     {
-        for (const auto &[kept, value] : KeptPrivateOptions())
-            if (kept == name)
-                return value;
+        for (const TLibraryOptions::TPrivateOption &kept : Library().KeptPrivateOptions())
+            if (kept.Name == name) {
+                if (const std::string *text = std::get_if<std::string>(&kept.Value))
+                    return *text;
+                if (const int64_t *number = std::get_if<int64_t>(&kept.Value))
+                    return std::to_string(*number);
+                return "(other type)";
+            }
         return {};
     }
 
-    // A demuxer context with one video stream of the given frame rate, as an opened input.
-    void AddVideoInput(AVRational rate)
+    // Opens a small real video file of the given frame rate (MPEG-4 in AVI, made once and
+    // shared), as a user's input; the lines its opening logged are dropped.
+    void OpenVideoInput(AVRational rate)
     {
-        AVFormatContext *input = ff.avformat_alloc_context();
-        AVStream *stream = ff.avformat_new_stream(input, nullptr);
-        stream->codecpar->codec_type = AVMEDIA_TYPE_VIDEO;
-        stream->avg_frame_rate = rate;
-        InputFiles[InputFileCount++] = input;
+        testing_support::ClipSpec recipe;
+        recipe.Container = "avi";
+        recipe.VideoCodec = "mpeg4";
+        recipe.Width = 64;
+        recipe.Height = 48;
+        recipe.RateNum = rate.num;
+        recipe.RateDen = rate.den;
+        recipe.Seconds = 0.4;
+        const std::string name = "video_" + std::to_string(rate.num) + "_" + std::to_string(rate.den) + "_64x48.avi";
+        const std::string path = testing_support::SharedClip("engine_options", name, recipe);
+        ASSERT_TRUE(Engine.OpenInputFile(path)) << Engine.LastError;
+        Logged.clear();
     }
+
+private:
+    TCustomTranscoder Engine;
 };
 
 // The message of the exception that Action raises, checking its type; empty when none.

@@ -70,31 +70,31 @@ TEST(TargetPresets, EachTargetAndNormSetsItsTable)
     for (const Expected &x : Presets) {
         SCOPED_TRACE(x.Target);
         OptionsEngine engine;
-        engine.ParseOptions("ac", "1");   // a mono request: stereo for every disc target
-        engine.ParseOptions("target", x.Target);
-        EXPECT_EQ(engine.FrameWidth, x.Width);
-        EXPECT_EQ(engine.FrameHeight, x.Height);
-        EXPECT_EQ(engine.FrameRate.num, x.Rate.num);
-        EXPECT_EQ(engine.FrameRate.den, x.Rate.den);
-        ASSERT_NE(engine.OutputFormat, nullptr);
-        EXPECT_STREQ(engine.OutputFormat->name, x.Format);
-        EXPECT_EQ(Text(engine.VideoCodecName), Text(x.VideoCodec));
-        EXPECT_EQ(Text(engine.AudioCodecName), Text(x.AudioCodec));
-        EXPECT_EQ(engine.FramePixelFormat, x.PixelFormat);
-        EXPECT_EQ(engine.CodecTemplates[0]->gop_size, x.Gop);
-        EXPECT_EQ(engine.CodecTemplates[0]->bit_rate, x.VideoRate ? x.VideoRate : engine.CodecTemplates[2]->bit_rate);
-        EXPECT_EQ(engine.CodecTemplates[0]->rc_max_rate, x.MaxRate);
-        EXPECT_EQ(engine.CodecTemplates[0]->rc_min_rate, x.MinRate);
-        EXPECT_EQ(engine.CodecTemplates[0]->rc_buffer_size, x.BufferSize);
+        engine->ParseOptions("ac", "1");   // a mono request: stereo for every disc target
+        engine->ParseOptions("target", x.Target);
+        EXPECT_EQ(engine->FrameWidth, x.Width);
+        EXPECT_EQ(engine->FrameHeight, x.Height);
+        EXPECT_EQ(engine->FrameRate.num, x.Rate.num);
+        EXPECT_EQ(engine->FrameRate.den, x.Rate.den);
+        ASSERT_NE(engine->OutputFormat, nullptr);
+        EXPECT_STREQ(engine->OutputFormat->name, x.Format);
+        EXPECT_EQ(Text(engine->VideoCodecName), Text(x.VideoCodec));
+        EXPECT_EQ(Text(engine->AudioCodecName), Text(x.AudioCodec));
+        EXPECT_EQ(engine->FramePixelFormat, x.PixelFormat);
+        EXPECT_EQ(engine.Library().CodecTemplate(AVMEDIA_TYPE_VIDEO)->gop_size, x.Gop);
+        EXPECT_EQ(engine.Library().CodecTemplate(AVMEDIA_TYPE_VIDEO)->bit_rate, x.VideoRate ? x.VideoRate : engine.Library().CodecTemplate(AVMEDIA_TYPE_DATA)->bit_rate);
+        EXPECT_EQ(engine.Library().CodecTemplate(AVMEDIA_TYPE_VIDEO)->rc_max_rate, x.MaxRate);
+        EXPECT_EQ(engine.Library().CodecTemplate(AVMEDIA_TYPE_VIDEO)->rc_min_rate, x.MinRate);
+        EXPECT_EQ(engine.Library().CodecTemplate(AVMEDIA_TYPE_VIDEO)->rc_buffer_size, x.BufferSize);
         if (x.AudioRate) {
-            EXPECT_EQ(engine.CodecTemplates[1]->bit_rate, x.AudioRate);
+            EXPECT_EQ(engine.Library().CodecTemplate(AVMEDIA_TYPE_AUDIO)->bit_rate, x.AudioRate);
         }
-        EXPECT_EQ(engine.AudioSampleRate, x.SampleRate);
-        EXPECT_EQ(engine.AudioChannels, x.Channels);
-        EXPECT_EQ(engine.FormatTemplate->packet_size, x.PacketSize);
+        EXPECT_EQ(engine->AudioSampleRate, x.SampleRate);
+        EXPECT_EQ(engine->AudioChannels, x.Channels);
+        EXPECT_EQ(engine.Library().FormatTemplate()->packet_size, x.PacketSize);
         EXPECT_EQ(engine.KeptValue("muxrate"), x.MuxRate);
-        EXPECT_FLOAT_EQ(engine.MuxPreload, x.MuxPreload);
-        EXPECT_FLOAT_EQ(engine.FrameAspectRatio, x.Aspect);
+        EXPECT_FLOAT_EQ(engine->MuxPreload, x.MuxPreload);
+        EXPECT_FLOAT_EQ(engine->FrameAspectRatio, x.Aspect);
         EXPECT_EQ(engine.KeptValue("scan_offset"), x.ScanOffset);
         // A norm that is named is not announced.
         EXPECT_TRUE(engine.Logged.empty());
@@ -104,11 +104,11 @@ TEST(TargetPresets, EachTargetAndNormSetsItsTable)
 TEST(TargetPresets, GroupOfPicturesAndPrivateOptionsReachTheRealContexts)
 {
     OptionsEngine engine;
-    engine.ParseOptions("target", "pal-svcd");
+    engine->ParseOptions("target", "pal-svcd");
 
     const AVCodec *mpeg2 = ff.avcodec_find_encoder_by_name("mpeg2video");
     AVCodecContext *encoder = ff.avcodec_alloc_context3(mpeg2);
-    engine.ApplyRecordedOptions(encoder, engine.CodecTemplates[0], AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_ENCODING_PARAM);
+    engine.Library().ApplyTo(encoder, AVMEDIA_TYPE_VIDEO, AV_OPT_FLAG_VIDEO_PARAM | AV_OPT_FLAG_ENCODING_PARAM);
     EXPECT_EQ(encoder->gop_size, 15);
     EXPECT_EQ(encoder->bit_rate, 2040000);
     EXPECT_EQ(encoder->rc_buffer_size, 1835008);
@@ -118,11 +118,11 @@ TEST(TargetPresets, GroupOfPicturesAndPrivateOptionsReachTheRealContexts)
     ff.avcodec_free_context(&encoder);
 
     OptionsEngine dvd;
-    dvd.ParseOptions("target", "ntsc-dvd");
+    dvd->ParseOptions("target", "ntsc-dvd");
     AVFormatContext *muxer = nullptr;
-    ff.avformat_alloc_output_context2(&muxer, dvd.OutputFormat, nullptr, "unused.vob");
+    ff.avformat_alloc_output_context2(&muxer, dvd->OutputFormat, nullptr, "unused.vob");
     ASSERT_NE(muxer, nullptr);
-    dvd.ApplyRecordedOptions(muxer, dvd.FormatTemplate, AV_OPT_FLAG_ENCODING_PARAM);
+    dvd.Library().ApplyTo(muxer, AV_OPT_FLAG_ENCODING_PARAM);
     int64_t muxRate = -1;
     ASSERT_GE(ff.av_opt_get_int(muxer, "muxrate", AV_OPT_SEARCH_CHILDREN, &muxRate), 0);
     EXPECT_EQ(muxRate, 10080000);
@@ -133,19 +133,19 @@ TEST(TargetPresets, GroupOfPicturesAndPrivateOptionsReachTheRealContexts)
 TEST(TargetPresets, AnAspectGivenBeforeIsKept)
 {
     OptionsEngine engine;
-    engine.ParseOptions("aspect", "4:3");
-    engine.ParseOptions("target", "pal-dvd");
-    EXPECT_FLOAT_EQ(engine.FrameAspectRatio, 4.0f / 3.0f);
+    engine->ParseOptions("aspect", "4:3");
+    engine->ParseOptions("target", "pal-dvd");
+    EXPECT_FLOAT_EQ(engine->FrameAspectRatio, 4.0f / 3.0f);
 }
 
 TEST(TargetPresets, LaterOptionsOverwriteThePreset)
 {
     OptionsEngine engine;
-    engine.ParseOptions("target", "pal-dvd");
-    engine.ParseOptions("s", "352x288");
-    engine.ParseOptions("gop", "12");
-    EXPECT_EQ(engine.FrameWidth, 352);
-    EXPECT_EQ(engine.CodecTemplates[0]->gop_size, 12);
+    engine->ParseOptions("target", "pal-dvd");
+    engine->ParseOptions("s", "352x288");
+    engine->ParseOptions("gop", "12");
+    EXPECT_EQ(engine->FrameWidth, 352);
+    EXPECT_EQ(engine.Library().CodecTemplate(AVMEDIA_TYPE_VIDEO)->gop_size, 12);
 }
 
 TEST(TargetPresets, StereoOnlyReplacesMono)
@@ -156,9 +156,9 @@ TEST(TargetPresets, StereoOnlyReplacesMono)
     };
     for (const auto &[target, channels, expected] : cases) {
         OptionsEngine engine;
-        engine.ParseOptions("ac", channels);
-        engine.ParseOptions("target", target);
-        EXPECT_EQ(engine.AudioChannels, expected) << target << " after ac " << channels;
+        engine->ParseOptions("ac", channels);
+        engine->ParseOptions("target", target);
+        EXPECT_EQ(engine->AudioChannels, expected) << target << " after ac " << channels;
     }
 }
 
@@ -188,13 +188,15 @@ TEST(TargetPresets, AutomaticNorm)
     for (const NormCase &c : cases) {
         SCOPED_TRACE(std::string(c.Name) + " after r " + c.Rate + ", fallback " + c.Fallback);
         OptionsEngine engine;
-        engine.ParseOptions("r", c.Rate);
+        // The rate is asked for after the input opened, so that it, not the input's, is
+        // the output's rate; the input decides only when that rate is no norm's.
         if (c.InputRate.den)
-            engine.AddVideoInput(c.InputRate);
-        engine.SetTarget(c.Name, c.Norm, c.Fallback);
-        EXPECT_EQ(engine.FrameHeight, c.Height);
-        EXPECT_EQ(engine.FrameRate.num, c.ExpectedRate.num);
-        EXPECT_EQ(engine.FrameRate.den, c.ExpectedRate.den);
+            engine.OpenVideoInput(c.InputRate);
+        engine->ParseOptions("r", c.Rate);
+        engine->SetTarget(c.Name, c.Norm, c.Fallback);
+        EXPECT_EQ(engine->FrameHeight, c.Height);
+        EXPECT_EQ(engine->FrameRate.num, c.ExpectedRate.num);
+        EXPECT_EQ(engine->FrameRate.den, c.ExpectedRate.den);
         ASSERT_EQ(engine.Logged.size(), 1u);
         EXPECT_EQ(engine.Logged[0], std::make_pair(1, std::string(c.Logged)));
     }
@@ -204,10 +206,10 @@ TEST(TargetPresets, AutomaticNormIsSilentWithoutVerbosity)
 {
     const int saved = ff.av_log_get_level();
     OptionsEngine engine;
-    engine.Verbose = 0;
-    engine.ParseOptions("r", "25");
-    engine.ParseOptions("target", "dvd");
-    EXPECT_EQ(engine.FrameHeight, 576);
+    engine->Verbose = 0;
+    engine->ParseOptions("r", "25");
+    engine->ParseOptions("target", "dvd");
+    EXPECT_EQ(engine->FrameHeight, 576);
     EXPECT_TRUE(engine.Logged.empty());
     ff.av_log_set_level(saved);
 }
@@ -230,27 +232,34 @@ TEST(TargetPresets, Failures)
     for (const Case &c : cases) {
         OptionsEngine engine;
         if (c.Rate)
-            engine.ParseOptions("r", c.Rate);
-        EXPECT_EQ(MessageOf<TranscodeException>([&] { engine.ParseOptions("target", c.Target); }), c.Message)
+            engine->ParseOptions("r", c.Rate);
+        EXPECT_EQ(MessageOf<TranscodeException>([&] { engine->ParseOptions("target", c.Target); }), c.Message)
             << c.Target;
-        EXPECT_EQ(engine.OutputFormat, nullptr) << c.Target;
+        EXPECT_EQ(engine->OutputFormat, nullptr) << c.Target;
     }
 }
 
-TEST(TargetPresets, AutomaticNormNeedsAFrameRateEvenWithAPalInput)
+TEST(TargetPresets, AutomaticNormTakesTheRateOfAnOpenedInput)
 {
-    OptionsEngine engine;
-    engine.AddVideoInput({25, 1});
-    EXPECT_EQ(MessageOf<TranscodeException>([&] { engine.ParseOptions("target", "vcd"); }),
-              "frame_rate is invalid.");
+    // No rate asked for: the opened input's rate is the output's, and its norm the
+    // target's ("frame_rate is invalid." needs neither, Failures).
+    for (const auto &[rate, height, expected] :
+         {std::tuple{AVRational{25, 1}, 288, Pal}, std::tuple{AVRational{30000, 1001}, 240, Ntsc}}) {
+        OptionsEngine engine;
+        engine.OpenVideoInput(rate);
+        engine->ParseOptions("target", "vcd");
+        EXPECT_EQ(engine->FrameHeight, height) << rate.num;
+        EXPECT_EQ(engine->FrameRate.num, expected.num) << rate.num;
+        EXPECT_EQ(engine->FrameRate.den, expected.den) << rate.num;
+    }
 }
 
 TEST(TargetPresets, TargetTextIsTrimmed)
 {
     OptionsEngine engine;
-    engine.ParseOptions("target", "  ntsc-vcd ");
-    EXPECT_EQ(engine.FrameHeight, 240);
-    EXPECT_FLOAT_EQ(engine.MuxPreload, 0.44f);
+    engine->ParseOptions("target", "  ntsc-vcd ");
+    EXPECT_EQ(engine->FrameHeight, 240);
+    EXPECT_FLOAT_EQ(engine->MuxPreload, 0.44f);
 }
 
 } // namespace
