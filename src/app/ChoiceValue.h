@@ -61,12 +61,21 @@ struct TEncoder {
     friend bool operator==(const TEncoder &, const TEncoder &) = default;
 };
 
-// No value: the lists whose items are chosen by their place (profiles, quality levels,
-// aspect, letter box), and a list with nothing selected.
+// An output profile by its id ("mp4-h264", ProfileTable.h). The format list shows each
+// profile's display name, but a display name is only a label: it may be reworded or
+// translated, and two rows may read alike. The id names one row for good, so the code
+// that builds a task finds the selected profile through it, never through the text.
+struct TProfileId {
+    std::string_view Id;
+    friend bool operator==(const TProfileId &, const TProfileId &) = default;
+};
+
+// No value: the lists whose items are chosen by their place (quality levels, aspect,
+// letter box), the format list's separators, and a list with nothing selected.
 using TNoValue = std::monostate;
 
 using TValue = std::variant<TNoValue, TSourceValue, TAutoValue, TBitRate, TConstantQuality, TFrameSize, TFrameBox,
-                            TFrameRate, TSampleRate, TChannelCount, TEncoder>;
+                            TFrameRate, TSampleRate, TChannelCount, TEncoder, TProfileId>;
 
 // One item: the text the list shows (exact, blanks included) and what it stands for.
 struct TItem {

@@ -83,7 +83,7 @@ void BuildCommonOptions(const TProfileChoices &Choices, TOutputOptions &Options)
     Options.AudioChannels = channels ? channels->Channels : 1;
     if (Contains(MonoExtensions, Choices.OutputExtension))
         Options.AudioChannels = 1;
-    if (IsAudioOnlyProfile(Choices.ComboOutputFormat.Text()))
+    if (const TheAVCodec *profile = Choices.SelectedProfile(); profile && IsAudioOnlyProfile(*profile))
         Options.DisableVideo = true;
     // An audio profile's emptied video rate list asks for no rate (0).
     Options.VideoBitrate = BitRateOf(Choices.ComboVideoBitrate);
@@ -132,7 +132,7 @@ void Build3GPOptions(const TProfileChoices &Choices, const TSourceFacts &, TOutp
 
 void FillProfileOptions(const TProfileChoices &Choices, TOutputOptions &Options, const TSourceFacts &Source)
 {
-    const TheAVCodec *row = FindProfile(Choices.ComboOutputFormat.Text());
+    const TheAVCodec *row = Choices.SelectedProfile();
     if (!row)
         return;
     if (const TProfileStep *step = FindProfileStep(row->TypeId))

@@ -3,8 +3,9 @@
 // The queue resets its output record, sets the frame rate, and calls FillProfileOptions,
 // which runs the option step of the selected profile: one of three builders. The
 // builders read only the selected values of the lists (ChoiceValue.h; none when a list
-// is empty), the profile's name and OutputExtension, never an item's text; a field a
-// builder leaves alone keeps its reset value, which the component treats as not set.
+// is empty), the selected profile (the row its item's id names) and OutputExtension,
+// never an item's text; a field a builder leaves alone keeps its reset value, which the
+// component treats as not set.
 #pragma once
 
 #include <array>

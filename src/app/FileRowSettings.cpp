@@ -6,9 +6,10 @@
 TRowSettings CaptureSettings(const TProfileChoices &Choices, int VolumePosition)
 {
     TRowSettings settings;
-    const std::string shown = Choices.ComboOutputFormat.Text();
-    const TheAVCodec *profile = FindProfile(shown);
-    settings.Profile = profile && !profile->Id.empty() ? std::string(profile->Id) : shown;
+    // With no profile selected the row keeps what the list shows (nothing, or a
+    // separator), which names no profile either.
+    const TheAVCodec *profile = Choices.SelectedProfile();
+    settings.Profile = profile ? std::string(profile->Id) : Choices.ComboOutputFormat.Text();
     settings.VideoQuality = Choices.ComboVideoQuality.Text();
     settings.VideoSize = Choices.ComboVideoSize.Text();
     settings.FrameRate = Choices.ComboVideoFramerate.Text();
@@ -29,7 +30,10 @@ TProfileChoices ChoicesFor(const TRowSettings &Settings)
         choices.ComboLetterBox.SetItemIndex(Settings.LetterBox);
     if (Settings.AspectRatio >= 0 && Settings.AspectRatio < choices.ComboAspectRatio.Count())
         choices.ComboAspectRatio.SetItemIndex(Settings.AspectRatio);
-    if (!choices.SelectOutputFormat(ProfileDisplayName(Settings.Profile)))
+    // A row's profile is its id; rows kept before the ids were stored hold the display
+    // name, which is why a name is still accepted here.
+    const TheAVCodec *profile = FindProfileByIdOrName(Settings.Profile);
+    if (!profile || !choices.SelectProfile(*profile))
         choices.ComboOutputFormatChange();
     choices.ApplyQualityPreset();
     choices.ComboVideoSize.SelectText(Settings.VideoSize);

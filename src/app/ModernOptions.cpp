@@ -157,8 +157,8 @@ void FillAudio(const TProfileChoices &Choices, TOutputOptions &Options)
 
 void BuildModernOptions(const TProfileChoices &Choices, const TSourceFacts &Source, TOutputOptions &Options)
 {
-    const std::string profile = Choices.ComboOutputFormat.Text();
-    if (IsAudioOnlyProfile(profile)) {
+    const TheAVCodec *profile = Choices.SelectedProfile();
+    if (profile && IsAudioOnlyProfile(*profile)) {
         Options.DisableVideo = true;
         Options.FrameRate = TFrameRate{};
         Options.FrameAspectRatio = TAspectRatio{};

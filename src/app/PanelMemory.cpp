@@ -19,10 +19,10 @@ constexpr std::array<std::string_view, 5> PanelLists{"video-quality", "size", "f
 constexpr char ProfilesGroup[] = "Profiles";
 constexpr char ActivityLogKey[] = "ActivityLog";
 
-// The id the selected profile is kept under; empty for a text that names no profile.
+// The id the selected profile is kept under; empty when no profile is selected.
 std::string SelectedId(const TProfileChoices &Choices)
 {
-    const TheAVCodec *profile = FindProfile(Choices.ComboOutputFormat.Text());
+    const TheAVCodec *profile = Choices.SelectedProfile();
     return profile ? std::string(profile->Id) : std::string();
 }
 

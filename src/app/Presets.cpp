@@ -155,8 +155,8 @@ void CheckPresetName(std::string_view Name)
 TPreset CapturePreset(const std::string &Name, const TProfileChoices &Choices, int VolumePosition, bool Overwrite)
 {
     CheckPresetName(Name);
-    const TheAVCodec *profile = FindProfile(Choices.ComboOutputFormat.Text());
-    if (!profile || profile->Id.empty())
+    const TheAVCodec *profile = Choices.SelectedProfile();
+    if (!profile)
         throw TPresetError(std::string(ProfileKey), StdStringOf(Presets::tr("no profile is selected")));
     TPreset preset;
     preset.Name = Name;
@@ -168,7 +168,7 @@ TPreset CapturePreset(const std::string &Name, const TProfileChoices &Choices, i
 
     // What the quality levels alone pick, to leave out bit rates that merely follow them.
     TProfileChoices levels;
-    levels.SelectOutputFormat(profile->DisplayName);
+    levels.SelectProfile(*profile);
     levels.ComboVideoQuality.SelectText(Choices.ComboVideoQuality.Text());
     levels.ComboAudioQuality.SelectText(Choices.ComboAudioQuality.Text());
     levels.ApplyQualityPreset();
@@ -187,7 +187,7 @@ TProfileChoices PresetChoices(const TPreset &Preset)
 {
     const TheAVCodec &profile = ProfileOf(Preset);
     TProfileChoices choices;
-    if (!choices.SelectOutputFormat(profile.DisplayName))
+    if (!choices.SelectProfile(profile))
         throw TPresetError(std::string(ProfileKey),
                            StdStringOf(Presets::tr("the profile %1 is not offered").arg(QuotedText(profile.DisplayName))));
     if (Preset.VolumePosition < 0 || Preset.VolumePosition >= VolumePositionCount)

@@ -119,8 +119,8 @@ std::string NotAppliedHint(const TheAVCodec &Profile, std::string_view Why)
 
 TProfileChoices::TProfileChoices()
 {
-    ComboOutputFormat.Assign(OutputFormatItems());
-    ComboOutputFormat.SelectText(FirstRunProfile);
+    ComboOutputFormat.Assign(OutputFormatChoiceItems());
+    ComboOutputFormat.SelectValue(choices::TProfileId{FirstRunProfileId});
     ComboAudioChannels.Assign(choices::AudioChannels);
     ComboAudioChannels.SetItemIndex(0);
     ComboAspectRatio.Assign(choices::AspectRatios);
@@ -143,20 +143,33 @@ void TProfileChoices::ShowWindow()
     ApplyQualityPreset();
 }
 
+const TheAVCodec *TProfileChoices::SelectedProfile() const
+{
+    const choices::TProfileId *id = ComboOutputFormat.ValueAs<choices::TProfileId>();
+    return id ? FindProfileById(id->Id) : nullptr;
+}
+
 bool TProfileChoices::ComboOutputFormatChange()
 {
-    const std::string text = ComboOutputFormat.Text();
-    if (IsOutputFormatSeparator(text)) {
+    if (IsOutputFormatSeparator(ComboOutputFormat.Text())) {
         ComboOutputFormat.SetItemIndex(LastFormatIndex);
         return false;
     }
-    if (const TheAVCodec *row = FindProfile(text)) {
+    if (const TheAVCodec *row = SelectedProfile()) {
         OutputExtension = row->Extension;
         FillProfileChoices(*row);
     }
     LastFormatIndex = ComboOutputFormat.ItemIndex;
     ApplyProfileLimits();
     return true;
+}
+
+bool TProfileChoices::SelectProfile(const TheAVCodec &Profile)
+{
+    // The rows the drop-down never offers have no id, and no item carries an empty one.
+    if (Profile.Id.empty() || !ComboOutputFormat.SelectValue(choices::TProfileId{Profile.Id}))
+        return false;
+    return ComboOutputFormatChange();
 }
 
 bool TProfileChoices::SelectOutputFormat(std::string_view DisplayName)
@@ -184,9 +197,8 @@ void TProfileChoices::FillProfileChoices(const TheAVCodec &Row)
 
 void TProfileChoices::ApplyProfileLimits()
 {
-    const std::string name = ComboOutputFormat.Text();
-    const TheAVCodec *profile = FindProfile(name);
-    const bool audioOnly = IsAudioOnlyProfile(name);
+    const TheAVCodec *profile = SelectedProfile();
+    const bool audioOnly = profile && IsAudioOnlyProfile(*profile);
     for (const TChoiceField &field : ChoiceFields()) {
         std::string_view why = profile ? ChoiceNotApplied(*profile, field.Control) : std::string_view();
         if (why.empty() && audioOnly && IsPictureControl(field.Control))
@@ -201,7 +213,8 @@ void TProfileChoices::ApplyProfileLimits()
 
 void TProfileChoices::ApplyQualityPreset()
 {
-    const Quality *row = FindQuality(ComboOutputFormat.Text());
+    const TheAVCodec *profile = SelectedProfile();
+    const Quality *row = profile ? FindQuality(*profile) : nullptr;
     if (!row)
         return;
     // A wanted value that no item has (or none at all) leaves the list as it was.

@@ -46,7 +46,7 @@ std::string_view ChoiceNotApplied(const TheAVCodec &Profile, TProfileControl Con
 QString ChoiceNotAppliedShown(std::string_view Why);
 
 struct TProfileChoices {
-    TChoiceList ComboOutputFormat;     // the 59 drop-down items (profiles and separators)
+    TChoiceList ComboOutputFormat;     // the 59 drop-down items: profiles (valued with their ids) and separators
     TChoiceList ComboVideoCodec;
     TChoiceList ComboVideoSize;
     TChoiceList ComboVideoBitrate;
@@ -67,7 +67,7 @@ struct TProfileChoices {
     // Drop-down index of the last accepted selection; a picked separator returns here.
     int LastFormatIndex = 0;
 
-    // The start-up state: the output-format list filled with FirstRunProfile selected
+    // The start-up state: the output-format list filled with FirstRunProfileId selected
     // (stored settings replace it), the fixed lists filled (quality levels at "Normal", channels "Stereo", aspect "Original",
     // letter box "None"); the profile lists stay empty until ShowWindow.
     TProfileChoices();
@@ -76,16 +76,28 @@ struct TProfileChoices {
     // format and quality selections: the format change, then the quality preset.
     void ShowWindow();
 
+    // The selected profile: the row whose id the selected item of ComboOutputFormat
+    // carries; nullptr when nothing or a separator is selected. Everything that acts on
+    // "the selected profile" reads it here, never through the item's text, which is a
+    // label only.
+    const TheAVCodec *SelectedProfile() const;
+
     // The user picked an item of ComboOutputFormat. A separator puts the previous
     // selection back and returns false: nothing else changes. Otherwise the profile's
-    // lists are refilled (when the text names a profile), the selection is remembered,
+    // lists are refilled (when the item carries a profile), the selection is remembered,
     // the audio-only state is applied and true is returned; the window then writes
     // OutputExtension into every row's "Output" column and sets the drop-down's visible
     // row count from the "Drop Down Items" setting.
     bool ComboOutputFormatChange();
 
+    // Selects Profile's drop-down item, by its id, and runs the change handler. False
+    // (nothing changes) for a row the drop-down does not offer.
+    bool SelectProfile(const TheAVCodec &Profile);
+
     // Selects the drop-down item with exactly this text and runs the change handler.
-    // False when no item has this text (nothing changes) or when it is a separator.
+    // False when no item has this text (nothing changes) or when it is a separator. For
+    // a text that names an item (what a user or a test typed); code that holds the row
+    // selects it with SelectProfile.
     bool SelectOutputFormat(std::string_view DisplayName);
 
     // Refills the lists for Row's type id; a type id without a step changes nothing.

@@ -17,16 +17,6 @@ std::string Lower(std::string_view Text)
     return lower;
 }
 
-// The offered profiles in the drop-down's order.
-std::vector<const TheAVCodec *> OfferedRows()
-{
-    std::vector<const TheAVCodec *> rows;
-    for (std::string_view item : OutputFormatItems())
-        if (!IsOutputFormatSeparator(item))
-            rows.push_back(FindProfile(item));
-    return rows;
-}
-
 // The texts a profile may be typed as, each in lower case.
 std::array<std::string, 3> Spellings(const TheAVCodec &Row)
 {
@@ -73,7 +63,7 @@ std::string_view NameWithoutExtension(std::string_view DisplayName)
 
 const TheAVCodec *FindProfileBySpelling(std::string_view Spelling)
 {
-    const std::vector<const TheAVCodec *> rows = OfferedRows();
+    const std::vector<const TheAVCodec *> rows = OfferedProfileRows();
     for (const TheAVCodec *row : rows)
         if (row->DisplayName == Spelling)
             return row;
@@ -97,7 +87,7 @@ std::vector<const TheAVCodec *> NearestProfiles(std::string_view Spelling, std::
     // position): "mp4" is part of "zune-mp4" and of "mp4-h264", but begins only the latter.
     using Rank = std::tuple<std::size_t, std::size_t, std::size_t, std::size_t>;
     std::vector<std::pair<Rank, const TheAVCodec *>> ranked;
-    const std::vector<const TheAVCodec *> rows = OfferedRows();
+    const std::vector<const TheAVCodec *> rows = OfferedProfileRows();
     for (std::size_t position = 0; position < rows.size(); ++position) {
         Rank best{SIZE_MAX, SIZE_MAX, SIZE_MAX, position};
         for (const std::string &spelling : Spellings(*rows[position]))

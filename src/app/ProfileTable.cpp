@@ -130,13 +130,9 @@ constexpr std::array<ProfileSource, ProfileCount> Profiles{{
     /* 84 */ {"m4a-alac", "M4A - Apple Lossless (*.m4a)", "M4A", 58, NoVideo, None},
 }};
 
+// By id: AAC, M4A, MP2, MP3, OGG, RA, WAV, WMA, FLAC, Opus, Apple Lossless.
 constexpr std::array<std::string_view, 11> AudioOnlyProfiles{
-    "AAC - Advance Audio Coding (*.aac)",  "M4A - Mpeg4 Audio File (*.m4a)",
-    "MP2 - Mpeg Layer2 Audio (*.mp2)",     "MP3 - Mpeg Layer3 Audio (*.mp3)",
-    "OGG - Ogg Vorbis Audio (*.ogg)",      "RA - Real Audio (*.ra)",
-    "WAV - Waveform Audio (*.wav)",        "WMA - Windows Media Audio (*.wma)",
-    "FLAC - Free Lossless Audio (*.flac)", "Opus Audio (*.opus)",
-    "M4A - Apple Lossless (*.m4a)",
+    "aac", "m4a-aac", "mp2", "mp3", "ogg", "ra", "wav", "wma", "flac", "opus", "m4a-alac",
 };
 
 constexpr std::array<TheAVCodec, ProfileCount> MakeProfileTable()
@@ -169,6 +165,20 @@ constexpr std::array<std::string_view, OutputFormatItemCount> MakeOutputFormatIt
 
 constexpr auto OutputFormatItemList = MakeOutputFormatItems();
 
+// The same places, each profile's item valued with its id.
+constexpr std::array<choices::TItem, OutputFormatItemCount> MakeOutputFormatChoiceItems()
+{
+    std::array<choices::TItem, OutputFormatItemCount> items{};
+    for (std::size_t i = 0; i < items.size(); ++i)
+        items[i] = {OutputFormatItemList[i], choices::TNoValue{}};
+    for (const ProfileSource &row : Profiles)
+        if (row.DropDownIndex != Reserved)
+            items[static_cast<std::size_t>(row.DropDownIndex)].Value = choices::TProfileId{row.Id};
+    return items;
+}
+
+constexpr auto OutputFormatChoiceItemList = MakeOutputFormatChoiceItems();
+
 template <class Row, std::size_t N>
 const Row *FindByDisplayName(const std::array<Row, N> &Rows, std::string_view DisplayName)
 {
@@ -185,6 +195,20 @@ constinit const std::array<Quality, ProfileCount> QualityTable = MakeQualityTabl
 const std::array<std::string_view, OutputFormatItemCount> &OutputFormatItems()
 {
     return OutputFormatItemList;
+}
+
+const std::array<choices::TItem, OutputFormatItemCount> &OutputFormatChoiceItems()
+{
+    return OutputFormatChoiceItemList;
+}
+
+std::vector<const TheAVCodec *> OfferedProfileRows()
+{
+    std::vector<const TheAVCodec *> rows;
+    for (const choices::TItem &item : OutputFormatChoiceItemList)
+        if (const auto *id = std::get_if<choices::TProfileId>(&item.Value))
+            rows.push_back(FindProfileById(id->Id));
+    return rows;
 }
 
 bool IsOutputFormatSeparator(std::string_view Text)
@@ -211,14 +235,17 @@ const TheAVCodec *FindProfileByIdOrName(std::string_view IdOrDisplayName)
     return byId ? byId : FindProfile(IdOrDisplayName);
 }
 
-const Quality *FindQuality(std::string_view DisplayName)
+const Quality *FindQuality(const TheAVCodec &Profile)
 {
-    return FindByDisplayName(QualityTable, DisplayName);
+    // The type id is the row's position in both tables.
+    const auto row = static_cast<std::size_t>(Profile.TypeId);
+    return Profile.TypeId >= 0 && row < QualityTable.size() ? &QualityTable[row] : nullptr;
 }
 
-bool IsAudioOnlyProfile(std::string_view DisplayName)
+bool IsAudioOnlyProfile(const TheAVCodec &Profile)
 {
-    return std::find(AudioOnlyProfiles.begin(), AudioOnlyProfiles.end(), DisplayName) != AudioOnlyProfiles.end();
+    return !Profile.Id.empty() &&
+           std::find(AudioOnlyProfiles.begin(), AudioOnlyProfiles.end(), Profile.Id) != AudioOnlyProfiles.end();
 }
 
 choices::TValue LevelValue(int32_t Number, TLevelUnit Unit)

@@ -11,9 +11,13 @@
 // reworded. The window's own settings name it by its place in the drop-down, which
 // never changes either.
 //
-// FindProfile and FindQuality look up by the exact display text (case and blanks count)
-// and take the first matching row; FindProfileById by the exact id. The looser spellings
-// a user may type are ProfileNames.h's. Type ids equal row positions; the type id selects the profile's choice
+// The drop-down's items carry their profile's id (OutputFormatChoiceItems), and the
+// selected profile is read from the selected item's id (TProfileChoices::SelectedProfile),
+// so that a reworded, translated or shared label cannot pick another row. FindProfile
+// looks up by the exact display text (case and blanks count) and takes the first matching
+// row: it is for the edges where a text names a profile (a kept list or queue file of
+// the past that stored the display name, a name typed by a user); FindProfileById by the
+// exact id. The looser spellings a user may type are ProfileNames.h's. Type ids equal row positions; the type id selects the profile's choice
 // step and option step (ProfileSteps.h). Rows that the drop-down never offers are kept
 // so that type ids stay positions; they have no steps and no quality rates.
 #pragma once
@@ -23,6 +27,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ChoiceValue.h"
 
@@ -69,21 +74,32 @@ inline constexpr std::string_view OutputFormatSeparator =
 // 47, 55). Items 0..46 are the original 43 profiles and their separators.
 const std::array<std::string_view, OutputFormatItemCount> &OutputFormatItems();
 
+// The same 59 items as the format list holds them: each profile's display name with its
+// id as the value (choices::TProfileId), each separator with no value.
+const std::array<choices::TItem, OutputFormatItemCount> &OutputFormatChoiceItems();
+
+// The offered profiles (every row with an id) in the drop-down's order.
+std::vector<const TheAVCodec *> OfferedProfileRows();
+
 // True for a drop-down text that is (or begins like) a separator: it contains 14 blanks
 // followed by 4 hyphens.
 bool IsOutputFormatSeparator(std::string_view Text);
 
+// The first row with exactly this display name, or nullptr: only for a text that names
+// a profile (see above), never for the selected item of the format list.
 const TheAVCodec *FindProfile(std::string_view DisplayName);
 // The offered profile with exactly this id, or nullptr.
 const TheAVCodec *FindProfileById(std::string_view Id);
 // By id, or else by display name: what a row or a kept list names (lists kept before the
 // ids were stored name the display name). An id and a display name never look alike.
 const TheAVCodec *FindProfileByIdOrName(std::string_view IdOrDisplayName);
-const Quality *FindQuality(std::string_view DisplayName);
+// The quality row of Profile (the row at the same position).
+const Quality *FindQuality(const TheAVCodec &Profile);
 
-// The profile a first run of the window starts with, before any setting was stored.
-inline constexpr std::string_view FirstRunProfile = "MP4 - H.264 Video (*.mp4)";
+// The id of the profile a first run of the window starts with, before any setting was
+// stored ("MP4 - H.264 Video (*.mp4)").
+inline constexpr std::string_view FirstRunProfileId = "mp4-h264";
 
 // True for the eleven audio-only profiles: AAC, M4A, MP2, MP3, OGG, RA, WAV, WMA and
 // today's FLAC, Opus and Apple Lossless.
-bool IsAudioOnlyProfile(std::string_view DisplayName);
+bool IsAudioOnlyProfile(const TheAVCodec &Profile);

@@ -67,7 +67,7 @@ std::string NearestProfilesText(const std::string &Profile)
 const TheAVCodec &SelectProfile(TProfileChoices &Choices, const std::string &Profile)
 {
     const TheAVCodec *row = FindProfileBySpelling(Profile);
-    if (!row || !Choices.SelectOutputFormat(row->DisplayName))
+    if (!row || !Choices.SelectProfile(*row))
         throw TCliUsageError(CliText::tr("--profile %1: no such profile; the nearest are %2 (--list-profiles shows all %3)")
                                  .arg(CliQuoted(Profile), QStringOf(NearestProfilesText(Profile)),
                                       QString::number(OfferedProfiles().size())));
@@ -80,9 +80,11 @@ void SelectItem(TProfileChoices &Choices, std::string_view Name, const TChoiceFi
 {
     TChoiceList &list = Choices.*Option.List;
     const QString where = QStringOf(Name) + " " + CliQuoted(Text) + ": ";
+    // The profile is named in the messages as the list shows it.
     const QString profile = CliQuoted(Choices.ComboOutputFormat.Text());
     const QString items = QCoreApplication::translate("ChoiceFields", std::string(Option.Items).c_str());
-    const std::string_view notApplied = ChoiceNotApplied(*FindProfile(Choices.ComboOutputFormat.Text()), Option.Control);
+    const TheAVCodec *selected = Choices.SelectedProfile();
+    const std::string_view notApplied = selected ? ChoiceNotApplied(*selected, Option.Control) : std::string_view();
     if (!notApplied.empty())
         throw TCliUsageError(where + CliText::tr("the profile %1 offers no %2: %3")
                                          .arg(profile, items, ChoiceNotAppliedShown(notApplied)));
@@ -120,16 +122,15 @@ const TChoiceOption *FindChoiceOption(std::string_view Name)
 std::vector<std::string_view> OfferedProfiles()
 {
     std::vector<std::string_view> names;
-    for (std::string_view item : OutputFormatItems())
-        if (!IsOutputFormatSeparator(item))
-            names.push_back(item);
+    for (const TheAVCodec *row : OfferedProfileRows())
+        names.push_back(row->DisplayName);
     return names;
 }
 
 TProfileChoices ApplyChoices(const std::string &Profile, const std::vector<TNamedChoice> &Choices, int VolumePosition)
 {
     TProfileChoices choices;
-    const TheAVCodec &row = SelectProfile(choices, Profile.empty() ? std::string(FirstRunProfile) : Profile);
+    const TheAVCodec &row = SelectProfile(choices, Profile.empty() ? std::string(FirstRunProfileId) : Profile);
     // The track bar's middle leaves the sound as it is, which every profile can do.
     const std::string_view volumeNotApplied = ChoiceNotApplied(row, TProfileControl::Volume);
     if (VolumePosition >= 0 && VolumePosition != DefaultVolumePosition && !volumeNotApplied.empty())
@@ -144,7 +145,7 @@ TProfileChoices ApplyChoices(const std::string &Profile, const std::vector<TName
 
 std::string DescribeChoices(const TProfileChoices &Choices)
 {
-    const TheAVCodec *row = FindProfile(Choices.ComboOutputFormat.Text());
+    const TheAVCodec *row = Choices.SelectedProfile();
     std::string text = "Profile " + Quoted(Choices.ComboOutputFormat.Text()) + " (" + Choices.OutputExtension + ")\n";
     for (const TChoiceOption &option : Options()) {
         const TChoiceList &list = Choices.*option.List;

@@ -24,7 +24,7 @@ const std::vector<TChoiceOption> &ChoiceOptions();
 const TChoiceOption *FindChoiceOption(std::string_view Name);
 
 // The lists as a fresh window shows them with Profile restored (empty: the profile of
-// a first run, FirstRunProfile; otherwise any spelling ProfileNames.h accepts): the
+// a first run, FirstRunProfileId; otherwise any spelling ProfileNames.h accepts): the
 // profile's preselections, then the quality levels' bit rates. Then the named choices:
 // quality levels first (and the preset again), then the other items.
 // Throws TCliUsageError, in one line, for a profile that is not offered (naming the

@@ -75,12 +75,12 @@ std::string TrackLines(TOutputStyle Style, int Index, const TSourceDescription &
 // written with, the name what the window shows.
 void ListProfiles(TOutputStyle Style, std::FILE *Out)
 {
-    const std::vector<std::string_view> names = OfferedProfiles();
+    const std::vector<const TheAVCodec *> profiles = OfferedProfileRows();
     size_t idWidth = 0;
-    for (std::string_view name : names)
-        idWidth = std::max(idWidth, FindProfile(name)->Id.size());
-    for (std::string_view name : names) {
-        const TheAVCodec *profile = FindProfile(name);
+    for (const TheAVCodec *profile : profiles)
+        idWidth = std::max(idWidth, profile->Id.size());
+    for (const TheAVCodec *profile : profiles) {
+        const std::string_view name = profile->DisplayName;
         const std::string id(profile->Id);
         const std::string extension(profile->Extension);
         if (Style == TOutputStyle::Json)
@@ -88,7 +88,7 @@ void ListProfiles(TOutputStyle Style, std::FILE *Out)
                       .Text("id", id)
                       .Text("profile", name)
                       .Text("extension", extension)
-                      .Boolean("audio_only", IsAudioOnlyProfile(name))
+                      .Boolean("audio_only", IsAudioOnlyProfile(*profile))
                       .Line(),
                   Out);
         else

@@ -152,6 +152,9 @@ struct TAgrees {
                (Text == "5.1" && V.Channels == 6);
     }
     constexpr bool operator()(TEncoder V) const { return EncoderText(Text, V.Name); }
+    // No list of this file holds profiles; the format list's items are checked against
+    // the profile table (ProfileIdTest).
+    constexpr bool operator()(TProfileId) const { return false; }
 };
 
 constexpr bool Agrees(const TItem &Item)

@@ -156,7 +156,7 @@ TEST_F(Builders, EveryOriginalProfileBuildsFromItsDefaults)
         EXPECT_FALSE(options.AudioCodec.empty());
         EXPECT_GT(options.AudioBitrate, 0);
         EXPECT_GT(options.AudioSampleRate, 0);
-        EXPECT_EQ(options.DisableVideo, IsAudioOnlyProfile(item));
+        EXPECT_EQ(options.DisableVideo, IsAudioOnlyProfile(*FindProfile(item)));
         if (!options.DisableVideo) {
             EXPECT_FALSE(options.VideoCodec.empty());
             EXPECT_GT(options.VideoBitrate, 0);

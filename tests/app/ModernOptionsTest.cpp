@@ -278,10 +278,11 @@ TEST_F(ModernOptions, EveryProfileOfTodaysFormatsBuildsFromItsDefaults)
         Choose(item);
         ASSERT_NO_THROW(Build());
         EXPECT_FALSE(options.AudioCodec.empty());
-        EXPECT_EQ(options.DisableVideo, IsAudioOnlyProfile(item));
-        EXPECT_EQ(options.VideoCodec.empty(), IsAudioOnlyProfile(item));
+        const bool audioOnly = IsAudioOnlyProfile(*FindProfile(item));
+        EXPECT_EQ(options.DisableVideo, audioOnly);
+        EXPECT_EQ(options.VideoCodec.empty(), audioOnly);
         EXPECT_EQ(FrameSizeText(options.FrameSize), "");   // a 1920x1080 source keeps its size
-        EXPECT_EQ(options.KeepAllTracks, !IsAudioOnlyProfile(item));
+        EXPECT_EQ(options.KeepAllTracks, !audioOnly);
     }
 }
 

@@ -337,7 +337,7 @@ TEST(ProfileControls, CopyProfilesApplyNoChoiceAudioProfilesNoPictureChoice)
         SCOPED_TRACE(item);
         const TheAVCodec &profile = *FindProfile(item);
         const bool copy = copies.count(item) > 0;
-        const bool audioOnly = IsAudioOnlyProfile(item);
+        const bool audioOnly = IsAudioOnlyProfile(profile);
         for (TProfileControl control : picture)
             EXPECT_EQ(ChoiceNotApplied(profile, control), copy        ? "it copies the streams without re-encoding them"
                                                           : audioOnly ? "it writes sound only"

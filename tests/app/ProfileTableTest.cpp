@@ -63,7 +63,8 @@ TEST(ProfileTable, TodaysFormatsAreTheRowsAfterTheOriginalTable)
         {80, "MKV"}, {81, "MP4"}, {82, "FLAC"}, {83, "OPUS"}, {84, "M4A"}};
     for (const auto &[typeId, extension] : rows)
         EXPECT_EQ(ProfileTable[static_cast<std::size_t>(typeId)].Extension, extension) << typeId;
-    EXPECT_EQ(FindProfile(FirstRunProfile)->TypeId, 75);
+    EXPECT_EQ(FindProfileById(FirstRunProfileId)->TypeId, 75);
+    EXPECT_EQ(FindProfileById(FirstRunProfileId)->DisplayName, "MP4 - H.264 Video (*.mp4)");
     EXPECT_EQ(FindProfile("MP4 - H.265/HEVC Video (*.mp4)")->TypeId, 76);
     EXPECT_EQ(FindProfile("Opus Audio (*.opus)")->TypeId, 83);
 }
@@ -109,8 +110,11 @@ TEST(ProfileTable, LookupsAreExact)
     EXPECT_EQ(FindProfile("Apple TV  (*.mp4)"), nullptr);
     EXPECT_EQ(FindProfile("Apple TV (*.mp4) "), nullptr);
     EXPECT_EQ(FindProfile(""), nullptr);
-    EXPECT_EQ(FindQuality("MP4 - MPEG4 Video (*.mp4)")->VideoRates[2], 1200);
-    EXPECT_EQ(FindQuality("mp4 - mpeg4 video (*.mp4)"), nullptr);
+    EXPECT_EQ(FindProfile("mp4 - mpeg4 video (*.mp4)"), nullptr);
+    // A profile's quality row is the one at its own place, whatever its label reads.
+    EXPECT_EQ(FindQuality(*FindProfile("MP4 - MPEG4 Video (*.mp4)"))->VideoRates[2], 1200);
+    for (const TheAVCodec &row : ProfileTable)
+        EXPECT_EQ(FindQuality(row), &QualityTable[static_cast<std::size_t>(row.TypeId)]) << row.DisplayName;
 }
 
 TEST(ProfileTable, AmrProfilesKeepTheirAudioRatesInBitsPerSecond)
@@ -133,7 +137,7 @@ TEST(ProfileTable, AudioOnlyAreExactlyTheElevenAudioFormats)
 {
     std::vector<std::string_view> audio;
     for (std::string_view item : OutputFormatItems())
-        if (IsAudioOnlyProfile(item))
+        if (!IsOutputFormatSeparator(item) && IsAudioOnlyProfile(*FindProfile(item)))
             audio.push_back(item);
     EXPECT_EQ(audio, (std::vector<std::string_view>{
                          "AAC - Advance Audio Coding (*.aac)", "M4A - Mpeg4 Audio File (*.m4a)",
@@ -141,10 +145,10 @@ TEST(ProfileTable, AudioOnlyAreExactlyTheElevenAudioFormats)
                          "OGG - Ogg Vorbis Audio (*.ogg)", "RA - Real Audio (*.ra)", "WAV - Waveform Audio (*.wav)",
                          "WMA - Windows Media Audio (*.wma)", "FLAC - Free Lossless Audio (*.flac)",
                          "Opus Audio (*.opus)", "M4A - Apple Lossless (*.m4a)"}));
-    EXPECT_FALSE(IsAudioOnlyProfile("AU - SUN Audio (*.au)"));
-    EXPECT_FALSE(IsAudioOnlyProfile("BlackBerry AMR Audio (*.amr)"));
-    EXPECT_FALSE(IsAudioOnlyProfile("ASF - Advance Streaming Format (*.asf)"));
-    EXPECT_FALSE(IsAudioOnlyProfile("MKV - Copy All Streams (*.mkv)"));
+    EXPECT_FALSE(IsAudioOnlyProfile(*FindProfile("AU - SUN Audio (*.au)")));
+    EXPECT_FALSE(IsAudioOnlyProfile(*FindProfile("BlackBerry AMR Audio (*.amr)")));
+    EXPECT_FALSE(IsAudioOnlyProfile(*FindProfile("ASF - Advance Streaming Format (*.asf)")));
+    EXPECT_FALSE(IsAudioOnlyProfile(*FindProfile("MKV - Copy All Streams (*.mkv)")));
 }
 
 } // namespace

@@ -133,7 +133,9 @@ TEST_P(ChoiceSweep, EveryItemOfEveryListGivesAPlayableFile)
     const std::string &profile = GetParam().Profile;
     const std::string source = SourceClip(profile);
     const std::string folder = ScratchFolder("choice_sweep_" + TestName({GetParam(), 0}));
-    const bool audioOnly = IsAudioOnlyProfile(profile);
+    const TheAVCodec *row = FindProfile(profile);
+    ASSERT_NE(row, nullptr) << "no such profile";
+    const bool audioOnly = IsAudioOnlyProfile(*row);
 
     const std::vector<Arguments> sweep = SweepOf(profile);
     ASSERT_FALSE(sweep.empty()) << "no such profile";
