@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <numeric>
 
+#include "AspectRatios.h"
 #include "DurationTexts.h"
 #include "EncodingOptions.h"
 #include "OptionConversions.h"
@@ -18,8 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "Original" for a row whose picture size is not known: the shape of 640x480.
-constexpr TAspectRatio UnknownSizeAspect{4, 3};
 constexpr TFrameRate DefaultFrameRate{25, 1};
 constexpr std::string_view ScriptSourceExtension = ".rmvb";
 
@@ -154,19 +153,6 @@ TFrameRate FrameRateOfItem(const choices::TValue &FrameRateItem)
     if (const TFrameRate *rate = std::get_if<TFrameRate>(&FrameRateItem))
         return *rate;
     return TFrameRate{};
-}
-
-TAspectRatio AspectRatioOf(int AspectIndex, int32_t Width, int32_t Height)
-{
-    for (const TFixedAspect &aspect : FixedAspects)
-        if (aspect.Index == AspectIndex)
-            return aspect.Aspect;
-    if (AspectIndex != 0)
-        return TAspectRatio{};
-    if (Width <= 0 || Height <= 0)
-        return UnknownSizeAspect;
-    const int32_t common = std::gcd(Width, Height);
-    return TAspectRatio{Width / common, Height / common};
 }
 
 int32_t RecordingTimeFor(int64_t DurationUs)

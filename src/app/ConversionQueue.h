@@ -91,17 +91,6 @@ std::string OutputFileName(const std::string &Source, const std::string &Folder,
 // "Original" and when the list is empty.
 TFrameRate FrameRateOfItem(const choices::TValue &FrameRateItem);
 
-// The aspect list's fixed choices by index; index 0 ("Original") is the picture's own.
-struct TFixedAspect {
-    int Index;
-    TAspectRatio Aspect;
-};
-inline constexpr TFixedAspect FixedAspects[] = {{1, {4, 3}}, {2, {16, 9}}};
-
-// The aspect for the aspect list's index: 1 is 4:3, 2 is 16:9; 0 ("Original") the
-// picture's own width:height in lowest terms, 4:3 when its size is not known; any other
-// index leaves the aspect unset.
-TAspectRatio AspectRatioOf(int AspectIndex, int32_t Width, int32_t Height);
 
 // 10 hours (in ms) for a row whose duration is unknown (negative, or so short that the
 // list shows it as 00:00:00), so that the conversion has an end and the progress a base;

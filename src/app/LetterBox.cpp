@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ConversionQueue.h"
+#include "AspectRatios.h"
 #include "TaskOptions.h"
 
 namespace {

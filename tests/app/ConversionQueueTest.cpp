@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ChoiceItems.h"
+#include "AspectRatios.h"
 #include "ConversionQueue.h"
 #include "EncodingOptions.h"
 #include "ProfileChoices.h"
