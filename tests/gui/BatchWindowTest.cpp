@@ -69,15 +69,17 @@ TEST_F(BatchWindowTest, ThreeFilesTwoAtOnceThenStop)
     EXPECT_FALSE(Control<QToolButton>(*window, "ButtonOutputFolder")->isEnabled());
     EXPECT_FALSE(Control<QLineEdit>(*window, "EditOutputFolder")->isEnabled());
 
-    // Two rows progress together, each with its own speed and time left.
+    // Two rows progress together, each with its own speed and time left; while the first
+    // two run, the third waits (asked here, where both are seen running: the short one may
+    // end before the long one has a time left, on a slow machine).
     ASSERT_TRUE(WaitUntil([&] { return ShowsPercentage(window->Row(0)) && ShowsPercentage(window->Row(1)); }));
+    EXPECT_EQ(window->Row(2).Progress, "");
     const QString state = Control<QLabel>(*window, "StatusPanel0")->text();
     EXPECT_EQ(state, "Converting 1, 2 of 3: short.avi, long.avi");
     EXPECT_TRUE(window->windowTitle().endsWith("% - Quillon")) << window->windowTitle().toStdString();
     EXPECT_TRUE(Control<QProgressBar>(*window, "ProgressBar1")->isTextVisible());
     EXPECT_TRUE(Control<QLabel>(*window, "StatusPanel2")->text().contains("elapsed"));
     ASSERT_TRUE(WaitUntil([&] { return !window->Row(1).Speed.empty() && !window->Row(1).TimeLeft.empty(); }));
-    EXPECT_EQ(window->Row(2).Progress, "");
 
     // The third starts when the short one ends, beside the long one.
     ASSERT_TRUE(WaitUntil([&] { return ShowsPercentage(window->Row(2)); }));
