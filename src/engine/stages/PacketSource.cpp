@@ -23,35 +23,34 @@ bool TPacketSource::NextInTurn(TReadPacket &Next)
 {
     for (;;) {
         Engine.Reporter->ReportWhenDue();
-        Engine.WaitWhilePaused();
-        if (Engine.StopRequested)
+        if (Stopped())
             return false;
         double minOutputTime = 0;
         const int fileIndex = ChooseInputFile(minOutputTime);
         if (fileIndex < 0 || Engine.RecordingTime / 1000000.0 <= minOutputTime || OutputSizeLimitReached())
             return false;
-        if (int result = ff.av_read_frame(Engine.InputFiles[fileIndex], Engine.Run->Packet); result < 0) {
-            EndOfInput(fileIndex, result);
-            if (Engine.OptShortest)
-                return false;
-            continue;
-        }
-        Next.File = fileIndex;
-        Next.Packet = Engine.Run->Packet;
-        return true;
+        if (Read(fileIndex, Next))
+            return true;
+        if (Engine.OptShortest)
+            return false;
     }
 }
 
-bool TPacketSource::NextAhead(TReadPacket &Next)
+bool TPacketSource::NextAhead(TReadPacket &Next) { return !Stopped() && Read(0, Next); }
+
+bool TPacketSource::Stopped()
 {
     Engine.WaitWhilePaused();
-    if (Engine.StopRequested)
-        return false;
-    if (int result = ff.av_read_frame(Engine.InputFiles[0], Engine.Run->Packet); result < 0) {
-        EndOfInput(0, result);
+    return Engine.StopRequested;
+}
+
+bool TPacketSource::Read(int FileIndex, TReadPacket &Next)
+{
+    if (int result = ff.av_read_frame(Engine.InputFiles[FileIndex], Engine.Run->Packet); result < 0) {
+        EndOfInput(FileIndex, result);
         return false;
     }
-    Next.File = 0;
+    Next.File = FileIndex;
     Next.Packet = Engine.Run->Packet;
     return true;
 }

@@ -22,6 +22,11 @@ public:
     bool NextAhead(TReadPacket &Next);
 
 private:
+    // Waits while the run is paused; true when a stop was asked.
+    bool Stopped();
+    // The next packet of input FileIndex into Next; false at that input's end (noted by
+    // EndOfInput).
+    bool Read(int FileIndex, TReadPacket &Next);
     // The input to read next, and the output time the slowest stream has reached;
     // -1 when none is left or a frame limit is reached.
     int ChooseInputFile(double &MinOutputTime);
