@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <numeric>
 
-#include "AspectRatios.h"
+#include "DisplayShapes.h"
 #include "DurationTexts.h"
 #include "EncodingOptions.h"
 #include "OptionConversions.h"

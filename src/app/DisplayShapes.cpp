@@ -1,4 +1,4 @@
-#include "AspectRatios.h"
+#include "DisplayShapes.h"
 
 #include <numeric>
 

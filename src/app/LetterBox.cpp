@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "AspectRatios.h"
+#include "DisplayShapes.h"
 #include "TaskOptions.h"
 
 namespace {

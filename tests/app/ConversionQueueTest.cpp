@@ -6,7 +6,7 @@
 #include <set>
 
 #include "ChoiceItems.h"
-#include "AspectRatios.h"
+#include "DisplayShapes.h"
 #include "ConversionQueue.h"
 #include "EncodingOptions.h"
 #include "ProfileChoices.h"

@@ -2,7 +2,7 @@
 // of even size, and the frame shows at the chosen aspect.
 #include <gtest/gtest.h>
 
-#include "AspectRatios.h"
+#include "DisplayShapes.h"
 #include "ConversionQueue.h"
 #include "LetterBox.h"
 #include "ProfileChoices.h"
